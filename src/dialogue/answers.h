@@ -1,0 +1,16 @@
+// The two ways the program reads an answer.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+// Reads one line into `field`: everything up to the next line feed, which is
+// consumed and not stored, less a carriage return just before it. At the end
+// of input `field` becomes empty and the result is false.
+bool readLineAnswer(std::istream& in, std::string& field);
+
+// Reads one whole-line integer answer: skips white space and blank lines, reads
+// an optional sign and decimal digits, and discards the rest of that line.
+// `field` is left as it was when the answer is not a 32-bit decimal integer.
+// The result is false only when input ended before any answer.
+bool readNumberAnswer(std::istream& in, int& field);

@@ -1,0 +1,74 @@
+#include "dialogue/flow.h"
+
+#include <istream>
+#include <ostream>
+
+#include "dialogue/answers.h"
+#include "dialogue/menu.h"
+#include "dialogue/runstate.h"
+#include "folderprep/script.h"
+#include "pages/cards.h"
+#include "platform/platform.h"
+
+RunState initialRunState() {
+    RunState state;
+    state.drive = "c:\\flashcard\\";
+    state.inputdrive = "\"c:\\flashcardfiles\"";
+    return state;
+}
+
+// Greets the user.
+static void showBanner(std::ostream& out) {
+    out << "Quorvane -version 1.2 - Now with spaces!" << std::endl;
+}
+
+// The first set-name question, and the one asked after the menu.
+static const char kFirstNamePrompt[] =
+    "\n\nWhat would you like to name the set of flash cards? Spaces not allowed.\n -Type "
+    "\"more\" for help, options and info";
+static const char kSecondNamePrompt[] =
+    "\n\nWhat would you like to name the set of flash cards?\n -Type \"more\" for help, "
+    "options and info";
+
+// Asks for the name of the set until it is one a folder can have. The exact
+// word "more" opens the menu, once; after it the question is asked again.
+static void askSetName(RunState& state, std::istream& in, std::ostream& out) {
+    const char* prompt = kFirstNamePrompt;
+    bool menuoffered = true;
+    for (;;) {
+        out << prompt << std::endl;
+        readLineAnswer(in, state.nameofset);
+        if (menuoffered && state.nameofset == "more") {
+            runMenu(state, in, out);
+            clearScreen(out);
+            prompt = kSecondNamePrompt;
+            menuoffered = false;
+            continue;
+        }
+        const std::string problem = setNameProblem(state.nameofset);
+        if (problem.empty()) {
+            return;
+        }
+        out << problem << " Please choose another name." << std::endl;
+    }
+}
+
+// Asks how many cards to make.
+static void askCardCount(RunState& state, std::istream& in, std::ostream& out) {
+    out << "\n\nHow many cards would you like to make?" << std::endl;
+    readNumberAnswer(in, state.numberofcards);
+}
+
+int runQuorvane(std::istream& in, std::ostream& out, std::ostream& err) {
+    RunState state = initialRunState();
+    showBanner(out);
+    askSetName(state, in, out);
+    askCardCount(state, in, out);
+    // Without its folder no card could be saved: stop before any is typed.
+    if (!prepareSetFolder(state, in, out, err)) {
+        return 1;
+    }
+    enterCards(state, in, out, err);
+    out.flush();
+    return state.pagelost ? 1 : 0;
+}

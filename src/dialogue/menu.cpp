@@ -1,0 +1,61 @@
+#include "dialogue/menu.h"
+
+#include <istream>
+#include <ostream>
+
+#include "buildvalues.h"
+#include "dialogue/answers.h"
+#include "platform/platform.h"
+
+// The help text, with the support contact of this build.
+static void showHelp(std::ostream& out) {
+    out << "There are two modes of this program, easy and advanced.  The easy version asumes "
+           "that everthing is on the c drive in their respectibe folders (The source files for "
+           "the flash cards are in c:\\quorvane and the output is c:\\flash cards.  The advanced "
+           "version asks for the location of the source files and where to place them.  These "
+           "options can be editited int the options menu.\n\nHelp questions should be forwarded "
+           "to "
+        << QUORVANE_SUPPORT_NAME << ".  My email is " << QUORVANE_SUPPORT_EMAIL << "\n\n";
+}
+
+// Asks for the theme folder and the output folder, stored as typed.
+static void askFolders(RunState& state, std::istream& in, std::ostream& out) {
+    out << "WHat location would you like to use for image folder? (eg. c:\\flaschardtheme\\)\n\n";
+    out.flush();
+    readLineAnswer(in, state.inputdrive);
+    out << "What location would you like to use for the output folder? (eg. "
+           "e:\\school\\flashcards\n\n";
+    out.flush();
+    readLineAnswer(in, state.drive);
+}
+
+// The credit line of this build.
+static void showInfo(std::ostream& out) {
+    out << "Created by " << QUORVANE_AUTHOR << " for " << QUORVANE_MADE_FOR << "\n\n";
+}
+
+void runMenu(RunState& state, std::istream& in, std::ostream& out) {
+    do {
+        clearScreen(out);
+        out << "MENU:\n\n1.Help\n2.Options\n3.Info\n4.Go Back\n\n";
+        out.flush();
+        // An answer that is no number redraws the menu, as any other unknown
+        // choice does; with no more answers to come it goes back, as 4 would.
+        state.option = 0;
+        if (!readNumberAnswer(in, state.option)) {
+            state.option = 4;
+        }
+        if (state.option == 1) {
+            clearScreen(out);
+            showHelp(out);
+            pauseForKey(in, out);
+        } else if (state.option == 2) {
+            clearScreen(out);
+            askFolders(state, in, out);
+        } else if (state.option == 3) {
+            clearScreen(out);
+            showInfo(out);
+            pauseForKey(in, out);
+        }
+    } while (state.option != 4);
+}

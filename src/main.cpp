@@ -1,0 +1,11 @@
+// Quorvane: turns typed text into a set of flash cards published as linked
+// HTML pages.
+#include <iostream>
+
+#include "dialogue/flow.h"
+
+int main() {
+    // The dialogue reads whole lines; the console needs no C stdio sharing.
+    std::ios::sync_with_stdio(false);
+    return runQuorvane(std::cin, std::cout, std::cerr);
+}

@@ -1,0 +1,163 @@
+#include "pages/cards.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "pages/page.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(NumberToText, PlainDecimal) {
+    const std::pair<std::int64_t, const char*> cases[] = {
+        {0, "0"}, {1, "1"}, {9, "9"}, {10, "10"}, {-1, "-1"}, {2147483648LL, "2147483648"}};
+    for (const auto& [number, text] : cases) {
+        EXPECT_EQ(numberToText(number), text);
+    }
+}
+
+TEST(PageFileName, JoinsSetNumberAndSide) {
+    const struct {
+        const char* set;
+        std::int64_t number;
+        char side;
+        const char* name;
+    } cases[] = {
+        {"bio", 0, 'a', "bio0sidea.html"},   {"bio", 1, 'b', "bio1sideb.html"},
+        {"bio", 9, 'a', "bio9sidea.html"},   {"bio", 10, 'a', "bio10sidea.html"},
+        {"", 3, 'b', "3sideb.html"},         {"a b & c", 2, 'a', "a b & c2sidea.html"},
+        {"x", 2147483648LL, 'a', "x2147483648sidea.html"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pageFileName(c.set, c.number, c.side), c.name);
+    }
+}
+
+// Runs the card loop on `input` for `count` cards of the set `set` in `folder`.
+struct LoopRun {
+    RunState state;
+    std::string out;
+    std::string err;
+};
+
+LoopRun runLoop(const std::string& folder, const std::string& set, int count,
+                const std::string& input) {
+    LoopRun run;
+    run.state.nameofset = set;
+    run.state.drive = folder + "/";
+    run.state.numberofcards = count;
+    std::istringstream in(input);
+    std::ostringstream out;
+    std::ostringstream err;
+    enterCards(run.state, in, out, err);
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+}
+
+// The page expected for one side, its links spelled out here.
+std::string expectedPage(const std::string& set, int card, char side, const std::string& text) {
+    const std::string n = std::to_string(card);
+    const std::string flip = set + n + (side == 'a' ? "sideb.html" : "sidea.html");
+    return renderCardPage(flip, text, set + std::to_string(card - 1) + "sidea.html",
+                          set + std::to_string(card + 1) + "sidea.html");
+}
+
+class CardLoop : public TempFolderTest {};
+
+TEST_F(CardLoop, WritesEveryCardsLinkedPages) {
+    std::string input;
+    for (int card = 1; card <= 12; ++card) {
+        input += "front " + std::to_string(card) + "\nback <b>" + std::to_string(card) + "</b>\n";
+    }
+    const LoopRun run = runLoop(folder(), "bio", 12, input);
+    EXPECT_EQ(run.err, "");
+    EXPECT_FALSE(run.state.pagelost);
+    for (int card = 1; card <= 12; ++card) {
+        SCOPED_TRACE(card);
+        const std::string n = std::to_string(card);
+        EXPECT_EQ(readFile(folder() + "/bio" + n + "sidea.html"),
+                  expectedPage("bio", card, 'a', "front " + n));
+        EXPECT_EQ(readFile(folder() + "/bio" + n + "sideb.html"),
+                  expectedPage("bio", card, 'b', "back <b>" + n + "</b>"));
+    }
+    // The links past either end name pages that are never written.
+    EXPECT_FALSE(fs::exists(folder() + "/bio0sidea.html"));
+    EXPECT_FALSE(fs::exists(folder() + "/bio13sidea.html"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder()), fs::directory_iterator()), 24);
+}
+
+TEST_F(CardLoop, ShowsPromptsNumbersAndTheEchoedSideB) {
+    const LoopRun run = runLoop(folder(), "bio", 2, "cell\nunit of life\natom\n\n");
+    EXPECT_EQ(run.out,
+              "\n\nCard Number 1. Side A\n\nWhat should this card say?\n\n2\n"
+              "\n\nCard Number 1. Side B\n\nWhat should this card say?\n\nunit of life2\n"
+              "\n\nCard Number 2. Side A\n\nWhat should this card say?\n\n3\n"
+              "\n\nCard Number 2. Side B\n\nWhat should this card say?\n\n3\n");
+}
+
+TEST_F(CardLoop, EndOfInputEndsTheSet) {
+    const struct {
+        const char* what;
+        int count;
+        std::string input;
+        int pagesets;  // cards whose two pages are written
+        const char* lastsideb;
+    } cases[] = {
+        {"before a side A", 2147483647, "one\nuno\ntwo\ndos\n", 2, "dos"},
+        {"at a side B", 5, "one\n", 1, ""},
+        {"with nothing typed", 3, "", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::path set = fs::path(folder()) / c.what;
+        fs::create_directory(set);
+        const LoopRun run = runLoop(set.string(), "s", c.count, c.input);
+        EXPECT_EQ(std::distance(fs::directory_iterator(set), fs::directory_iterator()),
+                  2 * c.pagesets);
+        if (c.pagesets > 0) {
+            const std::string n = std::to_string(c.pagesets);
+            EXPECT_EQ(readFile((set / ("s" + n + "sideb.html")).string()),
+                      expectedPage("s", c.pagesets, 'b', c.lastsideb));
+        }
+        EXPECT_NE(run.err.find("Input ended before card"), std::string::npos) << run.err;
+        EXPECT_FALSE(run.state.pagelost);
+    }
+}
+
+TEST_F(CardLoop, NoCountMakesNoCards) {
+    for (const int count : {0, -1, -2147483647 - 1}) {
+        SCOPED_TRACE(count);
+        const LoopRun run = runLoop(folder(), "bio", count, "unread\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(fs::is_empty(folder()));
+    }
+}
+
+TEST_F(CardLoop, APageThatCannotBeWrittenIsReportedAndTheRestAreSaved) {
+    fs::create_directory(folder() + "/bio1sidea.html");
+    fs::create_symlink("/dev/full", folder() + "/bio2sideb.html");
+    const LoopRun run = runLoop(folder(), "bio", 3, "a1\nb1\na2\nb2\na3\nb3\n");
+    EXPECT_TRUE(run.state.pagelost);
+    EXPECT_EQ(run.err, "Could not save the page " + folder() +
+                           "/bio1sidea.html: Is a directory\n"
+                           "Could not save the page " +
+                           folder() + "/bio2sideb.html: No space left on device\n");
+    EXPECT_EQ(readFile(folder() + "/bio1sideb.html"), expectedPage("bio", 1, 'b', "b1"));
+    EXPECT_EQ(readFile(folder() + "/bio2sidea.html"), expectedPage("bio", 2, 'a', "a2"));
+    EXPECT_EQ(readFile(folder() + "/bio3sideb.html"), expectedPage("bio", 3, 'b', "b3"));
+}
+
+TEST_F(CardLoop, LeavesPagesOfALargerEarlierSetAlone) {
+    writeFile(folder() + "/bio3sidea.html", "earlier card 3");
+    runLoop(folder(), "bio", 2, "a1\nb1\na2\nb2\n");
+    EXPECT_EQ(readFile(folder() + "/bio3sidea.html"), "earlier card 3");
+    EXPECT_EQ(readFile(folder() + "/bio2sideb.html"), expectedPage("bio", 2, 'b', "b2"));
+}
+
+}  // namespace

@@ -1,0 +1,16 @@
+// The document of one card page and its writing.
+#pragma once
+
+#include <string>
+
+// The page for one side of a card: the card picture with `cardtext` in its
+// middle as a link to `fliplink`, and buttons to `previouslink` and
+// `nextlink`. The four values are inserted byte for byte as given.
+std::string renderCardPage(const std::string& fliplink, const std::string& cardtext,
+                           const std::string& previouslink, const std::string& nextlink);
+
+// Writes the page to `path` (as typed; created or truncated, text mode). On
+// failure returns false and sets `reason` to the system's explanation.
+bool writeCardPage(const std::string& path, const std::string& fliplink,
+                   const std::string& cardtext, const std::string& previouslink,
+                   const std::string& nextlink, std::string& reason);
