@@ -1,5 +1,7 @@
 // Runs the built program as a user would: answers piped to its standard
-// input, a fresh home folder, its console output captured.
+// input, a fresh machine, its console output captured. The program is the
+// native build, or the Windows build run under Wine when the environment
+// variable QUORVANE_E2E_WINE_EXE names its quorvane.exe.
 #pragma once
 
 #include <string>
@@ -9,9 +11,28 @@
 struct ProgramRun {
     std::string out;
     std::string err;
-    int status = -1;      // exit status, or -1 when it did not exit normally
+    int status = -1;  // exit status, or -1 when it did not exit normally
     bool timedout = false;
 };
+
+// The machine one test runs the program on.
+struct TestMachine {
+    std::string drive;    // the host folder that is drive c: and every other drive letter
+    std::string problem;  // why the machine could not be made; empty when it was
+};
+
+// True when the program under test is the Windows build run under Wine.
+bool underWine();
+
+// Why the program under test cannot run on this machine at all (the Windows
+// build or Wine is not installed), with the command that installs what is
+// missing; empty when it can run.
+std::string programMissing();
+
+// A fresh machine for one test whose home folder is `home`. Natively drive c:
+// is the home folder. Under Wine it is drive_c of a Wine prefix made once per
+// run of the test binary, emptied here of everything an earlier test left.
+TestMachine freshMachine(const std::string& home);
 
 // Starts the program in `workfolder` with HOME set to `home`, writes `input`
 // to its standard input and closes it, and waits at most `seconds`.

@@ -1,8 +1,10 @@
-// The program run as a user runs it: answers piped in, a fresh home folder,
-// the console transcript and every file it leaves compared with what the
-// user must see.
+// The program run as a user runs it: answers piped in, a fresh machine, the
+// console transcript and every file it leaves compared with what the user
+// must see. The same cases run against the native program and against the
+// Windows program under Wine; where the two differ, the expectation says so.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -25,7 +27,18 @@ const std::string kSecondPrompt =
     "and info\n";
 const std::string kCountPrompt = "\n\nHow many cards would you like to make?\n";
 const std::string kMenu = "MENU:\n\n1.Help\n2.Options\n3.Info\n4.Go Back\n\n";
-const std::string kPause = "Press any key to continue . . . \n";
+// The command interpreter's own words: natively those of the interpreter
+// built into the program, under Wine those of its cmd.exe, which prints the
+// pause prompt without spaces and without a line end, reports a missing
+// theme folder on the console with no count, and writes "file" in lower case.
+const std::string kPause =
+    underWine() ? "Press any key to continue... " : "Press any key to continue . . . \n";
+const std::string kNoThemeOut = underWine() ? "File not found.\n\n" : "0 File(s) copied\n";
+const std::string kNoThemeErr = underWine() ? "" : "File not found - flashcardfiles\n";
+const std::string kThirteenCopied = underWine() ? "13 file(s) copied\n" : "13 File(s) copied\n";
+const std::string kBioExists = underWine()
+                                   ? "File already exists.\n\n"
+                                   : "A subdirectory or file c:\\flashcard\\bio already exists.\n";
 const std::string kFilled = "Filled in 13 missing theme file(s) from the built-in theme.\n";
 const std::string kHelp =
     std::string(
@@ -41,8 +54,8 @@ const std::string kOptions =
     "What location would you like to use for the output folder? (eg. "
     "e:\\school\\flashcards\n\n";
 
-// What the built-in interpreter shows for the script of a set, from the copy
-// command line to the cleared screen.
+// What the console shows for the script of a set, from the copy command line
+// to the cleared screen.
 std::string scriptOutput(const std::string& consolecopy, const std::string& name,
                          const std::string& xcopyout) {
     return "xcopy " + consolecopy + "\n" + "Making Folder " + name +
@@ -57,12 +70,26 @@ std::string cardOutput(int card, const std::string& b) {
            "\n\nCard Number " + n + ". Side B\n\nWhat should this card say?\n\n" + b + next + "\n";
 }
 
-// The page of one side, with its links spelled out.
-std::string expectedPage(const std::string& set, int card, char side, const std::string& text) {
+// `text` as a file written in text mode holds it: on Windows a carriage
+// return stands before every line feed.
+std::string inTextMode(const std::string& text) {
+    std::string stored;
+    for (const char c : text) {
+        if (c == '\n' && underWine()) {
+            stored += '\r';
+        }
+        stored += c;
+    }
+    return stored;
+}
+
+// The page of one side as stored, with its links spelled out from `linkset`,
+// the set name as the links must spell it.
+std::string expectedPage(const std::string& linkset, int card, char side, const std::string& text) {
     const std::string n = std::to_string(card);
-    return renderCardPage(set + n + (side == 'a' ? "sideb.html" : "sidea.html"), text,
-                          set + std::to_string(card - 1) + "sidea.html",
-                          set + std::to_string(card + 1) + "sidea.html");
+    return inTextMode(renderCardPage(linkset + n + (side == 'a' ? "sideb.html" : "sidea.html"),
+                                     text, linkset + std::to_string(card - 1) + "sidea.html",
+                                     linkset + std::to_string(card + 1) + "sidea.html"));
 }
 
 // Every file and folder below `root`, relative to it.
@@ -83,22 +110,81 @@ std::set<std::string> entriesOf(const fs::path& folder) {
     return names;
 }
 
-// Each test gets a fresh home folder with a working folder inside it.
+// How many line feeds in `text` have no carriage return before them.
+std::size_t bareLineFeeds(const std::string& text) {
+    std::size_t bare = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        bare += text[i] == '\n' && (i == 0 || text[i - 1] != '\r') ? 1 : 0;
+    }
+    return bare;
+}
+
+// `text` with each carriage return and line feed turned into a line feed.
+std::string withLineFeeds(const std::string& text) {
+    std::string plain;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
+            plain += text[i];
+        }
+    }
+    return plain;
+}
+
+// Each test gets a fresh machine: a home folder, drive c: (the home folder
+// natively, the Wine prefix's drive_c under Wine; every drive letter is that
+// same folder) and a working folder on it.
 class EndToEnd : public TempFolderTest {
 protected:
     void SetUp() override {
         TempFolderTest::SetUp();
+        const std::string missing = programMissing();
+        if (!missing.empty()) {
+            GTEST_SKIP() << missing;
+        }
+        const TestMachine machine = freshMachine(folder());
+        ASSERT_EQ(machine.problem, "");
+        drive_ = machine.drive;
         fs::create_directory(work());
+        fresh_ = entriesOf(drive_);
     }
-    std::string home() const {
-        return folder();
+    // The host folder that is drive c:.
+    const std::string& drive() const {
+        return drive_;
     }
     std::string work() const {
-        return folder() + "/work";
+        return drive_ + "/work";
+    }
+    // What the runs of this test added to the top of drive c:.
+    std::set<std::string> addedToDrive() const {
+        std::set<std::string> added;
+        for (const std::string& name : entriesOf(drive_)) {
+            if (fresh_.count(name) == 0) {
+                added.insert(name);
+            }
+        }
+        return added;
+    }
+    // A path the program names with a drive letter, as it shows it: on
+    // Windows as named, natively as the file system path it stands for.
+    std::string shownPath(const std::string& named) const {
+        if (underWine()) {
+            return named;
+        }
+        std::string path = drive_ + named.substr(2);
+        std::replace(path.begin(), path.end(), '\\', '/');
+        return path;
     }
     ProgramRun run(const std::string& input, int seconds = 60) {
-        ProgramRun result = runProgram(input, home(), work(), seconds);
+        ProgramRun result = runProgram(input, folder(), work(), seconds);
         EXPECT_FALSE(result.timedout) << "the program did not end";
+        // The Windows console's lines end in a carriage return and a line
+        // feed; the expectations below are written with line feeds alone.
+        if (underWine()) {
+            for (std::string* text : {&result.out, &result.err}) {
+                EXPECT_EQ(bareLineFeeds(*text), 0u) << *text;
+                *text = withLineFeeds(*text);
+            }
+        }
         return result;
     }
     // Makes a theme folder holding the thirteen images, each with its own text.
@@ -108,18 +194,23 @@ protected:
             writeFile(path + "/" + file.name, std::string("user image ") + file.name);
         }
     }
-    // Checks the two pages of cards 1..count of a set in `set` (a native folder).
-    void expectPages(const std::string& set, const std::string& name, int count,
-                     const std::string& a = "a", const std::string& b = "b") {
+    // Checks the two pages of cards 1..count of the set `name` in `set` (a
+    // host folder), whose links spell the name as `linkname`.
+    void expectPages(const std::string& set, const std::string& name, const std::string& linkname,
+                     int count, const std::string& a = "a", const std::string& b = "b") {
         for (int card = 1; card <= count; ++card) {
             SCOPED_TRACE(card);
             const std::string n = std::to_string(card);
             EXPECT_EQ(readFile(set + "/" + name + n + "sidea.html"),
-                      expectedPage(name, card, 'a', a + n));
+                      expectedPage(linkname, card, 'a', a + n));
             EXPECT_EQ(readFile(set + "/" + name + n + "sideb.html"),
-                      expectedPage(name, card, 'b', b + n));
+                      expectedPage(linkname, card, 'b', b + n));
         }
     }
+
+private:
+    std::string drive_;
+    std::set<std::string> fresh_;  // the top of drive c: before the first run
 };
 
 // Answers for `count` cards: a1/b1, a2/b2, ...
@@ -133,18 +224,17 @@ std::string cardAnswers(int count, const std::string& a = "a", const std::string
 
 TEST_F(EndToEnd, ADozenCardsOnAFreshMachine) {
     const ProgramRun result = run("bio\n12\n" + cardAnswers(12, "front ", "back <i>") + "");
-    std::string expected = kBanner + kFirstPrompt + kCountPrompt +
-                           scriptOutput("\"c:\\flashcardfiles\" c:\\flashcard\\bio", "bio",
-                                        "0 File(s) copied\n") +
-                           kFilled;
+    std::string expected =
+        kBanner + kFirstPrompt + kCountPrompt +
+        scriptOutput("\"c:\\flashcardfiles\" c:\\flashcard\\bio", "bio", kNoThemeOut) + kFilled;
     for (int card = 1; card <= 12; ++card) {
         expected += cardOutput(card, "back <i>" + std::to_string(card));
     }
     EXPECT_EQ(result.out, expected);
-    EXPECT_EQ(result.err, "File not found - flashcardfiles\n");
+    EXPECT_EQ(result.err, kNoThemeErr);
     EXPECT_EQ(result.status, 0);
-    const std::string set = home() + "/flashcard/bio";
-    expectPages(set, "bio", 12, "front ", "back <i>");
+    const std::string set = drive() + "/flashcard/bio";
+    expectPages(set, "bio", "bio", 12, "front ", "back <i>");
     std::set<std::string> files;
     for (int card = 1; card <= 12; ++card) {
         files.insert("bio" + std::to_string(card) + "sidea.html");
@@ -156,36 +246,39 @@ TEST_F(EndToEnd, ADozenCardsOnAFreshMachine) {
                   std::string(reinterpret_cast<const char*>(file.data), file.size));
     }
     EXPECT_EQ(treeOf(set), files);
-    EXPECT_EQ(readFile(work() + "/tempbatch.bat"),
-              "@echo off\necho Making Folder bio\nMKDIR \"c:\\flashcard\\bio\"\n"
-              "echo Now Copying files to new folder\ncd \"c:\\flashcard\\bio\"\n"
-              "xcopy \"c:\\flashcardfiles\" \"c:\\flashcard\\bio\" /Y\necho DONE!\npause\n");
+    EXPECT_EQ(
+        readFile(work() + "/tempbatch.bat"),
+        inTextMode("@echo off\necho Making Folder bio\nMKDIR \"c:\\flashcard\\bio\"\n"
+                   "echo Now Copying files to new folder\ncd \"c:\\flashcard\\bio\"\n"
+                   "xcopy \"c:\\flashcardfiles\" \"c:\\flashcard\\bio\" /Y\necho DONE!\npause\n"));
 }
 
 TEST_F(EndToEnd, TheUsersThemeIsCopiedBesideThePages) {
-    makeThemeFolder(home() + "/flashcardfiles");
+    makeThemeFolder(drive() + "/flashcardfiles");
     const ProgramRun result = run("bio\n1\na1\nb1\n");
     EXPECT_EQ(result.status, 0);
     std::string copied;
     for (const ThemeFile& file : builtinTheme) {
         copied += std::string("c:\\flashcardfiles\\") + file.name + "\n";
-        EXPECT_EQ(readFile(home() + "/flashcard/bio/" + file.name),
+        EXPECT_EQ(readFile(drive() + "/flashcard/bio/" + file.name),
                   std::string("user image ") + file.name);
     }
-    EXPECT_NE(result.out.find(copied + "13 File(s) copied\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(copied + kThirteenCopied), std::string::npos) << result.out;
     EXPECT_EQ(result.out.find("Filled in"), std::string::npos);
-    expectPages(home() + "/flashcard/bio", "bio", 1);
+    expectPages(drive() + "/flashcard/bio", "bio", "bio", 1);
 }
 
 TEST_F(EndToEnd, ASecondRunWithTheSameNameReplacesThePages) {
-    makeThemeFolder(home() + "/flashcardfiles");
+    makeThemeFolder(drive() + "/flashcardfiles");
     ASSERT_EQ(run("bio\n2\n" + cardAnswers(2, "old a", "old b")).status, 0);
     const ProgramRun second = run("bio\n2\n" + cardAnswers(2));
     EXPECT_EQ(second.status, 0);
-    EXPECT_NE(second.err.find("A subdirectory or file c:\\flashcard\\bio already exists.\n"),
-              std::string::npos)
-        << second.err;
-    expectPages(home() + "/flashcard/bio", "bio", 2);
+    EXPECT_NE(second.err.find(kBioExists), std::string::npos) << second.err;
+    // The run asked for nothing beyond the second card's side B.
+    const std::string last = cardOutput(2, "b2");
+    ASSERT_GE(second.out.size(), last.size());
+    EXPECT_EQ(second.out.substr(second.out.size() - last.size()), last);
+    expectPages(drive() + "/flashcard/bio", "bio", "bio", 2);
 }
 
 TEST_F(EndToEnd, TypedTextInTheNameRunsNothing) {
@@ -194,10 +287,41 @@ TEST_F(EndToEnd, TypedTextInTheNameRunsNothing) {
     EXPECT_EQ(result.status, 0);
     EXPECT_NE(result.out.find("Making Folder " + name + "\n"), std::string::npos) << result.out;
     // Exactly one folder is made, with exactly the typed name, and nothing else.
-    EXPECT_EQ(entriesOf(home()), (std::set<std::string>{"flashcard", "work"}));
-    EXPECT_EQ(entriesOf(home() + "/flashcard"), std::set<std::string>{name});
+    EXPECT_EQ(addedToDrive(), std::set<std::string>{"flashcard"});
+    EXPECT_EQ(entriesOf(drive() + "/flashcard"), std::set<std::string>{name});
     EXPECT_EQ(entriesOf(work()), std::set<std::string>{"tempbatch.bat"});
-    expectPages(home() + "/flashcard/" + name, name, 1);
+    EXPECT_EQ(entriesOf(drive() + "/flashcard/" + name).size(), 13u + 2);
+    expectPages(drive() + "/flashcard/" + name, name, "x%20%26%20mkdir%20pwned%20100%25%20^(y)", 1);
+}
+
+TEST_F(EndToEnd, AnEmptyNameMakesTheSetInTheOutputFolderItself) {
+    const ProgramRun result = run("\n1\n\n\n");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.out.find("xcopy \"c:\\flashcardfiles\" c:\\flashcard\\\nMaking Folder \n"),
+              std::string::npos)
+        << result.out;
+    const std::string set = drive() + "/flashcard";
+    EXPECT_EQ(entriesOf(set).size(), 13u + 2);
+    EXPECT_EQ(readFile(set + "/1sidea.html"), expectedPage("", 1, 'a', ""));
+    EXPECT_EQ(readFile(set + "/1sideb.html"), expectedPage("", 1, 'b', ""));
+    // The fixed text of a page is 3469 characters with 70 line feeds; on
+    // Windows each line feed is stored with a carriage return before it.
+    const std::string links = "1sideb.html0sidea.html2sidea.html";
+    EXPECT_EQ(fs::file_size(set + "/1sidea.html"), (underWine() ? 3539u : 3469u) + links.size());
+}
+
+TEST_F(EndToEnd, ANameWithAnUmlautIsOneFolderForTheScriptAndThePages) {
+    // Kuenste with its umlaut as typed on a console in code page 437. The
+    // native program keeps the bytes as they are; Windows reads them in the
+    // console's code page, and Wine names the folder in UTF-8 on the host.
+    const std::string typed = "K\x81nste";
+    const std::string folder = underWine() ? "K\xc3\xbcnste" : typed;
+    const ProgramRun result = run(typed + "\n1\na1\nb1\n");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(entriesOf(drive() + "/flashcard"), std::set<std::string>{folder});
+    const std::set<std::string> set = entriesOf(drive() + "/flashcard/" + folder);
+    EXPECT_EQ(set.size(), 13u + 2);
+    EXPECT_EQ(set.count(folder + "1sidea.html") + set.count(folder + "1sideb.html"), 2u);
 }
 
 TEST_F(EndToEnd, ARefusedNameIsAskedForAgain) {
@@ -209,18 +333,17 @@ TEST_F(EndToEnd, ARefusedNameIsAskedForAgain) {
                   "name.\n" +
                   kFirstPrompt + "\"CON\" is a name Windows keeps for a device. Please choose "
                   "another name.\n" + kFirstPrompt);
-    EXPECT_TRUE(fs::is_directory(home() + "/flashcard/bio"));
-    EXPECT_EQ(entriesOf(home() + "/flashcard"), std::set<std::string>{"bio"});
+    EXPECT_TRUE(fs::is_directory(drive() + "/flashcard/bio"));
+    EXPECT_EQ(entriesOf(drive() + "/flashcard"), std::set<std::string>{"bio"});
 }
 
 TEST_F(EndToEnd, AnOutputFolderThatCannotBeMadeStopsBeforeTheFirstCard) {
-    writeFile(home() + "/flashcard", "a file where the folder should be");
+    writeFile(drive() + "/flashcard", "a file where the folder should be");
     const ProgramRun result = run("bio\n2\na1\nb1\n");
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out.find("Card Number"), std::string::npos) << result.out;
-    EXPECT_NE(result.err.find("The set folder " + home() +
-                              "/flashcard/bio could not be made, so no card could be saved "
-                              "there.\n"),
+    EXPECT_NE(result.err.find("The set folder " + shownPath("c:\\flashcard\\bio") +
+                              " could not be made, so no card could be saved there.\n"),
               std::string::npos)
         << result.err;
 }
@@ -230,24 +353,26 @@ TEST_F(EndToEnd, TheCountTakesItsWholeLine) {
         const char* what;
         std::string answers;
         int cards;
+        const char* linkname;  // the set name "set <what>" as links spell it
     } cases[] = {
-        {"zero", "0\nunread\n", 0},
-        {"negative", "-3\nunread\n", 0},
-        {"not a number", "three\nunread\n", 0},
-        {"beyond 32 bits", "4294967298\nunread\n", 0},
-        {"words after it", "2 cards please\n" + cardAnswers(2), 2},
-        {"blank lines before it", "\n  \n\n1\n" + cardAnswers(1), 1},
+        {"zero", "0\nunread\n", 0, ""},
+        {"negative", "-3\nunread\n", 0, ""},
+        {"not a number", "three\nunread\n", 0, ""},
+        {"beyond 32 bits", "4294967298\nunread\n", 0, ""},
+        {"words after it", "2 cards please\n" + cardAnswers(2), 2, "set%20words%20after%20it"},
+        {"blank lines before it", "\n  \n\n1\n" + cardAnswers(1), 1,
+         "set%20blank%20lines%20before%20it"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string name = std::string("set ") + c.what;
         const ProgramRun result = run(name + "\n" + c.answers);
         EXPECT_EQ(result.status, 0);
-        EXPECT_EQ(result.err, "File not found - flashcardfiles\n");
-        const std::string set = home() + "/flashcard/" + name;
+        EXPECT_EQ(result.err, kNoThemeErr);
+        const std::string set = drive() + "/flashcard/" + name;
         EXPECT_TRUE(fs::is_directory(set));
         EXPECT_EQ(entriesOf(set).size(), 13u + 2 * c.cards);
-        expectPages(set, name, c.cards);
+        expectPages(set, name, c.linkname, c.cards);
     }
 }
 
@@ -255,9 +380,8 @@ TEST_F(EndToEnd, EndOfInputEndsTheSetAtOnce) {
     const ProgramRun result = run("bio\n2147483647\na1\nb1\na2\n", 10);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err,
-              "File not found - flashcardfiles\n"
-              "Input ended before card 3 was typed; the set has 2 card(s).\n");
-    const std::string set = home() + "/flashcard/bio";
+              kNoThemeErr + "Input ended before card 3 was typed; the set has 2 card(s).\n");
+    const std::string set = drive() + "/flashcard/bio";
     EXPECT_EQ(entriesOf(set).size(), 13u + 4);
     EXPECT_EQ(readFile(set + "/bio2sidea.html"), expectedPage("bio", 2, 'a', "a2"));
     EXPECT_EQ(readFile(set + "/bio2sideb.html"), expectedPage("bio", 2, 'b', ""));
@@ -266,20 +390,42 @@ TEST_F(EndToEnd, EndOfInputEndsTheSetAtOnce) {
 TEST_F(EndToEnd, AnAnswerFileSavedOnWindowsReadsTheSame) {
     const ProgramRun result = run("bio\r\n2\r\na1\r\nb1\r\na2\r\nb2\r\n");
     EXPECT_EQ(result.status, 0);
-    expectPages(home() + "/flashcard/bio", "bio", 2);
+    expectPages(drive() + "/flashcard/bio", "bio", "bio", 2);
+}
+
+TEST_F(EndToEnd, ThreeThousandCardsArriveWhole) {
+    // Over 300 KB of answers, far more than a pipe holds, all written before
+    // the script's pause runs: the pause must take none of them.
+    const int count = 3000;
+    const std::string a = "side A of a card, in words that fill a line: ";
+    const std::string b = "side B of the same card, with 50% & (more) words: ";
+    const ProgramRun result =
+        run("big\n" + std::to_string(count) + "\n" + cardAnswers(count, a, b), 900);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, kNoThemeErr);
+    const std::string last = cardOutput(count, b + std::to_string(count));
+    ASSERT_GE(result.out.size(), last.size());
+    EXPECT_EQ(result.out.substr(result.out.size() - last.size()), last);
+    const std::string set = drive() + "/flashcard/big";
+    EXPECT_EQ(entriesOf(set).size(), 13u + 2 * count);
+    expectPages(set, "big", "big", count, a, b);
 }
 
 TEST_F(EndToEnd, ALostPageIsToldAndTheStatusSaysSo) {
-    fs::create_directories(home() + "/flashcard/bio/bio1sidea.html");
-    fs::create_symlink("/dev/full", home() + "/flashcard/bio/bio2sideb.html");
+    fs::create_directories(drive() + "/flashcard/bio/bio1sidea.html");
+    fs::create_symlink("/dev/full", drive() + "/flashcard/bio/bio2sideb.html");
     const ProgramRun result = run("bio\n3\n" + cardAnswers(3));
     EXPECT_EQ(result.status, 1);
-    const std::string set = home() + "/flashcard/bio";
-    EXPECT_NE(result.err.find("Could not save the page " + set + "/bio1sidea.html: Is a directory\n"),
+    const std::string set = drive() + "/flashcard/bio";
+    // Windows refuses to open a folder as a file with "access denied".
+    EXPECT_NE(result.err.find("Could not save the page " +
+                              shownPath("c:\\flashcard\\bio\\bio1sidea.html") + ": " +
+                              (underWine() ? "Permission denied" : "Is a directory") + "\n"),
               std::string::npos)
         << result.err;
-    EXPECT_NE(result.err.find("Could not save the page " + set +
-                              "/bio2sideb.html: No space left on device\n"),
+    EXPECT_NE(result.err.find("Could not save the page " +
+                              shownPath("c:\\flashcard\\bio\\bio2sideb.html") +
+                              ": No space left on device\n"),
               std::string::npos)
         << result.err;
     EXPECT_EQ(readFile(set + "/bio1sideb.html"), expectedPage("bio", 1, 'b', "b1"));
@@ -307,7 +453,7 @@ TEST_F(EndToEnd, MenuSessions) {
         {"info", "more\n3\n4\nbio\n", kMenu + credit + kPause + kMenu + kSecondPrompt,
          "flashcard/bio"},
         {"unknown choices redraw", "more\n5\n0\n-1\nnone\n4\nbio\n",
-         kMenu + kMenu + kMenu + kMenu + kMenu + kMenu + kSecondPrompt, "flashcard/bio"},
+         kMenu + kMenu + kMenu + kMenu + kMenu + kSecondPrompt, "flashcard/bio"},
         {"options", "more\n2\nc:\\themes\\\ne:\\school\\flashcards\n4\nbio\n",
          kMenu + kOptions + kMenu + kSecondPrompt, "school/flashcardsbio"},
         {"options left empty", "more\n2\n\n\n4\nbio\n", kMenu + kOptions + kMenu + kSecondPrompt,
@@ -323,19 +469,19 @@ TEST_F(EndToEnd, MenuSessions) {
     };
     for (const MenuCase& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove_all(home() + "/flashcard");
+        fs::remove_all(drive() + "/flashcard");
         const ProgramRun result = run(c.typed + "1\nA\nB\n");
         EXPECT_EQ(result.status, 0);
         const std::string shown = result.out.substr(0, result.out.find(kCountPrompt));
         EXPECT_EQ(shown, kBanner + kFirstPrompt + c.shown);
-        const std::string set = home() + "/" + c.setfolder;
+        const std::string set = drive() + "/" + c.setfolder;
         EXPECT_TRUE(fs::is_directory(set)) << set;
         EXPECT_EQ(entriesOf(set).size(), 15u) << set;
     }
 }
 
 TEST_F(EndToEnd, MenuOptionsReachTheScriptAndThePages) {
-    makeThemeFolder(home() + "/my themes");
+    makeThemeFolder(drive() + "/my themes");
     const ProgramRun result =
         run("more\n2\nc:\\my themes\ne:\\school\\flashcards\n4\nbio\n1\na1\nb1\n");
     EXPECT_EQ(result.status, 0);
@@ -343,11 +489,11 @@ TEST_F(EndToEnd, MenuOptionsReachTheScriptAndThePages) {
               std::string::npos)
         << result.out;
     EXPECT_NE(readFile(work() + "/tempbatch.bat")
-                  .find("xcopy \"c:\\my themes\" \"e:\\school\\flashcardsbio\" /Y\n"),
+                  .find(inTextMode("xcopy \"c:\\my themes\" \"e:\\school\\flashcardsbio\" /Y\n")),
               std::string::npos);
-    const std::string set = home() + "/school/flashcardsbio";
+    const std::string set = drive() + "/school/flashcardsbio";
     EXPECT_EQ(readFile(set + "/flashcaz.jpg"), "user image flashcaz.jpg");
-    expectPages(set, "bio", 1);
+    expectPages(set, "bio", "bio", 1);
 }
 
 TEST_F(EndToEnd, EndOfInputInTheMenuEndsTheRun) {
@@ -365,7 +511,7 @@ TEST_F(EndToEnd, EndOfInputInTheMenuEndsTheRun) {
         const ProgramRun result = run(c.typed, 10);
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.out.find("Card Number"), std::string::npos);
-        EXPECT_TRUE(fs::exists(home() + "/" + c.setfile));
+        EXPECT_TRUE(fs::exists(drive() + "/" + c.setfile));
         EXPECT_NE(result.out.find(kSecondPrompt + kCountPrompt), std::string::npos) << result.out;
     }
 }

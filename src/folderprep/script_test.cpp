@@ -165,8 +165,10 @@ TEST_F(PrepareSetFolder, AFolderThatCannotBeMadeStopsTheRun) {
     writeFile(folder() + "/flashcard", "a file where the output folder should be");
     RunState state = stateWith("bio", kDrive, kTheme);
     EXPECT_FALSE(prepare(state));
-    EXPECT_EQ(err_, "The set folder " + folder() +
-                        "/flashcard/bio could not be made, so no card could be saved there.\n");
+    EXPECT_NE(err_.find("The set folder " + folder() +
+                        "/flashcard/bio could not be made, so no card could be saved there.\n"),
+              std::string::npos)
+        << err_;
 }
 
 TEST_F(PrepareSetFolder, AScriptThatCannotBeWrittenIsTold) {

@@ -2,20 +2,30 @@
 
 #include <istream>
 #include <ostream>
-#include <sstream>
+#include <string>
 
 #include "dialogue/answers.h"
+#include "pages/link.h"
 #include "pages/page.h"
+#include "pages/text.h"
 #include "platform/platform.h"
 
 std::string numberToText(std::int64_t number) {
-    std::ostringstream text;
-    text << number;
-    return text.str();
+    // The same digits a string stream gives, without setting up a stream and
+    // its locale for every number: a card takes five of them.
+    return std::to_string(number);
 }
 
 std::string pageFileName(const std::string& nameofset, std::int64_t number, char side) {
-    return nameofset + numberToText(number) + (side == 'a' ? "sidea.html" : "sideb.html");
+    // Built in place with room for all three parts: one allocation, not one
+    // for every part joined.
+    const std::string digits = numberToText(number);
+    std::string name;
+    name.reserve(nameofset.size() + digits.size() + 10);
+    name += nameofset;
+    name += digits;
+    name += side == 'a' ? "sidea.html" : "sideb.html";
+    return name;
 }
 
 // Shows a side's heading and question and reads its text. False when input
@@ -39,10 +49,17 @@ static void nameNeighbours(RunState& state, std::ostream& out) {
 // Writes the page being entered into the set folder; a failure is told, not
 // hidden, and the loop goes on.
 static void writePage(RunState& state, const std::string& fliplink, std::ostream& err) {
-    state.currentcardlocation = state.drive + state.currentcardname;
+    // Assigned in place, so that the field's storage serves every page.
+    state.currentcardlocation.assign(state.drive).append(state.currentcardname);
+    // The run state keeps names and text as typed. The page gets links that a
+    // browser follows to exactly those files, and text that it shows as typed
+    // although the page names no character set.
+    const std::string text =
+        consoleTextIsUtf8() ? utf8ToCharacterReferences(state.cardcontent) : state.cardcontent;
     std::string reason;
-    if (!writeCardPage(state.currentcardlocation, fliplink, state.cardcontent,
-                       state.previouscardname, state.nextcardname, reason)) {
+    if (!writeCardPage(state.currentcardlocation, encodeLink(fliplink), text,
+                       encodeLink(state.previouscardname), encodeLink(state.nextcardname),
+                       reason)) {
         err << "Could not save the page " << nativePath(state.currentcardlocation) << ": "
             << reason << std::endl;
         state.pagelost = true;
@@ -71,10 +88,11 @@ void enterCards(RunState& state, std::istream& in, std::ostream& out, std::ostre
         // link always leads to a page.
         askSide(state, "B", in, out);
         out << state.cardcontent;
-        nameNeighbours(state, out);
-        state.currentcardnumber = numberToText(state.card);
-        state.currentcardname = pageFileName(state.nameofset, state.card, 'b');
-        state.backlink2 = pageFileName(state.nameofset, state.card, 'a');
+        // Side B has side A's neighbours, and its name and flip link are side
+        // A's two names swapped: only the next card's number is shown again.
+        out << numberToText(state.nextcardnumber) << "\n";
+        state.backlink2 = state.currentcardname;
+        state.currentcardname = state.currentcardnameback;
         writePage(state, state.backlink2, err);
 
         // Stop here rather than step past the largest possible count.

@@ -59,12 +59,13 @@ LoopRun runLoop(const std::string& folder, const std::string& set, int count,
     return run;
 }
 
-// The page expected for one side, its links spelled out here.
-std::string expectedPage(const std::string& set, int card, char side, const std::string& text) {
+// The page expected for one side, its links spelled out here from `linkset`,
+// the set name as the links must spell it.
+std::string expectedPage(const std::string& linkset, int card, char side, const std::string& text) {
     const std::string n = std::to_string(card);
-    const std::string flip = set + n + (side == 'a' ? "sideb.html" : "sidea.html");
-    return renderCardPage(flip, text, set + std::to_string(card - 1) + "sidea.html",
-                          set + std::to_string(card + 1) + "sidea.html");
+    const std::string flip = linkset + n + (side == 'a' ? "sideb.html" : "sidea.html");
+    return renderCardPage(flip, text, linkset + std::to_string(card - 1) + "sidea.html",
+                          linkset + std::to_string(card + 1) + "sidea.html");
 }
 
 class CardLoop : public TempFolderTest {};
@@ -89,6 +90,38 @@ TEST_F(CardLoop, WritesEveryCardsLinkedPages) {
     EXPECT_FALSE(fs::exists(folder() + "/bio0sidea.html"));
     EXPECT_FALSE(fs::exists(folder() + "/bio13sidea.html"));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder()), fs::directory_iterator()), 24);
+}
+
+TEST_F(CardLoop, LinksLeadToTheFilesAndTextShowsAsTyped) {
+    const struct {
+        const char* set;
+        const char* linkset;
+    } cases[] = {
+        {"Unit #3", "Unit%20%233"},
+        {"50% quiz", "50%25%20quiz"},
+        {"Q&A", "Q%26A"},
+        {"K\xc3\xbcnste", "K%C3%BCnste"},
+    };
+    const std::string typed = "K\xc3\xbcnste \xe2\x80\x93 \xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e";
+    const std::string shown = "K&#252;nste &#8211; &#26085;&#26412;&#35486;";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set);
+        const fs::path set = fs::path(folder()) / c.linkset;
+        fs::create_directory(set);
+        const LoopRun run =
+            runLoop(set.string(), c.set, 2, typed + "\n<b>1</b> caf\xe9\na2\n" + typed + "\n");
+        EXPECT_EQ(run.err, "");
+        // The files carry the name as typed; only the links spell it out.
+        const std::string first = std::string(c.set) + "1side";
+        EXPECT_EQ(readFile((set / (first + "a.html")).string()),
+                  expectedPage(c.linkset, 1, 'a', shown));
+        EXPECT_EQ(readFile((set / (first + "b.html")).string()),
+                  expectedPage(c.linkset, 1, 'b', "<b>1</b> caf\xe9"));
+        EXPECT_EQ(readFile((set / (std::string(c.set) + "2sideb.html")).string()),
+                  expectedPage(c.linkset, 2, 'b', shown));
+        // The console echoes side B exactly as typed.
+        EXPECT_NE(run.out.find("\n\n" + typed + "3\n"), std::string::npos) << run.out;
+    }
 }
 
 TEST_F(CardLoop, ShowsPromptsNumbersAndTheEchoedSideB) {

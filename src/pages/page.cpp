@@ -1,8 +1,8 @@
 #include "pages/page.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
 
 #include "platform/platform.h"
 
@@ -124,15 +124,18 @@ bool writeCardPage(const std::string& path, const std::string& fliplink,
                    const std::string& nextlink, std::string& reason) {
     const std::string page = renderCardPage(fliplink, cardtext, previouslink, nextlink);
     errno = 0;
-    std::ofstream htmlpage(nativePath(path), std::ios::out | std::ios::trunc);
-    if (!htmlpage) {
+    // A C stream in text mode, as a file stream would be, but without a
+    // stream's locale set up for every page; unbuffered, since the whole page
+    // goes out in one write anyway.
+    std::FILE* htmlpage = std::fopen(nativePath(path).c_str(), "w");
+    if (htmlpage == nullptr) {
         reason = lastFailure();
         return false;
     }
-    htmlpage.write(page.data(), static_cast<std::streamsize>(page.size()));
-    // A full disk may show only when the buffered page reaches the file at close.
-    htmlpage.close();
-    if (!htmlpage) {
+    std::setvbuf(htmlpage, nullptr, _IONBF, 0);
+    const bool written = std::fwrite(page.data(), 1, page.size(), htmlpage) == page.size();
+    // Closing can fail too, as it does on some file systems when the disk is full.
+    if (std::fclose(htmlpage) != 0 || !written) {
         reason = lastFailure();
         return false;
     }

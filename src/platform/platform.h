@@ -21,9 +21,14 @@ void runCommand(const std::string& commandline, std::istream& in, std::ostream& 
 
 // Turns a path as the user typed it into one the file system takes: on POSIX a
 // backslash is a separator and a leading drive ("c:") stands for the home
-// folder; on Windows the path is returned unchanged.
+// folder; on Windows the path is moved from the console's code page, in which
+// it was typed, to the ANSI code page of the program's file calls.
 std::string nativePath(const std::string& typed);
 
 // True when `typed` (after nativePath) names an existing folder.
 bool folderExists(const std::string& typed);
+
+// True when text typed on the console reaches the program as UTF-8, so that a
+// page may write its non-ASCII characters as character references.
+bool consoleTextIsUtf8();
 

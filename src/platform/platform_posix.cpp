@@ -102,3 +102,9 @@ bool folderExists(const std::string& typed) {
     std::error_code ec;
     return std::filesystem::is_directory(nativePath(typed), ec);
 }
+
+bool consoleTextIsUtf8() {
+    // Terminals here send UTF-8 whatever the locale says; bytes that are not
+    // well-formed UTF-8 reach the page unchanged all the same.
+    return true;
+}

@@ -1,0 +1,181 @@
+/* The file system's floor for a set of cards: writes the same pages as
+ * quorvane, with the same bytes, and does nothing else. Each page is one
+ * open, one write and one close; what comes before (reading the answers and a
+ * page template, and putting a page together in memory) is a few memory
+ * copies per page, small against the system calls.
+ *
+ * Usage: floor ANSWERS TEMPLATE SETFOLDER
+ *   ANSWERS   the answers the program is given: the set name, the card
+ *             count, then side A and side B of every card, one line each
+ *   TEMPLATE  a page the program wrote for card 1 of the set "QVMARK" whose
+ *             side A says "QVTEXT"; the floor cuts it where the four values go
+ *   SETFOLDER the existing folder the pages go into, ending in a slash
+ */
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+/* A run of bytes inside a loaded file. */
+struct span {
+    const char* at;
+    size_t size;
+};
+
+/* The fixed text of every page, cut where the flip link, the card text and
+ * the two button links go in. */
+struct layout {
+    struct span fixed[5];
+};
+
+/* Reads a whole file into memory; exits with a message when it cannot. */
+static struct span loadFile(const char* path) {
+    struct span file = {NULL, 0};
+    FILE* in = fopen(path, "rb");
+    if (in == NULL || fseek(in, 0, SEEK_END) != 0) {
+        perror(path);
+        exit(2);
+    }
+    const long size = ftell(in);
+    char* bytes = malloc(size > 0 ? (size_t)size : 1);
+    rewind(in);
+    if (size < 0 || bytes == NULL || fread(bytes, 1, (size_t)size, in) != (size_t)size) {
+        perror(path);
+        exit(2);
+    }
+    fclose(in);
+    file.at = bytes;
+    file.size = (size_t)size;
+    return file;
+}
+
+/* Finds `marker` in `text` at or after `from`; exits when it is missing,
+ * since the template then is not the page the floor expects. */
+static size_t findMarker(struct span text, size_t from, const char* marker) {
+    const size_t length = strlen(marker);
+    for (size_t at = from; at + length <= text.size; ++at) {
+        if (memcmp(text.at + at, marker, length) == 0) {
+            return at;
+        }
+    }
+    fprintf(stderr, "floor: the template lacks %s\n", marker);
+    exit(2);
+}
+
+/* Cuts the template page at its four inserted values, which appear in this
+ * order: flip link, card text, previous link, next link. */
+static struct layout cutTemplate(struct span page) {
+    static const char* const markers[4] = {"QVMARK1sideb.html", "QVTEXT", "QVMARK0sidea.html",
+                                           "QVMARK2sidea.html"};
+    struct layout cut;
+    size_t from = 0;
+    for (int i = 0; i < 4; ++i) {
+        const size_t at = findMarker(page, from, markers[i]);
+        cut.fixed[i].at = page.at + from;
+        cut.fixed[i].size = at - from;
+        from = at + strlen(markers[i]);
+    }
+    cut.fixed[4].at = page.at + from;
+    cut.fixed[4].size = page.size - from;
+    return cut;
+}
+
+/* The next line of `text` from `*pos` on, without its line feed. */
+static struct span nextLine(struct span text, size_t* pos) {
+    struct span line = {text.at + *pos, 0};
+    while (*pos < text.size && text.at[*pos] != '\n') {
+        ++*pos;
+        ++line.size;
+    }
+    if (*pos < text.size) {
+        ++*pos;
+    }
+    return line;
+}
+
+/* Appends `part` at `*end` and moves `*end` past it. */
+static void append(char** end, struct span part) {
+    memcpy(*end, part.at, part.size);
+    *end += part.size;
+}
+
+/* Appends a page file name: set name, card number in decimal, side. The
+ * digits are put down by hand, as printf would cost more than the copying. */
+static void appendName(char** end, struct span set, long number, char side) {
+    append(end, set);
+    char digits[24];
+    size_t count = 0;
+    do {
+        digits[count++] = (char)('0' + number % 10);
+        number /= 10;
+    } while (number > 0);
+    while (count > 0) {
+        *(*end)++ = digits[--count];
+    }
+    memcpy(*end, "sidea.html", 10);
+    (*end)[4] = side;
+    *end += 10;
+}
+
+/* Writes one page: open, one write, close. */
+static void writePage(const char* path, const char* bytes, size_t size) {
+    const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (fd < 0 || write(fd, bytes, size) != (ssize_t)size || close(fd) != 0) {
+        perror(path);
+        exit(1);
+    }
+}
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        fprintf(stderr, "usage: floor ANSWERS TEMPLATE SETFOLDER\n");
+        return 2;
+    }
+    const struct span answers = loadFile(argv[1]);
+    const struct layout cut = cutTemplate(loadFile(argv[2]));
+    const char* folder = argv[3];
+    size_t pos = 0;
+    const struct span set = nextLine(answers, &pos);
+    const long count = strtol(nextLine(answers, &pos).at, NULL, 10);
+
+    /* One buffer for the page and one for its path, large enough for any
+     * line of the answers in any slot. */
+    const size_t room = answers.size + set.size * 3 + 128;
+    size_t fixedsize = 0;
+    for (int i = 0; i < 5; ++i) {
+        fixedsize += cut.fixed[i].size;
+    }
+    char* page = malloc(fixedsize + room);
+    char* path = malloc(strlen(folder) + room);
+    if (page == NULL || path == NULL) {
+        perror("floor");
+        return 2;
+    }
+    char* const name = path + strlen(folder);
+    memcpy(path, folder, strlen(folder));
+
+    for (long card = 1; card <= count; ++card) {
+        for (char side = 'a'; side <= 'b'; ++side) {
+            const struct span text = nextLine(answers, &pos);
+            char* end = page;
+            append(&end, cut.fixed[0]);
+            /* Side A flips to side B and side B back to side A. */
+            appendName(&end, set, card, side == 'a' ? 'b' : 'a');
+            append(&end, cut.fixed[1]);
+            append(&end, text);
+            append(&end, cut.fixed[2]);
+            appendName(&end, set, card - 1, 'a');
+            append(&end, cut.fixed[3]);
+            appendName(&end, set, card + 1, 'a');
+            append(&end, cut.fixed[4]);
+
+            char* nameend = name;
+            appendName(&nameend, set, card, side);
+            *nameend = '\0';
+            writePage(path, page, (size_t)(end - page));
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,64 @@
+# Makes the Windows package in WIN_BUILD with CPack and checks that the zip
+# ZIP holds exactly quorvane.exe and the read-me, byte for byte as built.
+#   cmake -DWIN_BUILD=<dir> -DZIP=<file> -DBUILT=<cross compiler or empty>
+#         -DINSTALL=<install line> -P CheckWindowsPackage.cmake
+if(NOT BUILT)
+  message("SKIPPED: no mingw-w64 cross compiler, so no Windows build to package. "
+          "To run this test: ${INSTALL}")
+  return()
+endif()
+
+file(REMOVE "${ZIP}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --build "${WIN_BUILD}" --target package
+  RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT status EQUAL 0 OR NOT EXISTS "${ZIP}")
+  message(FATAL_ERROR "The package target made no ${ZIP}:\n${output}")
+endif()
+
+set(unpacked "${WIN_BUILD}/package-check")
+file(REMOVE_RECURSE "${unpacked}")
+file(MAKE_DIRECTORY "${unpacked}")
+execute_process(COMMAND "${CMAKE_COMMAND}" -E tar xf "${ZIP}"
+  WORKING_DIRECTORY "${unpacked}" RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${ZIP} cannot be unpacked")
+endif()
+
+# Unzipping gives one folder named after the package, holding the two files.
+string(REGEX REPLACE "\\.zip$" "" folder "${ZIP}")
+get_filename_component(folder "${folder}" NAME)
+file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${unpacked}" "${unpacked}/*")
+list(SORT files)
+set(expected "${folder}/README.txt" "${folder}/quorvane.exe")
+if(NOT files STREQUAL expected)
+  message(FATAL_ERROR "${ZIP} holds [${files}], not [${expected}]")
+endif()
+
+foreach(pair "quorvane.exe;quorvane.exe" "README.txt;generated/README.txt")
+  list(GET pair 0 packed)
+  list(GET pair 1 built)
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files
+    "${unpacked}/${folder}/${packed}" "${WIN_BUILD}/${built}" RESULT_VARIABLE differ)
+  if(NOT differ EQUAL 0)
+    message(FATAL_ERROR "${packed} in ${ZIP} differs from ${WIN_BUILD}/${built}")
+  endif()
+endforeach()
+# Notepad on older Windows shows a file without carriage returns as one line.
+# file(READ) drops carriage returns, so the bytes are read as hex, each one
+# standing alone as " xx ".
+file(READ "${unpacked}/${folder}/README.txt" hex HEX)
+string(REGEX REPLACE "(..)" " \\1 " bytes "${hex}")
+string(LENGTH "${bytes}" whole)
+string(REPLACE " 0a " "" withoutlf "${bytes}")
+string(REPLACE " 0d  0a " "" withoutcrlf "${bytes}")
+string(LENGTH "${withoutlf}" withoutlflength)
+string(LENGTH "${withoutcrlf}" withoutcrlflength)
+math(EXPR lfs "(${whole} - ${withoutlflength}) / 4")
+math(EXPR crlfs "(${whole} - ${withoutcrlflength}) / 8")
+file(READ "${unpacked}/${folder}/README.txt" readme)
+if(lfs EQUAL 0 OR NOT crlfs EQUAL lfs OR readme MATCHES "@")
+  message(FATAL_ERROR "README.txt in ${ZIP} is not the finished read-me with CR LF lines "
+                      "(${lfs} line feeds, ${crlfs} after a carriage return)")
+endif()
+file(REMOVE_RECURSE "${unpacked}")
+message("${ZIP} holds ${expected}")

@@ -1,0 +1,70 @@
+# The Windows program, checked from the native build. quorvane.exe is
+# cross-built in build-win/ inside this build folder; the end-to-end suite runs
+# it under Wine (tests named wine.*), and the zip made for teachers is checked
+# (windows.package). Without the cross compiler or Wine those tests are
+# reported as skipped, with the line that installs what is missing.
+#   include(cmake/WindowsTests.cmake)   after quorvane_e2e_tests is defined
+include_guard(GLOBAL)
+include(ExternalProject)
+
+set(QUORVANE_WINE_INSTALL "apt-get install -y wine wine64 g++-mingw-w64-x86-64")
+set(QUORVANE_WIN_BUILD "${CMAKE_BINARY_DIR}/build-win")
+set(QUORVANE_WIN_EXE "${QUORVANE_WIN_BUILD}/quorvane.exe")
+set(QUORVANE_WIN_ZIP "${QUORVANE_WIN_BUILD}/quorvane-${PROJECT_VERSION}-windows.zip")
+# Every Wine prefix of a test run lives here and goes when the run ends.
+set(QUORVANE_WINE_FOLDER "${CMAKE_BINARY_DIR}/wine")
+
+find_program(QUORVANE_MINGW_CXX x86_64-w64-mingw32-g++)
+find_program(QUORVANE_WINE wine)
+if(NOT QUORVANE_MINGW_CXX OR NOT QUORVANE_WINE)
+  message(STATUS "The Windows tests will be skipped: the mingw-w64 cross compiler or Wine "
+                 "is missing. To run them: ${QUORVANE_WINE_INSTALL}")
+endif()
+
+if(QUORVANE_MINGW_CXX)
+  # The same sources, configured for Windows with the same build values, so
+  # that the suite's expectations hold for both programs.
+  ExternalProject_Add(quorvane_windows
+    SOURCE_DIR "${CMAKE_SOURCE_DIR}"
+    BINARY_DIR "${QUORVANE_WIN_BUILD}"
+    CMAKE_CACHE_ARGS
+      "-DCMAKE_TOOLCHAIN_FILE:FILEPATH=${CMAKE_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake"
+      "-DCMAKE_BUILD_TYPE:STRING=${CMAKE_BUILD_TYPE}"
+      "-DBUILD_TESTING:BOOL=OFF"
+      "-DQUORVANE_SUPPORT_NAME:STRING=${QUORVANE_SUPPORT_NAME}"
+      "-DQUORVANE_SUPPORT_EMAIL:STRING=${QUORVANE_SUPPORT_EMAIL}"
+      "-DQUORVANE_AUTHOR:STRING=${QUORVANE_AUTHOR}"
+      "-DQUORVANE_MADE_FOR:STRING=${QUORVANE_MADE_FOR}"
+    BUILD_ALWAYS ON
+    INSTALL_COMMAND ""
+    BUILD_BYPRODUCTS "${QUORVANE_WIN_EXE}")
+  add_dependencies(quorvane_e2e_tests quorvane_windows)
+endif()
+
+target_compile_definitions(quorvane_e2e_tests PRIVATE
+  QUORVANE_WINE_FOLDER="${QUORVANE_WINE_FOLDER}")
+
+# The same end-to-end cases once more, against quorvane.exe under Wine. Each
+# test makes its own prefix from one template that the first of them boots.
+gtest_discover_tests(quorvane_e2e_tests
+  TEST_PREFIX "wine."
+  PROPERTIES
+    ENVIRONMENT "QUORVANE_E2E_WINE_EXE=${QUORVANE_WIN_EXE}"
+    FIXTURES_REQUIRED quorvane_wine
+    LABELS wine)
+add_test(NAME wine.prefixes.clear
+  COMMAND "${CMAKE_COMMAND}" -E rm -rf "${QUORVANE_WINE_FOLDER}")
+set_tests_properties(wine.prefixes.clear PROPERTIES
+  FIXTURES_SETUP quorvane_wine LABELS wine)
+add_test(NAME wine.prefixes.remove
+  COMMAND "${CMAKE_COMMAND}" -E rm -rf "${QUORVANE_WINE_FOLDER}")
+set_tests_properties(wine.prefixes.remove PROPERTIES
+  FIXTURES_CLEANUP quorvane_wine LABELS wine)
+
+# The zip for teachers holds quorvane.exe and the read-me, as built.
+add_test(NAME windows.package
+  COMMAND "${CMAKE_COMMAND}" "-DWIN_BUILD=${QUORVANE_WIN_BUILD}" "-DZIP=${QUORVANE_WIN_ZIP}"
+          "-DBUILT=${QUORVANE_MINGW_CXX}" "-DINSTALL=${QUORVANE_WINE_INSTALL}"
+          -P "${CMAKE_CURRENT_LIST_DIR}/CheckWindowsPackage.cmake")
+set_tests_properties(windows.package PROPERTIES
+  LABELS wine SKIP_REGULAR_EXPRESSION "^SKIPPED:")

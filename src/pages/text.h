@@ -1,0 +1,10 @@
+// Card text as a page holds it.
+#pragma once
+
+#include <string>
+
+// `utf8` with every well-formed non-ASCII UTF-8 sequence written as a decimal
+// numeric character reference (ü becomes &#252;), so that a page read in any
+// character set shows it. ASCII, markup included, and bytes that are not part
+// of a well-formed sequence are kept byte for byte.
+std::string utf8ToCharacterReferences(const std::string& utf8);
