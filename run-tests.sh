@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds Quorvane and runs every test: the unit and end-to-end suites through
-# CTest. Prints one summary line per suite; exits non-zero when any fails.
+# CTest, the end-to-end suite twice: natively and, as wine.*, against the
+# Windows build under Wine. Prints one summary line per suite; exits non-zero
+# when any fails.
 set -euo pipefail
 cd "$(dirname "$0")"
 
