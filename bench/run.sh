@@ -32,7 +32,7 @@ sizes=(1000 10000)
 # Runs of each program, taken in short rounds that alternate the two, and
 # which of them goes first, so that a change in the machine's load while the
 # benchmark runs falls on both alike.
-declare -A rounds=([1000]=10 [10000]=8)
+declare -A rounds=([1000]=20 [10000]=15)
 declare -A runsperround=([1000]=3 [10000]=2)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-bench-XXXXXX")
@@ -133,8 +133,9 @@ for n in "${sizes[@]}"; do
         else
             order=("${floor[@]}" "${program[@]}")
         fi
+        # One warm-up run each fills the caches; after it they stay warm.
         hyperfine --style none --export-json "$work/times-$n-$round.json" \
-            --runs "${runsperround[$n]}" --warmup 1 "${order[@]}"
+            --runs "${runsperround[$n]}" --warmup $((round == 1)) "${order[@]}"
     done
 
     qmedian=$(median_seconds quorvane "$n")

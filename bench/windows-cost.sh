@@ -6,7 +6,8 @@
 #      the Windows tests need is downloaded, unpacked and timed;
 #   2. the making of one Wine prefix (wineboot), which the Wine suite does
 #      once per run;
-#   3. the Wine suite (ctest -L wine) beside the native end-to-end suite.
+#   3. a fresh cross build of quorvane.exe, which the native build now makes;
+#   4. the end-to-end suite under Wine beside the native one, and the zip.
 #
 # Usage, as root: bench/windows-cost.sh [BUILD]
 #   BUILD  a native build folder with the Windows build in it (default: build);
@@ -34,7 +35,7 @@ now() {
 
 # Prints a label and the seconds between two times.
 report() {
-    awk -v label="$1" -v from="$2" -v to="$3" 'BEGIN { printf "%-58s %7.1f s\n", label, to - from }'
+    printf "%-58s %7.1f s\n" "$1" "$(awk -v from="$2" -v to="$3" 'BEGIN { print to - from }')"
 }
 
 echo "1. apt install on a clean Debian 12 (chroot in $root)"
@@ -62,7 +63,13 @@ env -u DISPLAY -u WAYLAND_DISPLAY WINEPREFIX="$prefix" WINEDEBUG=-all \
 report "wineboot --init, until wineserver has ended" "$start" "$(now)"
 echo "   prefix size: $(du -sh "$prefix" | cut -f1)"
 
-echo "3. the end-to-end suite, natively and under Wine (ctest -j$jobs)"
+echo "3. quorvane.exe, built afresh (-j$jobs)"
+start=$(now)
+cmake -S . -B "$work/win" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
+cmake --build "$work/win" -j"$jobs" >/dev/null
+report "cmake configure and build with the mingw-w64 toolchain" "$start" "$(now)"
+
+echo "4. the end-to-end suite, natively and under Wine (ctest -j$jobs)"
 cmake -S . -B "$build" >/dev/null
 cmake --build "$build" -j"$jobs" >/dev/null
 start=$(now)
@@ -70,6 +77,10 @@ ctest --test-dir "$build" -R '^EndToEnd\.' -j"$jobs" >"$work/native.log" 2>&1 ||
 report "native: ctest -R '^EndToEnd\\.'" "$start" "$(now)"
 grep -E "tests passed|tests failed" "$work/native.log" | sed 's/^/   /'
 start=$(now)
-ctest --test-dir "$build" -L wine -j"$jobs" >"$work/wine.log" 2>&1 || true
-report "under Wine: ctest -L wine (the prefix template included)" "$start" "$(now)"
+ctest --test-dir "$build" -R '^wine\.EndToEnd\.' -j"$jobs" >"$work/wine.log" 2>&1 || true
+report "under Wine: ctest -R '^wine\.EndToEnd\.' (prefix included)" "$start" "$(now)"
 grep -E "tests passed|tests failed" "$work/wine.log" | sed 's/^/   /'
+start=$(now)
+ctest --test-dir "$build" -R '^windows\.package$' >"$work/package.log" 2>&1 || true
+report "the zip: ctest -R '^windows\.package\$'" "$start" "$(now)"
+grep -E "tests passed|tests failed" "$work/package.log" | sed 's/^/   /'

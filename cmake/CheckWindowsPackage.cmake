@@ -1,7 +1,9 @@
 # Makes the Windows package in WIN_BUILD with CPack and checks that the zip
-# ZIP holds exactly quorvane.exe and the read-me, byte for byte as built.
+# ZIP holds exactly quorvane.exe and the read-me, byte for byte as built, and
+# that quorvane.exe needs no DLL that Windows does not bring along.
 #   cmake -DWIN_BUILD=<dir> -DZIP=<file> -DBUILT=<cross compiler or empty>
-#         -DINSTALL=<install line> -P CheckWindowsPackage.cmake
+#         -DOBJDUMP=<mingw objdump> -DINSTALL=<install line>
+#         -P CheckWindowsPackage.cmake
 if(NOT BUILT)
   message("SKIPPED: no mingw-w64 cross compiler, so no Windows build to package. "
           "To run this test: ${INSTALL}")
@@ -60,5 +62,21 @@ if(lfs EQUAL 0 OR NOT crlfs EQUAL lfs OR readme MATCHES "@")
   message(FATAL_ERROR "README.txt in ${ZIP} is not the finished read-me with CR LF lines "
                       "(${lfs} line feeds, ${crlfs} after a carriage return)")
 endif()
+# The program runs on its own: every DLL it imports is part of Windows.
+execute_process(COMMAND "${OBJDUMP}" -p "${unpacked}/${folder}/quorvane.exe"
+  RESULT_VARIABLE status OUTPUT_VARIABLE headers)
+string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${headers}")
+if(NOT status EQUAL 0 OR NOT imports)
+  message(FATAL_ERROR "${OBJDUMP} cannot read the imports of quorvane.exe")
+endif()
+set(dlls "")
+foreach(import IN LISTS imports)
+  string(REPLACE "DLL Name: " "" dll "${import}")
+  list(APPEND dlls "${dll}")
+  string(TOLOWER "${dll}" dll)
+  if(NOT dll MATCHES "^(kernel32|msvcrt|user32|advapi32|shell32)\\.dll$")
+    message(FATAL_ERROR "quorvane.exe needs ${dll}, which Windows does not bring along")
+  endif()
+endforeach()
 file(REMOVE_RECURSE "${unpacked}")
-message("${ZIP} holds ${expected}")
+message("${ZIP} holds ${expected}; quorvane.exe imports only ${dlls}")

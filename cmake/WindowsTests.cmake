@@ -15,6 +15,7 @@ set(QUORVANE_WIN_ZIP "${QUORVANE_WIN_BUILD}/quorvane-${PROJECT_VERSION}-windows.
 set(QUORVANE_WINE_FOLDER "${CMAKE_BINARY_DIR}/wine")
 
 find_program(QUORVANE_MINGW_CXX x86_64-w64-mingw32-g++)
+find_program(QUORVANE_MINGW_OBJDUMP x86_64-w64-mingw32-objdump)
 find_program(QUORVANE_WINE wine)
 if(NOT QUORVANE_MINGW_CXX OR NOT QUORVANE_WINE)
   message(STATUS "The Windows tests will be skipped: the mingw-w64 cross compiler or Wine "
@@ -61,10 +62,12 @@ add_test(NAME wine.prefixes.remove
 set_tests_properties(wine.prefixes.remove PROPERTIES
   FIXTURES_CLEANUP quorvane_wine LABELS wine)
 
-# The zip for teachers holds quorvane.exe and the read-me, as built.
+# The zip for teachers holds quorvane.exe, which needs no DLL beside it, and
+# the read-me, as built.
 add_test(NAME windows.package
   COMMAND "${CMAKE_COMMAND}" "-DWIN_BUILD=${QUORVANE_WIN_BUILD}" "-DZIP=${QUORVANE_WIN_ZIP}"
-          "-DBUILT=${QUORVANE_MINGW_CXX}" "-DINSTALL=${QUORVANE_WINE_INSTALL}"
+          "-DBUILT=${QUORVANE_MINGW_CXX}" "-DOBJDUMP=${QUORVANE_MINGW_OBJDUMP}"
+          "-DINSTALL=${QUORVANE_WINE_INSTALL}"
           -P "${CMAKE_CURRENT_LIST_DIR}/CheckWindowsPackage.cmake")
 set_tests_properties(windows.package PROPERTIES
   LABELS wine SKIP_REGULAR_EXPRESSION "^SKIPPED:")

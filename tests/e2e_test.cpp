@@ -250,7 +250,7 @@ TEST_F(EndToEnd, ADozenCardsOnAFreshMachine) {
         readFile(work() + "/tempbatch.bat"),
         inTextMode("@echo off\necho Making Folder bio\nMKDIR \"c:\\flashcard\\bio\"\n"
                    "echo Now Copying files to new folder\ncd \"c:\\flashcard\\bio\"\n"
-                   "xcopy \"c:\\flashcardfiles\" \"c:\\flashcard\\bio\" /Y\necho DONE!\npause\n"));
+                   "xcopy \"c:\\flashcardfiles\" \"c:\\flashcard\\bio\" /Y /I\necho DONE!\npause\n"));
 }
 
 TEST_F(EndToEnd, TheUsersThemeIsCopiedBesideThePages) {
@@ -401,14 +401,23 @@ TEST_F(EndToEnd, ThreeThousandCardsArriveWhole) {
     const std::string b = "side B of the same card, with 50% & (more) words: ";
     const ProgramRun result =
         run("big\n" + std::to_string(count) + "\n" + cardAnswers(count, a, b), 900);
+    const std::string set = drive() + "/flashcard/big";
+    for (int card = 1; card <= count; ++card) {
+        SCOPED_TRACE(card);
+        const std::string n = std::to_string(card);
+        EXPECT_EQ(readFile(set + "/big" + n + "sidea.html"), expectedPage("big", card, 'a', a + n));
+        EXPECT_EQ(readFile(set + "/big" + n + "sideb.html"), expectedPage("big", card, 'b', b + n));
+        // A lost line shifts every card after it: the first wrong one is enough.
+        if (HasFailure()) {
+            break;
+        }
+    }
+    EXPECT_EQ(entriesOf(set).size(), 13u + 2 * count);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, kNoThemeErr);
     const std::string last = cardOutput(count, b + std::to_string(count));
     ASSERT_GE(result.out.size(), last.size());
     EXPECT_EQ(result.out.substr(result.out.size() - last.size()), last);
-    const std::string set = drive() + "/flashcard/big";
-    EXPECT_EQ(entriesOf(set).size(), 13u + 2 * count);
-    expectPages(set, "big", "big", count, a, b);
 }
 
 TEST_F(EndToEnd, ALostPageIsToldAndTheStatusSaysSo) {
@@ -489,7 +498,7 @@ TEST_F(EndToEnd, MenuOptionsReachTheScriptAndThePages) {
               std::string::npos)
         << result.out;
     EXPECT_NE(readFile(work() + "/tempbatch.bat")
-                  .find(inTextMode("xcopy \"c:\\my themes\" \"e:\\school\\flashcardsbio\" /Y\n")),
+                  .find(inTextMode("xcopy \"c:\\my themes\" \"e:\\school\\flashcardsbio\" /Y /I\n")),
               std::string::npos);
     const std::string set = drive() + "/school/flashcardsbio";
     EXPECT_EQ(readFile(set + "/flashcaz.jpg"), "user image flashcaz.jpg");

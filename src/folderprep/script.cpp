@@ -10,9 +10,10 @@
 #include "platform/platform.h"
 
 // The names Windows keeps for devices, whatever follows them after a dot.
-static const char* const kDeviceNames[] = {
-    "CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7",
-    "COM8", "COM9", "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
+static const char* const kDeviceNames[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1",   "COM2",
+                                           "COM3", "COM4", "COM5", "COM6", "COM7",   "COM8",
+                                           "COM9", "LPT1", "LPT2", "LPT3", "LPT4",   "LPT5",
+                                           "LPT6", "LPT7", "LPT8", "LPT9", "CONIN$", "CONOUT$"};
 
 // The part of a name that Windows compares with its device names.
 static std::string deviceStem(const std::string& name) {
@@ -43,6 +44,11 @@ std::string setNameProblem(const std::string& name) {
     }
     if (!name.empty() && name.find_first_not_of('.') == std::string::npos) {
         return "A set name can't be made of dots alone.";
+    }
+    // Windows drops dots and spaces from the end of a folder name, and cd
+    // drops the spaces: the folder would not have the name that was typed.
+    if (!name.empty() && (name.back() == '.' || name.back() == ' ')) {
+        return "A set name can't end in a dot or a space.";
     }
     return "";
 }
@@ -99,7 +105,10 @@ std::string folderScript(const RunState& state) {
     script += "MKDIR " + target + "\n";
     script += "echo Now Copying files to new folder\n";
     script += "cd " + target + "\n";
-    script += "xcopy " + scriptFolder(state.inputdrive) + " " + target + " /Y\n";
+    // /Y replaces the images of an earlier run without asking. /I takes the
+    // target for a folder even when it is missing: without it the copy would
+    // ask "file or directory?" and, reading no console, ask forever.
+    script += "xcopy " + scriptFolder(state.inputdrive) + " " + target + " /Y /I\n";
     script += "echo DONE!\npause\n";
     return script;
 }

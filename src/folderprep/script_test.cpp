@@ -33,41 +33,41 @@ TEST(FolderScript, QuotesEveryPathAndEscapesTypedText) {
         {"defaults", stateWith("bio", kDrive, kTheme),
          "@echo off\necho Making Folder bio\nMKDIR \"c:\\flashcard\\bio\"\n"
          "echo Now Copying files to new folder\ncd \"c:\\flashcard\\bio\"\n"
-         "xcopy \"c:\\flashcardfiles\" \"c:\\flashcard\\bio\" /Y\necho DONE!\npause\n"},
+         "xcopy \"c:\\flashcardfiles\" \"c:\\flashcard\\bio\" /Y /I\necho DONE!\npause\n"},
         {"spaces", stateWith("my set", "c:\\my cards\\", "c:\\my theme"),
          "@echo off\necho Making Folder my set\nMKDIR \"c:\\my cards\\my set\"\n"
          "echo Now Copying files to new folder\ncd \"c:\\my cards\\my set\"\n"
-         "xcopy \"c:\\my theme\" \"c:\\my cards\\my set\" /Y\necho DONE!\npause\n"},
+         "xcopy \"c:\\my theme\" \"c:\\my cards\\my set\" /Y /I\necho DONE!\npause\n"},
         {"special characters", stateWith("a & mkdir pwned 100% ^(x)", kDrive, kTheme),
          "@echo off\necho Making Folder a ^& mkdir pwned 100%% ^^^(x^)\n"
          "MKDIR \"c:\\flashcard\\a & mkdir pwned 100%% ^(x)\"\n"
          "echo Now Copying files to new folder\ncd \"c:\\flashcard\\a & mkdir pwned 100%% ^(x)\"\n"
-         "xcopy \"c:\\flashcardfiles\" \"c:\\flashcard\\a & mkdir pwned 100%% ^(x)\" /Y\n"
+         "xcopy \"c:\\flashcardfiles\" \"c:\\flashcard\\a & mkdir pwned 100%% ^(x)\" /Y /I\n"
          "echo DONE!\npause\n"},
         {"quotes typed in folders", stateWith("bio", "\"e:\\out\"\\", "\"e:\\the\"me\""),
          "@echo off\necho Making Folder bio\nMKDIR \"e:\\out\\bio\"\n"
          "echo Now Copying files to new folder\ncd \"e:\\out\\bio\"\n"
-         "xcopy \"e:\\theme\" \"e:\\out\\bio\" /Y\necho DONE!\npause\n"},
+         "xcopy \"e:\\theme\" \"e:\\out\\bio\" /Y /I\necho DONE!\npause\n"},
         {"empty folders", stateWith("bio", "", ""),
          "@echo off\necho Making Folder bio\nMKDIR \"bio\"\n"
          "echo Now Copying files to new folder\ncd \"bio\"\n"
-         "xcopy \"\" \"bio\" /Y\necho DONE!\npause\n"},
+         "xcopy \"\" \"bio\" /Y /I\necho DONE!\npause\n"},
         {"output folder without its backslash", stateWith("bio", "e:\\school\\flashcards", kTheme),
          "@echo off\necho Making Folder bio\nMKDIR \"e:\\school\\flashcardsbio\"\n"
          "echo Now Copying files to new folder\ncd \"e:\\school\\flashcardsbio\"\n"
-         "xcopy \"c:\\flashcardfiles\" \"e:\\school\\flashcardsbio\" /Y\necho DONE!\npause\n"},
+         "xcopy \"c:\\flashcardfiles\" \"e:\\school\\flashcardsbio\" /Y /I\necho DONE!\npause\n"},
         {"empty name", stateWith("", kDrive, "c:\\theme\\"),
          "@echo off\necho Making Folder \nMKDIR \"c:\\flashcard\"\n"
          "echo Now Copying files to new folder\ncd \"c:\\flashcard\"\n"
-         "xcopy \"c:\\theme\" \"c:\\flashcard\" /Y\necho DONE!\npause\n"},
+         "xcopy \"c:\\theme\" \"c:\\flashcard\" /Y /I\necho DONE!\npause\n"},
         {"nothing at all", stateWith("", "", ""),
          "@echo off\necho Making Folder \nMKDIR \".\"\n"
          "echo Now Copying files to new folder\ncd \".\"\n"
-         "xcopy \"\" \".\" /Y\necho DONE!\npause\n"},
+         "xcopy \"\" \".\" /Y /I\necho DONE!\npause\n"},
         {"a drive's root stays whole", stateWith("", "c:\\", kTheme),
          "@echo off\necho Making Folder \nMKDIR \"c:\\\"\n"
          "echo Now Copying files to new folder\ncd \"c:\\\"\n"
-         "xcopy \"c:\\flashcardfiles\" \"c:\\\" /Y\necho DONE!\npause\n"},
+         "xcopy \"c:\\flashcardfiles\" \"c:\\\" /Y /I\necho DONE!\npause\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -104,7 +104,13 @@ TEST(SetNameProblem, RefusesWhatAWindowsFolderCannotBeNamed) {
                                  "com1 ",
                                  "aux.tar.gz",
                                  ".",
-                                 ".."};
+                                 "..",
+                                 "bio.",
+                                 "bio ",
+                                 "two words ",
+                                 "x.. . ",
+                                 "CONIN$",
+                                 "conout$.txt"};
     for (const std::string& name : names) {
         EXPECT_NE(setNameProblem(name), "") << name;
     }
