@@ -88,17 +88,27 @@ int finish(TerminalRun& run) {
     return status;
 }
 
-class OnATerminal : public TempFolderTest {};
+// Each test starts the program on a fresh terminal and answers up to the
+// script's pause, where nothing may go on until a key is pressed.
+class OnATerminal : public TempFolderTest {
+protected:
+    void SetUp() override {
+        TempFolderTest::SetUp();
+        run_ = startOnTerminal(folder());
+        ASSERT_GT(run_.pid, 0);
+        before_ = lineModes(run_);
+        ASSERT_TRUE(waitFor(run_, "info", 5000)) << run_.screen;
+        type(run_, "bio\n1\n");
+        ASSERT_TRUE(waitFor(run_, "Press any key to continue . . . ", 5000)) << run_.screen;
+        EXPECT_FALSE(waitFor(run_, "Card Number", 500)) << run_.screen;
+    }
+    TerminalRun run_;
+    tcflag_t before_ = 0;  // the terminal's line modes before the program ran
+};
 
 TEST_F(OnATerminal, ThePauseWaitsForOneKeyAndLeavesTheTerminalAsItWas) {
-    TerminalRun run = startOnTerminal(folder());
-    ASSERT_GT(run.pid, 0);
-    const tcflag_t before = lineModes(run);
-    ASSERT_TRUE(waitFor(run, "info", 5000)) << run.screen;
-    type(run, "bio\n1\n");
-    ASSERT_TRUE(waitFor(run, "Press any key to continue . . . ", 5000)) << run.screen;
-    // Nothing goes on until a key is pressed.
-    EXPECT_FALSE(waitFor(run, "Card Number", 500)) << run.screen;
+    TerminalRun& run = run_;
+    const tcflag_t before = before_;
     type(run, "x");
     ASSERT_TRUE(waitFor(run, "What should this card say?", 5000)) << run.screen;
     // The key is read without echo and is not taken as the card's text.
@@ -117,13 +127,8 @@ TEST_F(OnATerminal, ThePauseWaitsForOneKeyAndLeavesTheTerminalAsItWas) {
 }
 
 TEST_F(OnATerminal, CtrlCAtThePauseInterruptsAndRestoresTheTerminal) {
-    TerminalRun run = startOnTerminal(folder());
-    ASSERT_GT(run.pid, 0);
-    const tcflag_t before = lineModes(run);
-    ASSERT_TRUE(waitFor(run, "info", 5000)) << run.screen;
-    type(run, "bio\n1\n");
-    ASSERT_TRUE(waitFor(run, "Press any key to continue . . . ", 5000)) << run.screen;
-    EXPECT_FALSE(waitFor(run, "Card Number", 300));
+    TerminalRun& run = run_;
+    const tcflag_t before = before_;
     type(run, "\x03");
     const int status = finish(run);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << run.screen;
