@@ -3,7 +3,9 @@
 # minimal C program (bench/floor.c) that writes the same pages with the same
 # bytes and nothing else. For each number of cards it prints the median wall
 # time of both, their ratio, pages per second and the program's peak resident
-# memory, then whether the goals are met.
+# memory, the CPU time each spent in itself and in the kernel, how widely
+# the runs spread and the median of the ratios taken round by round (which a
+# changing load on the machine disturbs less), then whether the goals are met.
 #
 # Usage: bench/run.sh QUORVANE BUILD_TYPE
 #   QUORVANE    the program to measure; BUILD_TYPE must be Release
@@ -21,6 +23,8 @@ if [ "$2" != Release ]; then
     exit 2
 fi
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=bench/common.sh
+source "$here/common.sh"
 for tool in hyperfine jq /usr/bin/time "${CC:-cc}"; do
     if ! command -v "$tool" >/dev/null; then
         echo "$tool is missing: apt-get install hyperfine jq time gcc" >&2
@@ -32,54 +36,62 @@ sizes=(1000 10000)
 # Runs of each program, taken in short rounds that alternate the two, and
 # which of them goes first, so that a change in the machine's load while the
 # benchmark runs falls on both alike.
-declare -A rounds=([1000]=20 [10000]=15)
-declare -A runsperround=([1000]=3 [10000]=2)
+declare -A rounds=([1000]=40 [10000]=40)
+declare -A runsperround=([1000]=2 [10000]=1)
 
+# Other work on the machine shows in the times; the load says how much.
+loadbefore=$(cut -d' ' -f1-3 /proc/loadavg)
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 "${CC:-cc}" -O2 -Wall -Wextra -o "$work/floor" "$here/floor.c"
 
-# Runs the program in a fresh home `$1` (also its working folder) with the
-# answers `$2`, its console output thrown away.
-run_program() {
-    rm -rf "$1" && mkdir -p "$1"
-    (cd "$1" && HOME="$1" "$exe" <"$2" >/dev/null 2>&1)
-}
+template=$(make_template "$work")
 
-# Answers for a set named "bench" with `$1` cards of ordinary length.
-make_answers() {
-    awk -v n="$1" 'BEGIN {
-        print "bench"; print n
-        for (i = 1; i <= n; i++) {
-            print "What is the capital of the country numbered " i " on the map?"
-            print "The city marked " i " on the map, beside the river."
-        }
-    }'
-}
+# The thirteen theme images that the program copies in beside the pages; the
+# floor writes the pages alone.
+theme_images=(flashcar.jpg flashcas.jpg flashcat.jpg flashcau.jpg flashcav.jpg flashcaw.jpg
+    flashcax.jpg flashcay.jpg flashcaz.jpg flashcb0.jpg flashcb1.jpg flashcb2.jpg spacer00.gif)
 
-# The floor cuts this page where the four values go in, so its fixed text is
-# the program's own, byte for byte.
-printf 'QVMARK\n1\nQVTEXT\nback\n' >"$work/template-answers"
-run_program "$work/template" "$work/template-answers"
-template="$work/template/flashcard/QVMARK/QVMARK1sidea.html"
-
-# Every page of a set folder with its checksum, in name order.
-page_sums() {
-    (cd "$1" && find . -name '*.html' -print0 | sort -z | xargs -0 sha256sum)
-}
-
-# The median wall time in seconds of all runs of program `$1` for `$2` cards.
-median_seconds() {
+# The wall times in seconds of all runs of program `$1` for `$2` cards, sorted.
+wall_seconds() {
     jq -r --arg name "$1 N=$2" '.results[] | select(.command == $name) | .times[]' \
-        "$work"/times-"$2"-*.json | sort -g | awk '{t[NR] = $1}
-        END {print (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2}'
+        "$work"/times-"$2"-*.json | sort -g
+}
+
+# The median of sorted numbers, one a line.
+median() {
+    awk '{t[NR] = $1} END {print (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2}'
+}
+
+# The spread of sorted numbers, one a line: the third quartile less the first.
+interquartile() {
+    awk '{t[NR] = $1} END {print t[int(NR * 3 / 4) + 1] - t[int(NR / 4) + 1]}'
+}
+
+# The program's median time over the floor's, round by round, sorted: the two
+# in a round ran close together, so a change in the machine's load between
+# rounds falls on both alike.
+round_ratios() {
+    for round in "$work"/times-"$1"-*.json; do
+        jq -r --arg q "quorvane N=$1" --arg f "floor N=$1" \
+            '(.results[] | select(.command == $q) | .median) /
+             (.results[] | select(.command == $f) | .median)' "$round"
+    done | sort -g
+}
+
+# The mean CPU time in seconds, `$3` being user or system, that program `$1`
+# spent per run for `$2` cards; every round has as many runs of each.
+cpu_seconds() {
+    jq -r --arg name "$1 N=$2" --arg kind "$3" \
+        '.results[] | select(.command == $name) | .[$kind]' \
+        "$work"/times-"$2"-*.json | awk '{sum += $1} END {print sum / NR}'
 }
 
 table="$work/table.md"
 {
-    echo "| N cards | pages | quorvane median (ms) | floor median (ms) | ratio | pages/s | quorvane peak RSS (KiB) | floor user CPU (ms) |"
-    echo "|---:|---:|---:|---:|---:|---:|---:|---:|"
+    echo "| N cards | pages | runs each | quorvane median (ms) | floor median (ms) | ratio | pages/s | quorvane peak RSS (KiB) | quorvane user + system CPU (ms) | floor user + system CPU (ms) | quorvane IQR (ms) | floor IQR (ms) | median ratio of a round |"
+    echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
 } >"$table"
 declare -A ratio rss
 
@@ -90,17 +102,21 @@ for n in "${sizes[@]}"; do
     floorhome="$work/floor-$n"
     setfolder="$floorhome/flashcard/bench/"
 
-    # Once, untimed: the floor must leave exactly the pages the program leaves.
+    # Once, untimed: the floor must leave exactly the files the program leaves,
+    # byte for byte, less the theme images, and they must be the 2N pages.
     run_program "$prog" "$answers"
     rm -rf "$floorhome" && mkdir -p "$setfolder"
-    "$work/floor" "$answers" "$template" "$setfolder"
-    if ! cmp -s <(page_sums "$prog/flashcard/bench") <(page_sums "$setfolder"); then
-        echo "The floor's pages differ from the program's for N=$n." >&2
+    timeout 120 "$work/floor" "$answers" "$template" "$setfolder"
+    if ! diff -r "${theme_images[@]/#/--exclude=}" "$prog/flashcard/bench" "$setfolder" \
+        >"$work/diff.txt"; then
+        echo "The floor's pages differ from the program's for N=$n:" >&2
+        head -n 20 "$work/diff.txt" >&2
         exit 1
     fi
-    pages=$(page_sums "$setfolder" | wc -l)
-    if [ "$pages" -ne $((2 * n)) ]; then
-        echo "Expected $((2 * n)) pages for N=$n, found $pages." >&2
+    pages=$(find "$setfolder" -type f | wc -l)
+    named=$(find "$setfolder" -type f -name 'bench*side[ab].html' | wc -l)
+    if [ "$pages" -ne $((2 * n)) ] || [ "$named" -ne $((2 * n)) ]; then
+        echo "Expected $((2 * n)) pages for N=$n, found $pages files, $named of them pages." >&2
         exit 1
     fi
 
@@ -108,8 +124,8 @@ for n in "${sizes[@]}"; do
     rss[$n]=0
     for _ in 1 2 3; do
         rm -rf "$prog" && mkdir -p "$prog"
-        (cd "$prog" && HOME="$prog" /usr/bin/time -v -o "$work/time.txt" "$exe" <"$answers" \
-            >/dev/null 2>&1)
+        (cd "$prog" && HOME="$prog" timeout 120 /usr/bin/time -v -o "$work/time.txt" "$exe" \
+            <"$answers" >/dev/null 2>&1)
         kib=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt")
         if [ "$kib" -gt "${rss[$n]}" ]; then
             rss[$n]=$kib
@@ -134,21 +150,26 @@ for n in "${sizes[@]}"; do
             order=("${floor[@]}" "${program[@]}")
         fi
         # One warm-up run each fills the caches; after it they stay warm.
-        hyperfine --style none --export-json "$work/times-$n-$round.json" \
+        timeout 900 hyperfine --style none --export-json "$work/times-$n-$round.json" \
             --runs "${runsperround[$n]}" --warmup $((round == 1)) "${order[@]}"
     done
 
-    qmedian=$(median_seconds quorvane "$n")
-    fmedian=$(median_seconds floor "$n")
-    # The floor's user CPU time bounds all it does besides the system calls.
-    fuser=$(jq -r '.results[] | select(.command | startswith("floor")) | .user' \
-        "$work"/times-"$n"-*.json | awk '{sum += $1} END {print sum / NR}')
+    qmedian=$(wall_seconds quorvane "$n" | median)
+    fmedian=$(wall_seconds floor "$n" | median)
+    qspread=$(wall_seconds quorvane "$n" | interquartile)
+    fspread=$(wall_seconds floor "$n" | interquartile)
+    runs=$(wall_seconds floor "$n" | wc -l)
+    paired=$(round_ratios "$n" | median)
+    # User CPU is what each does in itself; the floor's bounds all it does
+    # besides the system calls, which the two share.
+    cpu="$(cpu_seconds quorvane "$n" user) $(cpu_seconds quorvane "$n" system)"
+    cpu="$cpu $(cpu_seconds floor "$n" user) $(cpu_seconds floor "$n" system)"
     ratio[$n]=$(awk -v q="$qmedian" -v f="$fmedian" 'BEGIN {printf "%.3f", q / f}')
-    awk -v n="$n" -v q="$qmedian" -v f="$fmedian" -v u="$fuser" -v r="${ratio[$n]}" \
-        -v rss="${rss[$n]}" 'BEGIN {
-            printf "| %d | %d | %.1f | %.1f | %s | %.0f | %d | %.1f |\n",
-                n, 2 * n, q * 1000, f * 1000, r, 2 * n / q, rss, u * 1000
-        }' >>"$table"
+    echo "$n $runs $qmedian $fmedian ${ratio[$n]} ${rss[$n]} $cpu $qspread $fspread $paired" | awk '{
+        printf "| %d | %d | %d | %.1f | %.1f | %s | %.0f | %d | %.1f + %.1f | %.1f + %.1f | %.1f | %.1f | %.3f |\n",
+            $1, 2 * $1, $2, $3 * 1000, $4 * 1000, $5, 2 * $1 / $3, $6, $7 * 1000, $8 * 1000,
+            $9 * 1000, $10 * 1000, $11 * 1000, $12 * 1000, $13
+    }' >>"$table"
 done
 
 # Only what this run measured is judged.
@@ -165,6 +186,7 @@ rssdiff=$((rss[$large] - rss[$small]))
 
 echo
 echo "Made by: bench/run.sh $* ($(nproc) cores, $(uname -sr), $(findmnt -n -o FSTYPE -T "$work") temp folder)"
+echo "Load average (1, 5, 15 min): $loadbefore before, $(cut -d' ' -f1-3 /proc/loadavg) after"
 echo
 cat "$table"
 echo

@@ -3,12 +3,14 @@
 // must see. The same cases run against the native program and against the
 // Windows program under Wine; where the two differ, the expectation says so.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <set>
 
 #include "buildvalues.h"
+#include "capped_run.h"
 #include "e2e_support.h"
 #include "folderprep/builtin_theme.h"
 #include "pages/page.h"
@@ -523,6 +525,262 @@ TEST_F(EndToEnd, EndOfInputInTheMenuEndsTheRun) {
         EXPECT_TRUE(fs::exists(drive() + "/" + c.setfile));
         EXPECT_NE(result.out.find(kSecondPrompt + kCountPrompt), std::string::npos) << result.out;
     }
+}
+
+// Faults end to end: input that ends at each prompt, an answer of 10 MiB,
+// NUL bytes and broken UTF-8 in answers, a set folder that cannot be written
+// and a theme folder that cannot be read. For each: the exit status, what the
+// user is told, and that every page that could be written holds exactly its
+// text. (A full disk, a folder where a page should be and an output folder
+// that cannot be made are above.)
+
+// The heading and question of one side of a card.
+std::string sidePrompt(int card, char side) {
+    return "\n\nCard Number " + std::to_string(card) + ". Side " + (side == 'a' ? "A" : "B") +
+           "\n\nWhat should this card say?\n\n";
+}
+
+// Where two long texts first differ, for a message that does not print them
+// whole; empty when they are the same.
+std::string firstDifference(const std::string& actual, const std::string& expected) {
+    if (actual == expected) {
+        return "";
+    }
+    const auto at = static_cast<std::size_t>(
+        std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end()).first -
+        actual.begin());
+    return "sizes " + std::to_string(actual.size()) + " and " + std::to_string(expected.size()) +
+           ", first difference at byte " + std::to_string(at);
+}
+
+TEST_F(EndToEnd, InputEndingAtEachPromptKeepsWhatWasTyped) {
+    // A page of the set bio: card, side and the text it must hold.
+    struct Page {
+        int card;
+        char side;
+        std::string text;
+    };
+    const std::string ended = "Input ended before card ";
+    const struct {
+        const char* where;
+        std::string typed;
+        std::string lastshown;  // how the console ends
+        std::string told;       // what the error output says after the theme's message
+        std::vector<Page> pages;
+    } cases[] = {
+        {"at the set name", "", kFilled, "", {}},
+        {"at the count", "bio\n", kFilled, "", {}},
+        {"at card 1, side A",
+         "bio\n2\n",
+         sidePrompt(1, 'a'),
+         ended + "1 was typed; the set has 0 card(s).\n",
+         {}},
+        {"at card 1, side B",
+         "bio\n2\na1\n",
+         sidePrompt(1, 'b') + "2\n" + sidePrompt(2, 'a'),
+         ended + "2 was typed; the set has 1 card(s).\n",
+         {{1, 'a', "a1"}, {1, 'b', ""}}},
+        {"at card 2, side A",
+         "bio\n2\na1\nb1\n",
+         "b12\n" + sidePrompt(2, 'a'),
+         ended + "2 was typed; the set has 1 card(s).\n",
+         {{1, 'a', "a1"}, {1, 'b', "b1"}}},
+        {"at card 2, side B",
+         "bio\n2\na1\nb1\na2\n",
+         sidePrompt(2, 'b') + "3\n",
+         "",
+         {{1, 'a', "a1"}, {1, 'b', "b1"}, {2, 'a', "a2"}, {2, 'b', ""}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        fs::remove_all(drive() + "/flashcard");
+        const ProgramRun result = run(c.typed, 20);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err, kNoThemeErr + c.told);
+        ASSERT_GE(result.out.size(), c.lastshown.size());
+        EXPECT_EQ(result.out.substr(result.out.size() - c.lastshown.size()), c.lastshown);
+        // With no name typed the set is the output folder itself.
+        const std::string set = drive() + (c.typed.empty() ? "/flashcard" : "/flashcard/bio");
+        EXPECT_EQ(entriesOf(set).size(), 13 + c.pages.size());
+        for (const Page& page : c.pages) {
+            EXPECT_EQ(
+                readFile(set + "/bio" + std::to_string(page.card) + "side" + page.side + ".html"),
+                expectedPage("bio", page.card, page.side, page.text));
+        }
+    }
+}
+
+TEST_F(EndToEnd, AFullDiskForTheScriptStopsBeforeTheFirstCard) {
+    fs::create_symlink("/dev/full", work() + "/tempbatch.bat");
+    const ProgramRun result = run("bio\n1\na1\nb1\n");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err,
+              "Could not write tempbatch.bat in the working folder: No space left on "
+              "device\nThe set folder " +
+                  shownPath("c:\\flashcard\\bio") +
+                  " could not be made, so no card could be saved there.\n");
+    EXPECT_NE(result.out.find("xcopy \"c:\\flashcardfiles\" c:\\flashcard\\bio\n"),
+              std::string::npos);
+    EXPECT_EQ(result.out.find("Card Number"), std::string::npos) << result.out;
+    EXPECT_EQ(addedToDrive(), std::set<std::string>{});
+}
+
+TEST_F(EndToEnd, AnAnswerOfTenMebibytesArrivesWhole) {
+    const std::string words = "all of it, <b>marked up</b> & 100% (kept) !as typed! ";
+    std::string a(10 << 20, ' ');
+    std::string b(10 << 20, ' ');
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        a[i] = words[i % words.size()];
+        b[i] = words[(i * 7) % words.size()];
+    }
+    const ProgramRun result = run("big\n1\n" + a + "\n" + b + "\n", 300);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, kNoThemeErr);
+    const std::string set = drive() + "/flashcard/big";
+    EXPECT_EQ(firstDifference(readFile(set + "/big1sidea.html"), expectedPage("big", 1, 'a', a)),
+              "");
+    EXPECT_EQ(firstDifference(readFile(set + "/big1sideb.html"), expectedPage("big", 1, 'b', b)),
+              "");
+    // The console shows side B as typed, then the next card's number.
+    const std::string echo = b + "2\n";
+    ASSERT_GE(result.out.size(), echo.size());
+    EXPECT_EQ(firstDifference(result.out.substr(result.out.size() - echo.size()), echo), "");
+}
+
+TEST_F(EndToEnd, NulBytesAndBrokenUtf8ReachThePagesAsTyped) {
+    // The native page writes well-formed UTF-8 beyond ASCII as character
+    // references and keeps every other byte; the Windows page keeps the
+    // console's bytes as they are.
+    const struct {
+        const char* what;
+        std::string typed;
+        std::string native;  // what the native page holds
+    } cases[] = {
+        {"NUL bytes", std::string("a\0b\0", 4), std::string("a\0b\0", 4)},
+        {"bytes that are never UTF-8", "\xff\xfe", "\xff\xfe"},
+        {"a sequence cut short", "x\xc3", "x\xc3"},
+        {"an overlong slash", "\xc0\xaf \xe0\x80\xaf", "\xc0\xaf \xe0\x80\xaf"},
+        {"a surrogate", "\xed\xa0\x80", "\xed\xa0\x80"},
+        {"beyond U+10FFFF", "\xf4\x90\x80\x80", "\xf4\x90\x80\x80"},
+        {"an emoji", "\xf0\x9f\x98\x80", "&#128512;"},
+        {"well-formed among broken", std::string("caf\xc3\xa9\0\xc3\xa9\xc3", 9),
+         std::string("caf&#233;\0&#233;\xc3", 17)},
+    };
+    std::string typed = "bytes\n" + std::to_string(std::size(cases)) + "\n";
+    for (const auto& c : cases) {
+        typed += c.typed + "\n" + c.typed + "B\n";
+    }
+    const ProgramRun result = run(typed);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, kNoThemeErr);
+    const std::string set = drive() + "/flashcard/bytes";
+    EXPECT_EQ(entriesOf(set).size(), 13 + 2 * std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const int card = static_cast<int>(i) + 1;
+        const std::string text = underWine() ? cases[i].typed : cases[i].native;
+        const std::string n = std::to_string(card);
+        EXPECT_EQ(readFile(set + "/bytes" + n + "sidea.html"),
+                  expectedPage("bytes", card, 'a', text));
+        EXPECT_EQ(readFile(set + "/bytes" + n + "sideb.html"),
+                  expectedPage("bytes", card, 'b', text + "B"));
+        // The console echoes side B byte for byte.
+        EXPECT_NE(result.out.find(sidePrompt(card, 'b') + cases[i].typed + "B" +
+                                  std::to_string(card + 1) + "\n"),
+                  std::string::npos);
+    }
+}
+
+// Faults that only permission bits can make. They bind the test's own user,
+// but not root: as root, the program runs as the user nobody (through
+// setpriv), with the drive and the working folder opened to it.
+class EndToEndPermissions : public EndToEnd {
+protected:
+    void SetUp() override {
+        EndToEnd::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        if (underWine()) {
+            GTEST_SKIP() << "Wine runs only as the owner of its prefix, here root, whom "
+                            "permission bits do not bind";
+        }
+        if (geteuid() == 0) {
+            command_ = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+        }
+        fs::permissions(drive(), fs::perms::all);
+        fs::permissions(work(), fs::perms::all);
+        std::vector<std::string> probe = command_;
+        probe.insert(probe.end(), {"test", "-w", work()});
+        RunLimits limits;
+        limits.seconds = 10;
+        const CappedRun check = runCapped(probe, thisEnvironmentWith({}), "/", "", limits);
+        if (check.status != 0) {
+            GTEST_SKIP() << "cannot run a program as a user whom permission bits bind, with "
+                         << work() << " open to it (" << check.stopped << check.err << ")";
+        }
+    }
+    // Runs the program as that user, as EndToEnd::run runs it.
+    ProgramRun runBound(const std::string& input) {
+        std::vector<std::string> argv = command_;
+        argv.push_back(QUORVANE_EXE);
+        RunLimits limits;
+        limits.seconds = 60;
+        const CappedRun result =
+            runCapped(argv, thisEnvironmentWith({"HOME=" + folder()}), work(), input, limits);
+        EXPECT_EQ(result.stopped, "");
+        return {result.out, result.err, result.status, !result.stopped.empty()};
+    }
+
+private:
+    std::vector<std::string> command_;  // what runs a program as that user, before its name
+};
+
+TEST_F(EndToEndPermissions, AReadOnlySetFolderLosesEveryPageAndSaysSo) {
+    const std::string set = drive() + "/flashcard/bio";
+    fs::create_directories(set);
+    fs::permissions(set, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                             fs::perms::group_exec | fs::perms::others_read |
+                             fs::perms::others_exec);
+    const ProgramRun result = runBound("bio\n2\n" + cardAnswers(2));
+    fs::permissions(set, fs::perms::owner_all, fs::perm_options::add);
+    EXPECT_EQ(result.status, 1);
+    std::string told = kBioExists + kNoThemeErr;
+    for (const ThemeFile& file : builtinTheme) {
+        told += "Could not add the theme image " + shownPath("c:\\flashcard\\bio\\") + file.name +
+                ": Permission denied\n";
+    }
+    for (const char* page : {"bio1sidea", "bio1sideb", "bio2sidea", "bio2sideb"}) {
+        told += "Could not save the page " + shownPath("c:\\flashcard\\bio\\") + page +
+                ".html: Permission denied\n";
+    }
+    EXPECT_EQ(result.err, told);
+    // Every card was still asked for and its text shown.
+    EXPECT_NE(result.out.find(cardOutput(1, "b1") + cardOutput(2, "b2")), std::string::npos)
+        << result.out;
+    EXPECT_EQ(entriesOf(set), std::set<std::string>{});
+}
+
+TEST_F(EndToEndPermissions, AThemeFolderThatCannotBeReadIsToldAndTheBuiltInThemeStandsIn) {
+    const std::string theme = drive() + "/flashcardfiles";
+    makeThemeFolder(theme);
+    fs::permissions(theme, fs::perms::none);
+    const ProgramRun result = runBound("bio\n1\na1\nb1\n");
+    fs::permissions(theme, fs::perms::owner_all);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "Access is denied.\n");
+    EXPECT_NE(result.out.find(scriptOutput("\"c:\\flashcardfiles\" c:\\flashcard\\bio", "bio",
+                                           "0 File(s) copied\n") +
+                              kFilled),
+              std::string::npos)
+        << result.out;
+    const std::string set = drive() + "/flashcard/bio";
+    EXPECT_EQ(entriesOf(set).size(), 13u + 2);
+    for (const ThemeFile& file : builtinTheme) {
+        EXPECT_EQ(readFile(set + "/" + file.name),
+                  std::string(reinterpret_cast<const char*>(file.data), file.size));
+    }
+    expectPages(set, "bio", "bio", 1);
 }
 
 }  // namespace

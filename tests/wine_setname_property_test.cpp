@@ -4,26 +4,26 @@
 // appears. Non-ASCII characters are typed as a Windows console in code page
 // 437 sends them, so Windows reads each such byte as its code-page character.
 // Runs under CTest as wine.*, in the Wine prefix of the end-to-end tests.
-#include <fcntl.h>
+//
+// cmd.exe and xcopy can run away (a prompt that no console answers is asked
+// forever, each time printing its question into the output file), so the
+// names run in batches, each under a time limit and a cap on what it may
+// write; a batch that passes either is stopped with all of the prefix's
+// processes, and the test fails naming the script that was running.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <set>
-#include <thread>
 
+#include "capped_run.h"
 #include "dialogue/runstate.h"
 #include "e2e_support.h"
 #include "folderprep/script.h"
 #include "set_names.h"
 #include "test_support.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -76,57 +76,27 @@ std::set<std::string> entriesOf(const fs::path& folder) {
     return names;
 }
 
-// Runs `argv` under Wine in `prefix` and `workfolder` with no input and
-// both outputs in `log`; returns the exit status, or -1 when it did not end
-// within `seconds`.
-int runUnderWine(std::vector<std::string> argv, const std::string& prefix,
-                 const std::string& home, const std::string& workfolder, const std::string& log,
-                 int seconds) {
-    std::vector<std::string> env = {"HOME=" + home, "WINEPREFIX=" + prefix, "WINEDEBUG=-all",
-                                    "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=d"};
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string text = *entry;
-        const std::string name = text.substr(0, text.find('='));
-        // No display: Wine must not try to open windows.
-        if (name != "HOME" && name.rfind("WINE", 0) != 0 && name != "DISPLAY" &&
-            name != "WAYLAND_DISPLAY") {
-            env.push_back(text);
+// How many names one run of cmd.exe carries out, and the limits of that run:
+// each name's script prints two short lines and copies one small file.
+const std::size_t kNamesPerBatch = 50;
+const int kBatchSeconds = 120;
+const std::uintmax_t kBatchBytes = 4u << 20;
+
+// The environment of Wine in `prefix`: no debug chatter, no display, none of
+// the add-ons Wine would offer to install, and no other Wine settings.
+std::vector<std::string> wineEnvironment(const std::string& prefix, const std::string& home) {
+    std::vector<std::string> env;
+    for (const std::string& entry :
+         thisEnvironmentWith({"HOME=" + home, "WINEPREFIX=" + prefix, "WINEDEBUG=-all",
+                              "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=d"})) {
+        const std::string name = entry.substr(0, entry.find('='));
+        const bool otherwine = name.rfind("WINE", 0) == 0 && name != "WINEPREFIX" &&
+                               name != "WINEDEBUG" && name != "WINEDLLOVERRIDES";
+        if (!otherwine && name != "DISPLAY" && name != "WAYLAND_DISPLAY") {
+            env.push_back(entry);
         }
     }
-    std::vector<char*> envp;
-    for (std::string& entry : env) {
-        envp.push_back(entry.data());
-    }
-    envp.push_back(nullptr);
-    std::vector<char*> args;
-    for (std::string& arg : argv) {
-        args.push_back(arg.data());
-    }
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    posix_spawn_file_actions_addchdir_np(&actions, workfolder.c_str());
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        return -1;
-    }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return env;
 }
 
 class WineSetNameProperty : public TempFolderTest {
@@ -147,6 +117,18 @@ protected:
     std::string drive_;  // the host folder that is drive c:
 };
 
+// The index of the last script of names[first, last) that the driver
+// started: the one whose output file came last.
+std::size_t lastStarted(const std::string& namesfolder, std::size_t first, std::size_t last) {
+    std::size_t started = first;
+    for (std::size_t i = first; i < last; ++i) {
+        if (fs::exists(namesfolder + "/o" + std::to_string(i) + ".txt")) {
+            started = i;
+        }
+    }
+    return started;
+}
+
 TEST_F(WineSetNameProperty, EveryAcceptedNameMakesExactlyItsFolder) {
     std::vector<std::string> names;
     std::vector<std::string> candidates = trickySetNames();
@@ -158,33 +140,59 @@ TEST_F(WineSetNameProperty, EveryAcceptedNameMakesExactlyItsFolder) {
         }
     }
     const std::set<std::string> fresh = entriesOf(drive_);
-    fs::create_directories(drive_ + "/theme");
-    writeFile(drive_ + "/theme/flashcar.jpg", "the theme's top edge");
-    // One run of cmd.exe carries out every name's script in turn, each in a
-    // folder of its own (Windows names ignore case, so two names could
-    // otherwise meet), its output and errors caught in files of its own. /U
-    // makes cmd write its own output in UTF-16, so a name's characters come
-    // out whole.
-    fs::create_directories(drive_ + "/names");
-    std::string driver = "@echo off\n";
+    // Everything the scripts read and write lies in c:\prop, whose size is
+    // watched: the theme, the scripts with their output, and the sets.
+    const std::string prop = drive_ + "/prop";
+    fs::create_directories(prop + "/theme");
+    writeFile(prop + "/theme/flashcar.jpg", "the theme's top edge");
+    fs::create_directories(prop + "/names");
+    // Each name's script makes its set in a folder of its own (Windows names
+    // ignore case, so two names could otherwise meet), its output and errors
+    // caught in files of its own. /U makes cmd write its own output in
+    // UTF-16, so a name's characters come out whole.
     for (std::size_t i = 0; i < names.size(); ++i) {
         RunState state = initialRunState();
         state.nameofset = names[i];
-        state.drive = "c:\\sets\\" + std::to_string(i) + "\\";
-        state.inputdrive = "c:\\theme";
-        const std::string n = std::to_string(i);
-        writeFile(drive_ + "/names/s" + n + ".bat", withCarriageReturns(folderScript(state)));
-        driver += "call c:\\names\\s" + n + ".bat >c:\\names\\o" + n + ".txt 2>c:\\names\\e" + n +
-                  ".txt\n";
+        state.drive = "c:\\prop\\sets\\" + std::to_string(i) + "\\";
+        state.inputdrive = "c:\\prop\\theme";
+        writeFile(prop + "/names/s" + std::to_string(i) + ".bat",
+                  withCarriageReturns(folderScript(state)));
     }
-    writeFile(drive_ + "/names/driver.bat", withCarriageReturns(driver));
-    const std::string prefix = fs::path(drive_).parent_path().string();
+    const std::vector<std::string> env =
+        wineEnvironment(fs::path(drive_).parent_path().string(), folder());
     const auto started = std::chrono::steady_clock::now();
-    const int status = runUnderWine({"wine", "cmd", "/u", "/c", "c:\\names\\driver.bat"}, prefix,
-                                    folder(), drive_, folder() + "/wine.log", 900);
+    std::size_t batches = 0;
+    for (std::size_t first = 0; first < names.size(); first += kNamesPerBatch, ++batches) {
+        const std::size_t last = std::min(names.size(), first + kNamesPerBatch);
+        std::string driver = "@echo off\n";
+        for (std::size_t i = first; i < last; ++i) {
+            const std::string n = std::to_string(i);
+            driver += "call c:\\prop\\names\\s" + n + ".bat >c:\\prop\\names\\o" + n +
+                      ".txt 2>c:\\prop\\names\\e" + n + ".txt\n";
+        }
+        const std::string drivername = "driver" + std::to_string(batches) + ".bat";
+        writeFile(prop + "/names/" + drivername, withCarriageReturns(driver));
+        RunLimits limits;
+        limits.seconds = kBatchSeconds;
+        limits.outputcap = 64 << 10;
+        limits.watchedfolder = prop;
+        limits.watchedcap = kBatchBytes;
+        const CappedRun run = runCapped(
+            {"wine", "cmd", "/u", "/c", "c:\\prop\\names\\" + drivername}, env, drive_, "", limits);
+        if (!run.stopped.empty()) {
+            // What the stopped run started (xcopy, say) goes too, before
+            // anything else looks at the prefix.
+            RunLimits killing;
+            killing.seconds = 30;
+            runCapped({"wineserver", "-k"}, env, drive_, "", killing);
+            const std::size_t culprit = lastStarted(prop + "/names", first, last);
+            FAIL() << "cmd.exe " << run.stopped << " running s" << culprit
+                   << ".bat, the script of the set name " << codepage437ToUtf8(names[culprit]);
+        }
+        ASSERT_EQ(run.status, 0) << drivername << ": " << run.out << run.err;
+    }
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
         std::chrono::steady_clock::now() - started);
-    ASSERT_EQ(status, 0) << readFile(folder() + "/wine.log");
 
     std::set<std::string> folders;
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -192,24 +200,25 @@ TEST_F(WineSetNameProperty, EveryAcceptedNameMakesExactlyItsFolder) {
         folders.insert(n);
         const std::string windowsname = codepage437ToUtf8(names[i]);
         SCOPED_TRACE("set name " + windowsname + " (script s" + n + ".bat)");
-        EXPECT_EQ(firstLineOfUtf16(readFile(drive_ + "/names/o" + n + ".txt")),
+        EXPECT_EQ(firstLineOfUtf16(readFile(prop + "/names/o" + n + ".txt")),
                   "Making Folder " + windowsname);
-        EXPECT_EQ(readFile(drive_ + "/names/e" + n + ".txt"), "");
-        EXPECT_EQ(entriesOf(drive_ + "/sets/" + n), std::set<std::string>{windowsname});
-        EXPECT_EQ(entriesOf(drive_ + "/sets/" + n + "/" + windowsname),
+        EXPECT_EQ(readFile(prop + "/names/e" + n + ".txt"), "");
+        EXPECT_EQ(entriesOf(prop + "/sets/" + n), std::set<std::string>{windowsname});
+        EXPECT_EQ(entriesOf(prop + "/sets/" + n + "/" + windowsname),
                   std::set<std::string>{"flashcar.jpg"});
         // One wrong name says what is wrong; hundreds more would bury it.
         if (HasFailure()) {
             break;
         }
     }
-    EXPECT_EQ(entriesOf(drive_ + "/sets"), folders);
+    EXPECT_EQ(entriesOf(prop + "/sets"), folders);
+    EXPECT_EQ(entriesOf(prop), (std::set<std::string>{"names", "sets", "theme"}));
     std::set<std::string> expected = fresh;
-    expected.insert({"names", "sets", "theme"});
+    expected.insert("prop");
     EXPECT_EQ(entriesOf(drive_), expected);
     std::cout << candidates.size() << " set names tried under Wine, " << names.size()
-              << " accepted by the name check and run by cmd.exe in " << seconds.count()
-              << " s\n";
+              << " accepted by the name check and run by cmd.exe in " << batches << " batches in "
+              << seconds.count() << " s\n";
 }
 
 }  // namespace

@@ -3,10 +3,27 @@
 #include <cctype>
 #include <istream>
 #include <limits>
+#include <ostream>
+
+// Reads one line of input. The output tied to `in` (the console's, for the
+// console's input) is flushed first only when no input is at hand yet: a
+// prompt must be on the screen before the program waits for its answer, but
+// answers piped in are already there, and a flush for each of them would cost
+// a write to the console per prompt.
+static bool getAnswerLine(std::istream& in, std::string& line) {
+    std::ostream* const tied = in.tie();
+    if (tied == nullptr || in.rdbuf() == nullptr || in.rdbuf()->in_avail() <= 0) {
+        return static_cast<bool>(std::getline(in, line));
+    }
+    in.tie(nullptr);
+    const bool got = static_cast<bool>(std::getline(in, line));
+    in.tie(tied);
+    return got;
+}
 
 bool readLineAnswer(std::istream& in, std::string& field) {
     field.clear();
-    if (!std::getline(in, field)) {
+    if (!getAnswerLine(in, field)) {
         return false;
     }
     // An answer file saved on Windows and read here ends its lines in CR LF.
@@ -44,7 +61,7 @@ static bool parseInteger(const std::string& text, std::size_t pos, int& value) {
 
 bool readNumberAnswer(std::istream& in, int& field) {
     std::string line;
-    while (std::getline(in, line)) {
+    while (getAnswerLine(in, line)) {
         std::size_t pos = 0;
         while (pos < line.size() && std::isspace(static_cast<unsigned char>(line[pos]))) {
             ++pos;

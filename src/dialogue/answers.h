@@ -1,4 +1,6 @@
-// The two ways the program reads an answer.
+// The two ways the program reads an answer. Both flush the output tied to
+// their input (the console's) before they wait for input, not when the answer
+// is already at hand.
 #pragma once
 
 #include <iosfwd>

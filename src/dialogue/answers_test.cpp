@@ -1,8 +1,15 @@
 #include "dialogue/answers.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <sstream>
+#include <thread>
+
+#include "test_support.h"
 
 namespace {
 
@@ -95,6 +102,83 @@ TEST(ReadNumberAnswer, EndOfInputLeavesTheField) {
         int field = 7;
         EXPECT_FALSE(readNumberAnswer(in, field));
         EXPECT_EQ(field, 7);
+    }
+}
+
+// Both readers, each giving back what it read as text.
+const struct {
+    const char* name;
+    std::string (*read)(std::istream& in);
+} kReaders[] = {
+    {"readLineAnswer",
+     [](std::istream& in) {
+         std::string field;
+         readLineAnswer(in, field);
+         return field;
+     }},
+    {"readNumberAnswer",
+     [](std::istream& in) {
+         int field = 0;
+         readNumberAnswer(in, field);
+         return std::to_string(field);
+     }},
+};
+
+// The console stands in as a file stream for the prompts, tied to the input
+// as the console's output is, so the file shows what has been flushed.
+class ReaderOnAConsole : public TempFolderTest {
+protected:
+    std::string screen() const {
+        return readFile(folder() + "/screen.txt");
+    }
+};
+
+TEST_F(ReaderOnAConsole, ShowsThePromptBeforeItWaitsForTheAnswer) {
+    for (const auto& reader : kReaders) {
+        SCOPED_TRACE(reader.name);
+        // Answers come through a named pipe: a read finds nothing there and
+        // waits, as on a console, until the typist sends a line.
+        const std::string pipe = folder() + "/keys";
+        ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+        std::ofstream out(folder() + "/screen.txt");
+        bool promptseen = false;
+        // Types 42 once the prompt shows, or after five seconds all the same
+        // so that a reader that never shows it does not wait for ever.
+        std::thread typist([&] {
+            std::ofstream keys(pipe);
+            const auto giveup = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!(promptseen = screen() == "Your answer?") &&
+                   std::chrono::steady_clock::now() < giveup) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            keys << "42\n";
+        });
+        std::ifstream in(pipe);
+        in.tie(&out);
+        out << "Your answer?";
+        const std::string answer = reader.read(in);
+        typist.join();
+        EXPECT_TRUE(promptseen) << "the reader waited with the prompt unseen";
+        EXPECT_EQ(answer, "42");
+        EXPECT_EQ(in.tie(), &out);
+        std::remove(pipe.c_str());
+    }
+}
+
+TEST_F(ReaderOnAConsole, TakesAnAnswerAlreadyThereWithoutFlushing) {
+    for (const auto& reader : kReaders) {
+        SCOPED_TRACE(reader.name);
+        std::istringstream in("42\nnext\n");
+        std::ofstream out(folder() + "/screen.txt");
+        in.tie(&out);
+        out << "Your answer?";
+        EXPECT_EQ(reader.read(in), "42");
+        // Answers piped in cost no write to the console each.
+        EXPECT_EQ(screen(), "");
+        EXPECT_EQ(in.tie(), &out);
+        // The prompt is still there to be shown.
+        out.flush();
+        EXPECT_EQ(screen(), "Your answer?");
     }
 }
 

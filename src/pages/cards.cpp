@@ -1,5 +1,7 @@
 #include "pages/cards.h"
 
+#include <algorithm>
+#include <charconv>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -21,11 +23,12 @@ std::string numberToText(std::int64_t number) {
 // this each of them would cost an allocation and a release.
 static void putPageFileName(std::string& name, const std::string& nameofset, std::int64_t number,
                             char side) {
-    const std::string digits = numberToText(number);
-    name.reserve(nameofset.size() + digits.size() + 10);
+    // The digits go straight from a buffer on the stack into the name.
+    char digits[24];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, number);
     name.assign(nameofset);
-    name += digits;
-    name += side == 'a' ? "sidea.html" : "sideb.html";
+    name.append(digits, static_cast<std::size_t>(end.ptr - digits));
+    name.append(side == 'a' ? "sidea.html" : "sideb.html", 10);
 }
 
 std::string pageFileName(const std::string& nameofset, std::int64_t number, char side) {
@@ -34,38 +37,54 @@ std::string pageFileName(const std::string& nameofset, std::int64_t number, char
     return name;
 }
 
-// Shows a side's heading and question and reads its text. False when input
-// has ended.
-static bool askSide(RunState& state, const char* side, std::istream& in, std::ostream& out) {
-    out << "\n\nCard Number " << state.card << ". Side " << side << std::endl;
-    out << "\nWhat should this card say?\n\n";
-    out.flush();
+// Shows side `side` ('A' or 'B') of the card with its question and reads its
+// text. False when input has ended.
+static bool askSide(RunState& state, char side, std::string& prompt, std::istream& in,
+                    std::ostream& out) {
+    // Put together in storage that serves every side, and sent in one piece:
+    // each piece given to a stream costs more than joining it here. No flush:
+    // the reader flushes the console before it waits for the answer, and
+    // answers piped in need none.
+    prompt.assign("\n\nCard Number ").append(numberToText(state.card)).append(". Side ");
+    prompt.append(1, side).append("\n\nWhat should this card say?\n\n");
+    out << prompt;
     return readLineAnswer(in, state.cardcontent);
 }
 
-// Names the neighbouring cards' side A pages and shows the next card's number.
-static void nameNeighbours(RunState& state, std::ostream& out) {
+// Names the neighbouring cards' side A pages, and puts the next card's number
+// and a line feed, which both sides show, into `nextline`.
+static void nameNeighbours(RunState& state, std::string& nextline) {
     state.nextcardnumber = static_cast<std::int64_t>(state.card) + 1;
     state.previouscardnumber = state.card - 1;
-    out << numberToText(state.nextcardnumber) << "\n";
+    nextline.assign(numberToText(state.nextcardnumber)).append(1, '\n');
     putPageFileName(state.nextcardname, state.nameofset, state.nextcardnumber, 'a');
     putPageFileName(state.previouscardname, state.nameofset, state.previouscardnumber, 'a');
 }
 
-// Writes the page being entered into the set folder, with its three links as
-// the page holds them; a failure is told, not hidden, and the loop goes on.
-static void writePage(RunState& state, const std::string& fliplink, const std::string& previouslink,
-                      const std::string& nextlink, std::ostream& err) {
+// True when every byte of `text` is ASCII.
+static bool isAscii(const std::string& text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Writes the page being entered to `pagepath` in the set folder, with its
+// three links as the page holds them; a failure is told, not hidden, and the
+// loop goes on.
+static void writePage(RunState& state, const std::string& pagepath, const std::string& fliplink,
+                      const std::string& previouslink, const std::string& nextlink,
+                      std::ostream& err) {
     // Assigned in place, so that the field's storage serves every page.
     state.currentcardlocation.assign(state.drive).append(state.currentcardname);
     // The run state keeps text as typed. The page gets text that it shows as
-    // typed although the page names no character set.
-    const std::string text =
-        consoleTextIsUtf8() ? utf8ToCharacterReferences(state.cardcontent) : state.cardcontent;
+    // typed although the page names no character set. Plain ASCII, the text
+    // of most cards, is that already and goes in without a copy.
+    const bool asis = !consoleTextIsUtf8() || isAscii(state.cardcontent);
+    const std::string converted =
+        asis ? std::string() : utf8ToCharacterReferences(state.cardcontent);
+    const std::string& text = asis ? state.cardcontent : converted;
     std::string reason;
-    if (!writeCardPage(state.currentcardlocation, fliplink, text, previouslink, nextlink, reason)) {
-        err << "Could not save the page " << nativePath(state.currentcardlocation) << ": "
-            << reason << std::endl;
+    if (!writeCardPage(pagepath, fliplink, text, previouslink, nextlink, reason)) {
+        err << "Could not save the page " << pagepath << ": " << reason << std::endl;
         state.pagelost = true;
     }
 }
@@ -78,18 +97,26 @@ void enterCards(RunState& state, std::istream& in, std::ostream& out, std::ostre
     // follows to exactly those files. A card number and a side's ending never
     // need encoding, so the set name is encoded once for every link of the set.
     const std::string setlink = encodeLink(state.nameofset);
+    // A page's path is the set folder and the set name as the file system
+    // takes them, then the card number and the side, which are ASCII that no
+    // system changes: the costly part is worked out once for every page.
+    const std::string pathprefix = nativePath(state.drive + state.nameofset);
+    std::string pagepath;
+    std::string prompt;
+    std::string nextline;
     std::string fliplink;
     std::string previouslink;
     std::string nextlink;
     for (state.card = 1;; ++state.card) {
         // No pages for answers that can never come: the set ends with the last
         // card whose side A was typed.
-        if (!askSide(state, "A", in, out)) {
+        if (!askSide(state, 'A', prompt, in, out)) {
             err << "Input ended before card " << state.card << " was typed; the set has "
                 << state.card - 1 << " card(s)." << std::endl;
             return;
         }
-        nameNeighbours(state, out);
+        nameNeighbours(state, nextline);
+        out << nextline;
         state.currentcardnumber = numberToText(state.card);
         putPageFileName(state.currentcardname, state.nameofset, state.card, 'a');
         putPageFileName(state.currentcardnameback, state.nameofset, state.card, 'b');
@@ -97,19 +124,20 @@ void enterCards(RunState& state, std::istream& in, std::ostream& out, std::ostre
         putPageFileName(previouslink, setlink, state.previouscardnumber, 'a');
         putPageFileName(nextlink, setlink, state.nextcardnumber, 'a');
         putPageFileName(fliplink, setlink, state.card, 'b');
-        writePage(state, fliplink, previouslink, nextlink, err);
+        putPageFileName(pagepath, pathprefix, state.card, 'a');
+        writePage(state, pagepath, fliplink, previouslink, nextlink, err);
 
         // Side B is written even when input ended there, so side A's flip
         // link always leads to a page.
-        askSide(state, "B", in, out);
-        out << state.cardcontent;
+        askSide(state, 'B', prompt, in, out);
         // Side B has side A's neighbours, and its name and flip link are side
         // A's two names swapped: only the next card's number is shown again.
-        out << numberToText(state.nextcardnumber) << "\n";
+        out << state.cardcontent << nextline;
         state.backlink2 = state.currentcardname;
         state.currentcardname = state.currentcardnameback;
         putPageFileName(fliplink, setlink, state.card, 'a');
-        writePage(state, fliplink, previouslink, nextlink, err);
+        putPageFileName(pagepath, pathprefix, state.card, 'b');
+        writePage(state, pagepath, fliplink, previouslink, nextlink, err);
 
         // Stop here rather than step past the largest possible count.
         if (state.card == state.numberofcards) {

@@ -124,6 +124,39 @@ TEST_F(CardLoop, LinksLeadToTheFilesAndTextShowsAsTyped) {
     }
 }
 
+TEST_F(CardLoop, PagesGoToTheSetFolderAsTyped) {
+    // A drive stands for the home folder, here the test's folder, and a
+    // backslash separates; a folder without a drive is taken from the working
+    // folder, here the test's folder too.
+    const struct {
+        const char* drive;
+        const char* folder;
+    } cases[] = {
+        {"c:\\typed\\", "typed"},
+        {"C:drive\\deep\\", "drive/deep"},
+        {"plain\\", "plain"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.drive);
+        const fs::path set = fs::path(folder()) / c.folder;
+        fs::create_directories(set);
+        RunState state;
+        state.nameofset = "a b";
+        state.drive = c.drive;
+        state.numberofcards = 2;
+        std::istringstream in("one\nuno\ntwo\ndos\n");
+        std::ostringstream out;
+        std::ostringstream err;
+        enterCards(state, in, out, err);
+        EXPECT_EQ(err.str(), "");
+        EXPECT_EQ(readFile((set / "a b1sidea.html").string()),
+                  expectedPage("a%20b", 1, 'a', "one"));
+        EXPECT_EQ(readFile((set / "a b2sideb.html").string()),
+                  expectedPage("a%20b", 2, 'b', "dos"));
+        EXPECT_EQ(std::distance(fs::directory_iterator(set), fs::directory_iterator()), 4);
+    }
+}
+
 TEST_F(CardLoop, ShowsPromptsNumbersAndTheEchoedSideB) {
     const LoopRun run = runLoop(folder(), "bio", 2, "cell\nunit of life\natom\n\n");
     EXPECT_EQ(run.out,

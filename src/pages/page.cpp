@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/platform.h"
-
 // The fixed text of every page, cut where the four values go in.
 // From the head of the document to the opening of the flip link.
 static const char kbeforeflip[] =
@@ -96,9 +94,11 @@ static const char kafternext[] =
     "</body>\n"
     "</html>\n";
 
-std::string renderCardPage(const std::string& fliplink, const std::string& cardtext,
-                           const std::string& previouslink, const std::string& nextlink) {
-    std::string page;
+// Puts the page into `page` in place of what it held, in the storage it
+// already has when that is large enough.
+static void putCardPage(std::string& page, const std::string& fliplink, const std::string& cardtext,
+                        const std::string& previouslink, const std::string& nextlink) {
+    page.clear();
     page.reserve(sizeof kbeforeflip + sizeof kbeforetext + sizeof kbeforeprevious +
                  sizeof kbeforenext + sizeof kafternext + fliplink.size() + cardtext.size() +
                  previouslink.size() + nextlink.size());
@@ -111,6 +111,12 @@ std::string renderCardPage(const std::string& fliplink, const std::string& cardt
     page += kbeforenext;
     page += nextlink;
     page += kafternext;
+}
+
+std::string renderCardPage(const std::string& fliplink, const std::string& cardtext,
+                           const std::string& previouslink, const std::string& nextlink) {
+    std::string page;
+    putCardPage(page, fliplink, cardtext, previouslink, nextlink);
     return page;
 }
 
@@ -122,12 +128,16 @@ static std::string lastFailure() {
 bool writeCardPage(const std::string& path, const std::string& fliplink,
                    const std::string& cardtext, const std::string& previouslink,
                    const std::string& nextlink, std::string& reason) {
-    const std::string page = renderCardPage(fliplink, cardtext, previouslink, nextlink);
+    // One page's storage serves every page of the run: taking a few kilobytes
+    // from the heap and giving them back for each page was one of the larger
+    // costs of the card loop.
+    static std::string page;
+    putCardPage(page, fliplink, cardtext, previouslink, nextlink);
     errno = 0;
     // A C stream in text mode, as a file stream would be, but without a
     // stream's locale set up for every page; unbuffered, since the whole page
     // goes out in one write anyway.
-    std::FILE* htmlpage = std::fopen(nativePath(path).c_str(), "w");
+    std::FILE* htmlpage = std::fopen(path.c_str(), "w");
     if (htmlpage == nullptr) {
         reason = lastFailure();
         return false;

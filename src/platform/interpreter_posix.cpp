@@ -45,6 +45,7 @@ struct Session {
     fs::path cwd;
     bool echoOn;
     int depth;        // batch files running, each started by a line of the one before
+    int started;      // batch files started since the command line was given
     bool leaveBatch;  // the running batch file named another one, so it ends after this line
     std::istream& in;
     std::ostream& out;
@@ -64,6 +65,10 @@ struct Builtin {
 
 // Batch files naming one another (or themselves) stop at this depth.
 const int kMaxBatchDepth = 8;
+
+// And at this many in all: a line that names batch files several times over
+// would otherwise start that many to the power of the depth.
+const int kMaxBatchRuns = 64;
 
 const char* const kSyntaxError = "The syntax of the command is incorrect.";
 const char* const kPathNotFound = "The system cannot find the path specified.";
@@ -321,10 +326,10 @@ static bool nameBefore(const std::string& a, const std::string& b) {
     return lowerA != lowerB ? lowerA < lowerB : a < b;
 }
 
-// Names of the regular files directly inside `folder`, in listing order.
-static std::vector<std::string> regularFilesIn(const fs::path& folder) {
+// Names of the regular files directly inside `folder`, in listing order; `ec`
+// says why the folder could not be listed.
+static std::vector<std::string> regularFilesIn(const fs::path& folder, std::error_code& ec) {
     std::vector<std::string> names;
-    std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code typeEc;
         if (it->is_regular_file(typeEc)) {
@@ -513,7 +518,14 @@ static bool runXcopy(Session& session, const Glyphs& rest) {
     if (singleFile) {
         names.push_back(source.filename().string());
     } else {
-        names = regularFilesIn(source);
+        // A folder that cannot be listed is no empty folder: nothing copied is
+        // told with the reason.
+        names = regularFilesIn(source, ec);
+        if (ec) {
+            session.err << failureMessage(ec) << '\n';
+            session.out << kNothingCopied << '\n';
+            return false;
+        }
     }
     bool endsInSlash = sourceTyped.back() == '\\' || sourceTyped.back() == '/';
     size_t copied = 0;
@@ -680,6 +692,11 @@ static bool runBatchFile(Session& session, const fs::path& file, const std::stri
         session.err << "Batch files name one another too deeply; " << invokedAs << " is not run.\n";
         return false;
     }
+    if (session.started >= kMaxBatchRuns) {
+        session.err << "Batch files name one another too often; " << invokedAs << " is not run.\n";
+        return false;
+    }
+    ++session.started;
     std::ifstream script(file, std::ios::binary);
     if (!script) {
         session.err << kAccessDenied << '\n';
@@ -700,7 +717,7 @@ void interpretCommand(const std::string& commandline, std::istream& in, std::ost
                       std::ostream& err) {
     std::error_code ec;
     fs::path cwd = fs::current_path(ec);
-    Session session{ec ? fs::path(".") : cwd, true, 0, false, in, out, err};
+    Session session{ec ? fs::path(".") : cwd, true, 0, 0, false, in, out, err};
     // A typed command line ends at its first line break and, unlike a batch line, keeps its
     // percent signs; it is never echoed.
     std::string line = commandline.substr(0, commandline.find_first_of("\r\n"));

@@ -525,6 +525,21 @@ TEST_F(InterpreterTest, BatchFilesNamingEachOtherEnd) {
     EXPECT_NE(err_, "");
 }
 
+// A line that names the batch file several times over branches at every
+// level: 3 names and 8 levels would be 3^8 runs, 10 names a hundred million.
+// The interpreter starts 64 batch files at most, then tells why it stops.
+TEST_F(InterpreterTest, BatchFilesNamedOverAndOverEndSoon) {
+    runScript("@echo off\necho run\ntempbatch & tempbatch & tempbatch\n");
+    std::size_t runs = 0;
+    for (std::size_t at = out_.find("run\n"); at != std::string::npos;
+         at = out_.find("run\n", at + 1)) {
+        ++runs;
+    }
+    EXPECT_EQ(runs, 64u);
+    EXPECT_NE(err_.find("Batch files name one another too often; tempbatch is not run.\n"),
+              std::string::npos);
+}
+
 TEST_F(InterpreterTest, LockedFolderIsAccessDenied) {
     if (geteuid() == 0) {
         GTEST_SKIP() << "folder permissions do not bind root";
@@ -535,6 +550,21 @@ TEST_F(InterpreterTest, LockedFolderIsAccessDenied) {
     fs::permissions(root_ / "locked", fs::perms::owner_all);
     EXPECT_EQ(err_, "Access is denied.\n");
     EXPECT_FALSE(fs::exists(root_ / "locked" / "x"));
+}
+
+// A theme folder that cannot be listed is not taken for an empty one. (Run as
+// root, the end-to-end suite checks the same as the user nobody.)
+TEST_F(InterpreterTest, UnreadableSourceFolderIsAccessDenied) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "folder permissions do not bind root";
+    }
+    writeFile("theme/flashcar.jpg", "slice");
+    fs::permissions(root_ / "theme", fs::perms::owner_write | fs::perms::owner_exec);
+    runScript("@echo off\nxcopy theme set /Y /I\n");
+    fs::permissions(root_ / "theme", fs::perms::owner_all);
+    EXPECT_EQ(err_, "Access is denied.\n");
+    EXPECT_EQ(out_, "0 File(s) copied\n");
+    EXPECT_FALSE(fs::exists(root_ / "set" / "flashcar.jpg"));
 }
 
 // Random scripts made of the interpreter's own tokens (no '\\', '/', '.' or ':', so every path

@@ -1,0 +1,152 @@
+// The whole dialogue on arbitrary typed bytes, in a temporary folder that is
+// also HOME (drive c:): the run ends, nothing crashes, a lost page or set
+// folder is always told and marks the exit status, and with the default
+// folders nothing appears outside the set folder but the script.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "dialogue/flow.h"
+#include "folderprep/builtin_theme.h"
+#include "sandbox.h"
+
+namespace fs = std::filesystem;
+
+// The run's folder, made once.
+static FuzzFolder gFolder;
+
+// The two images of the theme folder that every input starts with.
+static const char* const kThemeImages[] = {"flashcar.jpg", "spacer00.gif"};
+
+// What the options screen shows: once it is seen, the folders are as typed.
+static const char kOptionsQuestion[] = "WHat location would you like to use for image folder?";
+
+// The head and the end of every page.
+static const char kPageHead[] = "<html><head><title>flashcards!</title>\n";
+static const char kPageEnd[] = "\n</table>\n\n</body>\n</html>\n";
+
+// The whole content of a file.
+static std::string contentOf(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Puts the theme folder c:\flashcardfiles in place with its two images.
+static void makeThemeFolder() {
+    fs::create_directories(gFolder.home + "/flashcardfiles");
+    for (const char* name : kThemeImages) {
+        std::ofstream(gFolder.home + "/flashcardfiles/" + name, std::ios::binary)
+            << "theme image " << name;
+    }
+}
+
+// True when `name` is the file name of a theme image.
+static bool isThemeImage(const std::string& name) {
+    for (const ThemeFile& file : builtinTheme) {
+        if (name == file.name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// True when `name` ends with `end`.
+static bool endsWith(const std::string& name, const std::string& end) {
+    return name.size() >= end.size() &&
+           name.compare(name.size() - end.size(), end.size(), end) == 0;
+}
+
+// Checks one file of the set folder: a theme image, or a whole page.
+static void checkSetFile(const std::string& relative) {
+    const std::string name = fs::path(relative).filename().string();
+    if (isThemeImage(name)) {
+        return;
+    }
+    requirePromise(endsWith(name, "sidea.html") || endsWith(name, "sideb.html"),
+                   "the set folder holds only theme images and pages", relative);
+    const std::string page = contentOf(gFolder.root + "/" + relative);
+    requirePromise(page.rfind(kPageHead, 0) == 0 && endsWith(page, kPageEnd) && page.size() >= 3469,
+                   "every page is written whole", relative);
+}
+
+// With the default folders the run may make only c:\flashcard, one set folder
+// in it (or none, for an empty set name), the set's files and the script; the
+// theme folder is read, never changed.
+static void checkDefaultFolders() {
+    std::set<std::string> setfolders;
+    for (const std::string& entry : treeBelow(gFolder.root)) {
+        if (entry == "c/" || entry == "c/work/" || entry == "c/work/tempbatch.bat" ||
+            entry == "c/flashcardfiles/" || entry == "c/flashcard/") {
+            continue;
+        }
+        if (entry.rfind("c/flashcardfiles/", 0) == 0) {
+            const std::string name = entry.substr(17);
+            requirePromise(contentOf(gFolder.root + "/" + entry) == "theme image " + name,
+                           "the theme folder is never changed", entry);
+            continue;
+        }
+        requirePromise(entry.rfind("c/flashcard/", 0) == 0,
+                       "nothing appears outside the set folder but the script", entry);
+        const std::string inset = entry.substr(12);
+        const std::size_t slash = inset.find('/');
+        if (slash == std::string::npos) {
+            checkSetFile(entry);
+        } else if (slash + 1 == inset.size()) {
+            setfolders.insert(inset);
+        } else {
+            requirePromise(inset.find('/', slash + 1) == std::string::npos,
+                           "the set folder holds no folders", entry);
+            checkSetFile(entry);
+        }
+    }
+    requirePromise(setfolders.size() <= 1, "a run makes at most one set folder",
+                   std::to_string(setfolders.size()) + " folders in c/flashcard");
+}
+
+// True when `errors` holds a line that tells of a lost page or set folder.
+// Only whole lines count: the interpreter's messages quote typed paths, which
+// may hold the same words.
+static bool tellsOfLoss(const std::string& errors) {
+    std::istringstream lines(errors);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("Could not save the page ", 0) == 0 ||
+            (line.rfind("The set folder ", 0) == 0 &&
+             endsWith(line, " could not be made, so no card could be saved there."))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    gFolder = enterFuzzFolder(argc, argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    resetFuzzFolder(gFolder);
+    makeThemeFolder();
+    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = runQuorvane(in, out, err);
+
+    const std::string errors = err.str();
+    const bool losttold = tellsOfLoss(errors);
+    requirePromise(status == (losttold ? 1 : 0),
+                   "the exit status is 1 exactly when a page or the set folder was lost, and "
+                   "the loss is told",
+                   "status " + std::to_string(status) + ", errors:\n" + errors);
+    requirePromise(fs::current_path() == gFolder.work, "the working folder stays where it was",
+                   fs::current_path().string());
+    if (out.str().find(kOptionsQuestion) == std::string::npos) {
+        checkDefaultFolders();
+    }
+    return 0;
+}
