@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # What the benchmark (run.sh) and the profile (profile.sh) share: the answers
 # they give the program, its runs, and the page the floor is cut from.
 # Sourced; needs `exe`, the program to measure, set to an absolute path.
@@ -17,7 +18,7 @@ make_answers() {
 # answers `$2`, its console output thrown away. No run may hang the caller.
 run_program() {
     rm -rf "$1" && mkdir -p "$1"
-    (cd "$1" && HOME="$1" timeout 120 "$exe" <"$2" >/dev/null 2>&1)
+    (cd "$1" && HOME="$1" timeout 120 "${exe:?}" <"$2" >/dev/null 2>&1)
 }
 
 # Makes, in the folder `$1`, the page the floor is cut from and prints its
