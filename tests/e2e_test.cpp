@@ -250,9 +250,10 @@ TEST_F(EndToEnd, ADozenCardsOnAFreshMachine) {
     EXPECT_EQ(treeOf(set), files);
     EXPECT_EQ(
         readFile(work() + "/tempbatch.bat"),
-        inTextMode("@echo off\necho Making Folder bio\nMKDIR \"c:\\flashcard\\bio\"\n"
-                   "echo Now Copying files to new folder\ncd \"c:\\flashcard\\bio\"\n"
-                   "xcopy \"c:\\flashcardfiles\" \"c:\\flashcard\\bio\" /Y /I\necho DONE!\npause\n"));
+        inTextMode(
+            "@echo off\necho Making Folder bio\nMKDIR \"c:\\flashcard\\bio\"\n"
+            "echo Now Copying files to new folder\ncd \"c:\\flashcard\\bio\"\n"
+            "xcopy \"c:\\flashcardfiles\" \"c:\\flashcard\\bio\" /Y /I\necho DONE!\npause\n"));
 }
 
 TEST_F(EndToEnd, TheUsersThemeIsCopiedBesideThePages) {
@@ -333,8 +334,10 @@ TEST_F(EndToEnd, ARefusedNameIsAskedForAgain) {
               kBanner + kFirstPrompt +
                   "A set name can't hold any of \\ / : * ? \" < > | Please choose another "
                   "name.\n" +
-                  kFirstPrompt + "\"CON\" is a name Windows keeps for a device. Please choose "
-                  "another name.\n" + kFirstPrompt);
+                  kFirstPrompt +
+                  "\"CON\" is a name Windows keeps for a device. Please choose "
+                  "another name.\n" +
+                  kFirstPrompt);
     EXPECT_TRUE(fs::is_directory(drive() + "/flashcard/bio"));
     EXPECT_EQ(entriesOf(drive() + "/flashcard"), std::set<std::string>{"bio"});
 }
@@ -382,7 +385,9 @@ TEST_F(EndToEnd, EndOfInputEndsTheSetAtOnce) {
     const ProgramRun result = run("bio\n2147483647\na1\nb1\na2\n", 10);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err,
-              kNoThemeErr + "Input ended before card 3 was typed; the set has 2 card(s).\n");
+              kNoThemeErr +
+                  "Input ended before side B of card 2 was typed; that side is left empty.\n"
+                  "Input ended before card 3 was typed; the set has 2 card(s).\n");
     const std::string set = drive() + "/flashcard/bio";
     EXPECT_EQ(entriesOf(set).size(), 13u + 4);
     EXPECT_EQ(readFile(set + "/bio2sidea.html"), expectedPage("bio", 2, 'a', "a2"));
@@ -472,8 +477,10 @@ TEST_F(EndToEnd, MenuSessions) {
         {"more after the menu is a name", "more\n4\nmore\n", kMenu + kSecondPrompt,
          "flashcard/more"},
         {"a refused name after the menu", "more\n4\nx|y\nbio\n",
-         kMenu + kSecondPrompt + "A set name can't hold any of \\ / : * ? \" < > | Please choose "
-         "another name.\n" + kSecondPrompt,
+         kMenu + kSecondPrompt +
+             "A set name can't hold any of \\ / : * ? \" < > | Please choose "
+             "another name.\n" +
+             kSecondPrompt,
          "flashcard/bio"},
         {"the keyword in capitals", "MORE\n", "", "flashcard/MORE"},
         {"the keyword with a space", " more\n", "", "flashcard/ more"},
@@ -496,12 +503,12 @@ TEST_F(EndToEnd, MenuOptionsReachTheScriptAndThePages) {
     const ProgramRun result =
         run("more\n2\nc:\\my themes\ne:\\school\\flashcards\n4\nbio\n1\na1\nb1\n");
     EXPECT_EQ(result.status, 0);
-    EXPECT_NE(result.out.find("xcopy c:\\my themes e:\\school\\flashcardsbio\n"),
-              std::string::npos)
+    EXPECT_NE(result.out.find("xcopy c:\\my themes e:\\school\\flashcardsbio\n"), std::string::npos)
         << result.out;
-    EXPECT_NE(readFile(work() + "/tempbatch.bat")
-                  .find(inTextMode("xcopy \"c:\\my themes\" \"e:\\school\\flashcardsbio\" /Y /I\n")),
-              std::string::npos);
+    EXPECT_NE(
+        readFile(work() + "/tempbatch.bat")
+            .find(inTextMode("xcopy \"c:\\my themes\" \"e:\\school\\flashcardsbio\" /Y /I\n")),
+        std::string::npos);
     const std::string set = drive() + "/school/flashcardsbio";
     EXPECT_EQ(readFile(set + "/flashcaz.jpg"), "user image flashcaz.jpg");
     expectPages(set, "bio", "bio", 1);
@@ -561,6 +568,7 @@ TEST_F(EndToEnd, InputEndingAtEachPromptKeepsWhatWasTyped) {
         std::string text;
     };
     const std::string ended = "Input ended before card ";
+    const std::string emptyside = "Input ended before side B of card ";
     const struct {
         const char* where;
         std::string typed;
@@ -578,7 +586,8 @@ TEST_F(EndToEnd, InputEndingAtEachPromptKeepsWhatWasTyped) {
         {"at card 1, side B",
          "bio\n2\na1\n",
          sidePrompt(1, 'b') + "2\n" + sidePrompt(2, 'a'),
-         ended + "2 was typed; the set has 1 card(s).\n",
+         emptyside + "1 was typed; that side is left empty.\n" + ended +
+             "2 was typed; the set has 1 card(s).\n",
          {{1, 'a', "a1"}, {1, 'b', ""}}},
         {"at card 2, side A",
          "bio\n2\na1\nb1\n",
@@ -588,7 +597,7 @@ TEST_F(EndToEnd, InputEndingAtEachPromptKeepsWhatWasTyped) {
         {"at card 2, side B",
          "bio\n2\na1\nb1\na2\n",
          sidePrompt(2, 'b') + "3\n",
-         "",
+         emptyside + "2 was typed; that side is left empty.\n",
          {{1, 'a', "a1"}, {1, 'b', "b1"}, {2, 'a', "a2"}, {2, 'b', ""}}},
     };
     for (const auto& c : cases) {

@@ -128,8 +128,11 @@ void enterCards(RunState& state, std::istream& in, std::ostream& out, std::ostre
         writePage(state, pagepath, fliplink, previouslink, nextlink, err);
 
         // Side B is written even when input ended there, so side A's flip
-        // link always leads to a page.
-        askSide(state, 'B', prompt, in, out);
+        // link always leads to a page; the user is told that it is empty.
+        if (!askSide(state, 'B', prompt, in, out)) {
+            err << "Input ended before side B of card " << state.card
+                << " was typed; that side is left empty." << std::endl;
+        }
         // Side B has side A's neighbours, and its name and flip link are side
         // A's two names swapped: only the next card's number is shown again.
         out << state.cardcontent << nextline;

@@ -27,9 +27,12 @@ TEST(PageFileName, JoinsSetNumberAndSide) {
         char side;
         const char* name;
     } cases[] = {
-        {"bio", 0, 'a', "bio0sidea.html"},   {"bio", 1, 'b', "bio1sideb.html"},
-        {"bio", 9, 'a', "bio9sidea.html"},   {"bio", 10, 'a', "bio10sidea.html"},
-        {"", 3, 'b', "3sideb.html"},         {"a b & c", 2, 'a', "a b & c2sidea.html"},
+        {"bio", 0, 'a', "bio0sidea.html"},
+        {"bio", 1, 'b', "bio1sideb.html"},
+        {"bio", 9, 'a', "bio9sidea.html"},
+        {"bio", 10, 'a', "bio10sidea.html"},
+        {"", 3, 'b', "3sideb.html"},
+        {"a b & c", 2, 'a', "a b & c2sidea.html"},
         {"x", 2147483648LL, 'a', "x2147483648sidea.html"},
     };
     for (const auto& c : cases) {
@@ -173,10 +176,11 @@ TEST_F(CardLoop, EndOfInputEndsTheSet) {
         std::string input;
         int pagesets;  // cards whose two pages are written
         const char* lastsideb;
+        bool emptyside;  // whether the user is told of a side B left empty
     } cases[] = {
-        {"before a side A", 2147483647, "one\nuno\ntwo\ndos\n", 2, "dos"},
-        {"at a side B", 5, "one\n", 1, ""},
-        {"with nothing typed", 3, "", 0, ""},
+        {"before a side A", 2147483647, "one\nuno\ntwo\ndos\n", 2, "dos", false},
+        {"at a side B", 5, "one\n", 1, "", true},
+        {"with nothing typed", 3, "", 0, "", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -191,6 +195,10 @@ TEST_F(CardLoop, EndOfInputEndsTheSet) {
                       expectedPage("s", c.pagesets, 'b', c.lastsideb));
         }
         EXPECT_NE(run.err.find("Input ended before card"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("Input ended before side B of card 1 was typed; that side is left "
+                               "empty.\n") != std::string::npos,
+                  c.emptyside)
+            << run.err;
         EXPECT_FALSE(run.state.pagelost);
     }
 }
