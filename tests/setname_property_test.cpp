@@ -86,8 +86,8 @@ TEST_F(SetNameProperty, EveryAcceptedNameMakesExactlyItsFolder) {
                            "1 File(s) copied\nDONE!\nPress any key to continue . . . \n");
         EXPECT_EQ(err, "");
         const std::set<std::string> expected = {
-            "tempbatch.bat", "theme", "theme/flashcar.jpg", "sets", "sets/" + name,
-            "sets/" + name + "/flashcar.jpg"};
+            "tempbatch.bat", "theme",        "theme/flashcar.jpg",
+            "sets",          "sets/" + name, "sets/" + name + "/flashcar.jpg"};
         EXPECT_EQ(treeOf(folder()), expected);
         EXPECT_EQ(readFile(folder() + "/sets/" + name + "/flashcar.jpg"), "the theme's top edge");
         fs::remove_all(folder() + "/sets");

@@ -80,8 +80,12 @@ TEST(ReadNumberAnswer, ReadsOneWholeLine) {
 }
 
 TEST(ReadNumberAnswer, LeavesTheFieldWhenTheAnswerIsNoNumber) {
-    const std::string inputs[] = {"abc\nnext\n",  "- 3\nnext\n",         "+\nnext\n",
-                                  "x 3\nnext\n",  "2147483648\nnext\n",  "-2147483649\nnext\n",
+    const std::string inputs[] = {"abc\nnext\n",
+                                  "- 3\nnext\n",
+                                  "+\nnext\n",
+                                  "x 3\nnext\n",
+                                  "2147483648\nnext\n",
+                                  "-2147483649\nnext\n",
                                   "99999999999999999999\nnext\n"};
     for (const std::string& input : inputs) {
         SCOPED_TRACE(input);

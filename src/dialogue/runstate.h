@@ -7,14 +7,14 @@
 // Everything a run knows, from the first prompt to the last page. Text fields
 // hold the bytes exactly as typed.
 struct RunState {
-    std::string nameofset;          // the set name: folder name and page-name prefix
-    std::string drive;              // output folder; after folder preparation, the set folder
-    std::string inputdrive;         // theme folder, as handed to the copy command
-    int option = 0;                 // the last menu choice
-    int numberofcards = 0;          // how many cards to make
-    int card = 0;                   // the card being entered, counting from 1
-    std::string cardcontent;        // the text typed for the side being entered
-    int previouscardnumber = 0;     // card - 1
+    std::string nameofset;       // the set name: folder name and page-name prefix
+    std::string drive;           // output folder; after folder preparation, the set folder
+    std::string inputdrive;      // theme folder, as handed to the copy command
+    int option = 0;              // the last menu choice
+    int numberofcards = 0;       // how many cards to make
+    int card = 0;                // the card being entered, counting from 1
+    std::string cardcontent;     // the text typed for the side being entered
+    int previouscardnumber = 0;  // card - 1
     // card + 1; wide enough that the card after the largest count has a number
     std::int64_t nextcardnumber = 0;
     std::string currentcardnumber;    // decimal text of card

@@ -31,4 +31,3 @@ bool folderExists(const std::string& typed);
 // True when text typed on the console reaches the program as UTF-8, so that a
 // page may write its non-ASCII characters as character references.
 bool consoleTextIsUtf8();
-

@@ -81,8 +81,9 @@ static std::string homeFolder() {
 
 std::string nativePath(const std::string& typed) {
     std::string path = typed;
-    const bool hasdrive = path.size() >= 2 && path[1] == ':' &&
-                          ((path[0] >= 'a' && path[0] <= 'z') || (path[0] >= 'A' && path[0] <= 'Z'));
+    const bool hasdrive =
+        path.size() >= 2 && path[1] == ':' &&
+        ((path[0] >= 'a' && path[0] <= 'z') || (path[0] >= 'A' && path[0] <= 'Z'));
     if (hasdrive) {
         std::string rest = path.substr(2);
         if (rest.empty() || (rest[0] != '\\' && rest[0] != '/')) {
