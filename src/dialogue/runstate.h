@@ -17,13 +17,13 @@ struct RunState {
     int previouscardnumber = 0;  // card - 1
     // card + 1; wide enough that the card after the largest count has a number
     std::int64_t nextcardnumber = 0;
-    std::string currentcardnumber;    // decimal text of card
-    std::string currentcardname;      // file name of the page being written
+    // The links of the page being written, as the page spells them (see
+    // encodeLink), and its path as the file system takes it.
     std::string currentcardnameback;  // side A's flip link: the same card's side B
     std::string backlink2;            // side B's flip link: the same card's side A
-    std::string previouscardname;     // file name of the previous card's side A
-    std::string nextcardname;         // file name of the next card's side A
-    std::string currentcardlocation;  // drive followed by currentcardname
+    std::string previouscardname;     // the previous card's side A
+    std::string nextcardname;         // the next card's side A
+    std::string currentcardlocation;  // the set folder followed by the page's file name
     bool pagelost = false;            // a page could not be written
 };
 

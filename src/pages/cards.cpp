@@ -51,14 +51,15 @@ static bool askSide(RunState& state, char side, std::string& prompt, std::istrea
     return readLineAnswer(in, state.cardcontent);
 }
 
-// Names the neighbouring cards' side A pages, and puts the next card's number
+// Names the neighbouring cards' side A pages as the links of the set spell
+// them (`setlink` is the set name so spelled), and puts the next card's number
 // and a line feed, which both sides show, into `nextline`.
-static void nameNeighbours(RunState& state, std::string& nextline) {
+static void nameNeighbours(RunState& state, const std::string& setlink, std::string& nextline) {
     state.nextcardnumber = static_cast<std::int64_t>(state.card) + 1;
     state.previouscardnumber = state.card - 1;
     nextline.assign(numberToText(state.nextcardnumber)).append(1, '\n');
-    putPageFileName(state.nextcardname, state.nameofset, state.nextcardnumber, 'a');
-    putPageFileName(state.previouscardname, state.nameofset, state.previouscardnumber, 'a');
+    putPageFileName(state.nextcardname, setlink, state.nextcardnumber, 'a');
+    putPageFileName(state.previouscardname, setlink, state.previouscardnumber, 'a');
 }
 
 // True when every byte of `text` is ASCII.
@@ -67,14 +68,10 @@ static bool isAscii(const std::string& text) {
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// Writes the page being entered to `pagepath` in the set folder, with its
-// three links as the page holds them; a failure is told, not hidden, and the
-// loop goes on.
-static void writePage(RunState& state, const std::string& pagepath, const std::string& fliplink,
-                      const std::string& previouslink, const std::string& nextlink,
-                      std::ostream& err) {
-    // Assigned in place, so that the field's storage serves every page.
-    state.currentcardlocation.assign(state.drive).append(state.currentcardname);
+// Writes the page being entered to `currentcardlocation`, with `fliplink`
+// and the neighbours' links; a failure is told, not hidden, and the loop goes
+// on.
+static void writePage(RunState& state, const std::string& fliplink, std::ostream& err) {
     // The run state keeps text as typed. The page gets text that it shows as
     // typed although the page names no character set. Plain ASCII, the text
     // of most cards, is that already and goes in without a copy.
@@ -83,8 +80,10 @@ static void writePage(RunState& state, const std::string& pagepath, const std::s
         asis ? std::string() : utf8ToCharacterReferences(state.cardcontent);
     const std::string& text = asis ? state.cardcontent : converted;
     std::string reason;
-    if (!writeCardPage(pagepath, fliplink, text, previouslink, nextlink, reason)) {
-        err << "Could not save the page " << pagepath << ": " << reason << std::endl;
+    if (!writeCardPage(state.currentcardlocation, fliplink, text, state.previouscardname,
+                       state.nextcardname, reason)) {
+        err << "Could not save the page " << state.currentcardlocation << ": " << reason
+            << std::endl;
         state.pagelost = true;
     }
 }
@@ -101,12 +100,8 @@ void enterCards(RunState& state, std::istream& in, std::ostream& out, std::ostre
     // takes them, then the card number and the side, which are ASCII that no
     // system changes: the costly part is worked out once for every page.
     const std::string pathprefix = nativePath(state.drive + state.nameofset);
-    std::string pagepath;
     std::string prompt;
     std::string nextline;
-    std::string fliplink;
-    std::string previouslink;
-    std::string nextlink;
     for (state.card = 1;; ++state.card) {
         // No pages for answers that can never come: the set ends with the last
         // card whose side A was typed.
@@ -115,17 +110,12 @@ void enterCards(RunState& state, std::istream& in, std::ostream& out, std::ostre
                 << state.card - 1 << " card(s)." << std::endl;
             return;
         }
-        nameNeighbours(state, nextline);
-        out << nextline;
-        state.currentcardnumber = numberToText(state.card);
-        putPageFileName(state.currentcardname, state.nameofset, state.card, 'a');
-        putPageFileName(state.currentcardnameback, state.nameofset, state.card, 'b');
         // Both sides of a card lead to the same neighbours.
-        putPageFileName(previouslink, setlink, state.previouscardnumber, 'a');
-        putPageFileName(nextlink, setlink, state.nextcardnumber, 'a');
-        putPageFileName(fliplink, setlink, state.card, 'b');
-        putPageFileName(pagepath, pathprefix, state.card, 'a');
-        writePage(state, pagepath, fliplink, previouslink, nextlink, err);
+        nameNeighbours(state, setlink, nextline);
+        out << nextline;
+        putPageFileName(state.currentcardnameback, setlink, state.card, 'b');
+        putPageFileName(state.currentcardlocation, pathprefix, state.card, 'a');
+        writePage(state, state.currentcardnameback, err);
 
         // Side B is written even when input ended there, so side A's flip
         // link always leads to a page; the user is told that it is empty.
@@ -133,14 +123,11 @@ void enterCards(RunState& state, std::istream& in, std::ostream& out, std::ostre
             err << "Input ended before side B of card " << state.card
                 << " was typed; that side is left empty." << std::endl;
         }
-        // Side B has side A's neighbours, and its name and flip link are side
-        // A's two names swapped: only the next card's number is shown again.
+        // Only the next card's number is shown again.
         out << state.cardcontent << nextline;
-        state.backlink2 = state.currentcardname;
-        state.currentcardname = state.currentcardnameback;
-        putPageFileName(fliplink, setlink, state.card, 'a');
-        putPageFileName(pagepath, pathprefix, state.card, 'b');
-        writePage(state, pagepath, fliplink, previouslink, nextlink, err);
+        putPageFileName(state.backlink2, setlink, state.card, 'a');
+        putPageFileName(state.currentcardlocation, pathprefix, state.card, 'b');
+        writePage(state, state.backlink2, err);
 
         // Stop here rather than step past the largest possible count.
         if (state.card == state.numberofcards) {

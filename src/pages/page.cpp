@@ -107,11 +107,9 @@ static const char kafternext[] =
     "</body>\n"
     "</html>\n";
 
-// Puts the page into `page` in place of what it held, in the storage it
-// already has when that is large enough.
-static void putCardPage(std::string& page, const std::string& fliplink, const std::string& cardtext,
-                        const std::string& previouslink, const std::string& nextlink) {
-    page.clear();
+std::string renderCardPage(const std::string& fliplink, const std::string& cardtext,
+                           const std::string& previouslink, const std::string& nextlink) {
+    std::string page;
     page.reserve(sizeof kbeforeflip + sizeof kbeforetext + sizeof kbeforeprevious +
                  sizeof kbeforenext + sizeof kafternext + fliplink.size() + cardtext.size() +
                  previouslink.size() + nextlink.size());
@@ -124,12 +122,6 @@ static void putCardPage(std::string& page, const std::string& fliplink, const st
     page += kbeforenext;
     page += nextlink;
     page += kafternext;
-}
-
-std::string renderCardPage(const std::string& fliplink, const std::string& cardtext,
-                           const std::string& previouslink, const std::string& nextlink) {
-    std::string page;
-    putCardPage(page, fliplink, cardtext, previouslink, nextlink);
     return page;
 }
 
@@ -141,11 +133,7 @@ static std::string lastFailure() {
 bool writeCardPage(const std::string& path, const std::string& fliplink,
                    const std::string& cardtext, const std::string& previouslink,
                    const std::string& nextlink, std::string& reason) {
-    // One page's storage serves every page of the run: taking a few kilobytes
-    // from the heap and giving them back for each page was one of the larger
-    // costs of the card loop.
-    static std::string page;
-    putCardPage(page, fliplink, cardtext, previouslink, nextlink);
+    const std::string page = renderCardPage(fliplink, cardtext, previouslink, nextlink);
     errno = 0;
     // A C stream in text mode, as a file stream would be, but without a
     // stream's locale set up for every page; unbuffered, since the whole page
