@@ -1,15 +1,16 @@
 # The Windows program, checked from the native build. quorvane.exe is
 # cross-built in build-win/ inside this build folder; the end-to-end suite runs
 # it under Wine (tests named wine.*), and the zip made for teachers is checked
-# (windows.package). Without the cross compiler or Wine those tests are
-# reported as skipped, with the line that installs what is missing.
+# (windows.package). Without the cross compiler or Wine no Wine test is
+# registered: the one test wine.unavailable is reported as skipped, with the
+# line that installs what is missing (run-tests.sh names the group skipped).
+# QUORVANE_WIN_EXE is defined only when the Wine tests are registered.
 #   include(cmake/WindowsTests.cmake)   after quorvane_e2e_tests is defined
 include_guard(GLOBAL)
 include(ExternalProject)
 
 set(QUORVANE_WINE_INSTALL "apt-get install -y wine wine64 g++-mingw-w64-x86-64")
 set(QUORVANE_WIN_BUILD "${CMAKE_BINARY_DIR}/build-win")
-set(QUORVANE_WIN_EXE "${QUORVANE_WIN_BUILD}/quorvane.exe")
 set(QUORVANE_WIN_ZIP "${QUORVANE_WIN_BUILD}/quorvane-${PROJECT_VERSION}-windows.zip")
 # Every Wine prefix of a test run lives here and goes when the run ends.
 set(QUORVANE_WINE_FOLDER "${CMAKE_BINARY_DIR}/wine")
@@ -17,7 +18,10 @@ set(QUORVANE_WINE_FOLDER "${CMAKE_BINARY_DIR}/wine")
 find_program(QUORVANE_MINGW_CXX x86_64-w64-mingw32-g++)
 find_program(QUORVANE_MINGW_OBJDUMP x86_64-w64-mingw32-objdump)
 find_program(QUORVANE_WINE wine)
-if(NOT QUORVANE_MINGW_CXX OR NOT QUORVANE_WINE)
+unset(QUORVANE_WIN_EXE)
+if(QUORVANE_MINGW_CXX AND QUORVANE_WINE)
+  set(QUORVANE_WIN_EXE "${QUORVANE_WIN_BUILD}/quorvane.exe")
+else()
   message(STATUS "The Windows tests will be skipped: the mingw-w64 cross compiler or Wine "
                  "is missing. To run them: ${QUORVANE_WINE_INSTALL}")
 endif()
@@ -38,29 +42,39 @@ if(QUORVANE_MINGW_CXX)
       "-DQUORVANE_MADE_FOR:STRING=${QUORVANE_MADE_FOR}"
     BUILD_ALWAYS ON
     INSTALL_COMMAND ""
-    BUILD_BYPRODUCTS "${QUORVANE_WIN_EXE}")
+    BUILD_BYPRODUCTS "${QUORVANE_WIN_BUILD}/quorvane.exe")
   add_dependencies(quorvane_e2e_tests quorvane_windows)
 endif()
 
 target_compile_definitions(quorvane_e2e_tests PRIVATE
   QUORVANE_WINE_FOLDER="${QUORVANE_WINE_FOLDER}")
 
-# The same end-to-end cases once more, against quorvane.exe under Wine. Each
-# test makes its own prefix from one template that the first of them boots.
-gtest_discover_tests(quorvane_e2e_tests
-  TEST_PREFIX "wine."
-  PROPERTIES
-    ENVIRONMENT "QUORVANE_E2E_WINE_EXE=${QUORVANE_WIN_EXE}"
-    FIXTURES_REQUIRED quorvane_wine
-    LABELS wine)
-add_test(NAME wine.prefixes.clear
-  COMMAND "${CMAKE_COMMAND}" -E rm -rf "${QUORVANE_WINE_FOLDER}")
-set_tests_properties(wine.prefixes.clear PROPERTIES
-  FIXTURES_SETUP quorvane_wine LABELS wine)
-add_test(NAME wine.prefixes.remove
-  COMMAND "${CMAKE_COMMAND}" -E rm -rf "${QUORVANE_WINE_FOLDER}")
-set_tests_properties(wine.prefixes.remove PROPERTIES
-  FIXTURES_CLEANUP quorvane_wine LABELS wine)
+if(DEFINED QUORVANE_WIN_EXE)
+  # The same end-to-end cases once more, against quorvane.exe under Wine. Each
+  # test makes its own prefix from one template that the first of them boots.
+  gtest_discover_tests(quorvane_e2e_tests
+    TEST_PREFIX "wine."
+    PROPERTIES
+      ENVIRONMENT "QUORVANE_E2E_WINE_EXE=${QUORVANE_WIN_EXE}"
+      FIXTURES_REQUIRED quorvane_wine
+      LABELS wine)
+  add_test(NAME wine.prefixes.clear
+    COMMAND "${CMAKE_COMMAND}" -E rm -rf "${QUORVANE_WINE_FOLDER}")
+  set_tests_properties(wine.prefixes.clear PROPERTIES
+    FIXTURES_SETUP quorvane_wine LABELS wine)
+  add_test(NAME wine.prefixes.remove
+    COMMAND "${CMAKE_COMMAND}" -E rm -rf "${QUORVANE_WINE_FOLDER}")
+  set_tests_properties(wine.prefixes.remove PROPERTIES
+    FIXTURES_CLEANUP quorvane_wine LABELS wine)
+else()
+  # Nothing that did not run counts as passed: one skipped test stands for
+  # the group and says what to install.
+  add_test(NAME wine.unavailable
+    COMMAND "${CMAKE_COMMAND}" -E echo
+            "SKIPPED: the Windows tests need the mingw-w64 cross compiler and Wine: ${QUORVANE_WINE_INSTALL}")
+  set_tests_properties(wine.unavailable PROPERTIES
+    LABELS wine SKIP_REGULAR_EXPRESSION "^SKIPPED:")
+endif()
 
 # The zip for teachers holds quorvane.exe, which needs no DLL beside it, and
 # the read-me, as built.

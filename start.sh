@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Sets up what building the program needs (scripts/setup.sh program: CMake, a
+# C++ compiler and make), builds quorvane in build/ beside this script and
+# starts it in the current folder, with the terminal or a file piped in as
+# its answers. Arguments go to the program.
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+
+"$here/scripts/setup.sh" program >&2 || exit 1
+# Set-up and build talk on the error output, so that what the program says is
+# all that reaches the standard output.
+{
+  cmake -S "$here" -B "$here/build" &&
+    cmake --build "$here/build" --target quorvane -j"$(nproc 2>/dev/null || echo 2)"
+} >&2 </dev/null || exit 1
+exec "$here/build/quorvane" "$@"
