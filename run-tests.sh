@@ -182,7 +182,7 @@ else
       runCtest build-fuzz
     cat build-fuzz/fuzz/run-*/summary.txt 2>/dev/null
   else
-    notRun fuzz skipped "clang++ is missing: scripts/setup.sh tests installs clang libclang-rt-14-dev"
+    notRun fuzz skipped "clang++ is missing (scripts/setup.sh tests installs it)"
   fi
 fi
 

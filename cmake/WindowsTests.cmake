@@ -9,7 +9,8 @@
 include_guard(GLOBAL)
 include(ExternalProject)
 
-set(QUORVANE_WINE_INSTALL "apt-get install -y wine wine64 g++-mingw-w64-x86-64")
+# What installs them; scripts/setup.sh holds the one list of packages.
+set(QUORVANE_WINE_INSTALL "scripts/setup.sh tests")
 set(QUORVANE_WIN_BUILD "${CMAKE_BINARY_DIR}/build-win")
 set(QUORVANE_WIN_ZIP "${QUORVANE_WIN_BUILD}/quorvane-${PROJECT_VERSION}-windows.zip")
 # Every Wine prefix of a test run lives here and goes when the run ends.
@@ -71,7 +72,8 @@ else()
   # the group and says what to install.
   add_test(NAME wine.unavailable
     COMMAND "${CMAKE_COMMAND}" -E echo
-            "SKIPPED: the Windows tests need the mingw-w64 cross compiler and Wine: ${QUORVANE_WINE_INSTALL}")
+            "SKIPPED: the Windows tests need the mingw-w64 cross compiler and Wine"
+            "(${QUORVANE_WINE_INSTALL} installs them)")
   set_tests_properties(wine.unavailable PROPERTIES
     LABELS wine SKIP_REGULAR_EXPRESSION "^SKIPPED:")
 endif()

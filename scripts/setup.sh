@@ -133,7 +133,7 @@ for group in "${groups[@]}"; do
     asRoot apt-get update -qq </dev/null && updated=yes
   fi
   if ! asRoot env DEBIAN_FRONTEND=noninteractive \
-    apt-get install -y -qq --no-install-recommends "${packages[@]}" </dev/null; then
+    apt-get install -y -qq -o Dpkg::Use-Pty=0 --no-install-recommends "${packages[@]}" </dev/null; then
     echo "Could not install ${packages[*]}." >&2
     case $group in
       program | quick) exit 1 ;;
