@@ -98,9 +98,9 @@ generateLocales() {
 # The locked playwright-core of the browser tests, when it is not there or
 # older than the lock file.
 installPlaywright() {
-  local installed=tests/browser/node_modules/.package-lock.json
-  [[ -f tests/browser/node_modules/playwright-core/package.json && $installed -nt tests/browser/package-lock.json ]] &&
-    return 0
+  local modules=tests/browser/node_modules
+  [[ -f $modules/playwright-core/package.json &&
+     $modules/.package-lock.json -nt tests/browser/package-lock.json ]] && return 0
   command -v npm >/dev/null || return 1
   echo "Installing the browser tests' locked playwright-core: npm ci in tests/browser"
   (cd tests/browser && npm ci --no-audit --no-fund </dev/null)
@@ -110,9 +110,10 @@ declare -A wanted=()
 all=()
 for group in "${groups[@]}"; do
   mapfile -t list < <(missingOf "$group")
-  # node and npm come together: where either is there, the machine's own is kept.
+  # Where node and npm are both there (a newer node than Debian's, say),
+  # they are kept.
   if [[ $group == browser ]] && command -v node >/dev/null && command -v npm >/dev/null; then
-    mapfile -t list < <(printf '%s\n' "${list[@]}" | grep -vx 'nodejs\|npm')
+    mapfile -t list < <(printf '%s\n' "${list[@]}" | grep -vx -e nodejs -e npm -e '')
   fi
   wanted[$group]="${list[*]}"
   all+=("${list[@]}")
