@@ -178,7 +178,9 @@ TEST_F(CardLoop, EndOfInputEndsTheSet) {
         const char* lastsideb;
         bool emptyside;  // whether the user is told of a side B left empty
     } cases[] = {
-        {"before a side A", 2147483647, "one\nuno\ntwo\ndos\n", 2, "dos", false},
+        // Far more cards than typed, yet few enough that a loop which goes
+        // on to the count writes megabytes, not gigabytes.
+        {"before a side A", 1000, "one\nuno\ntwo\ndos\n", 2, "dos", false},
         {"at a side B", 5, "one\n", 1, "", true},
         {"with nothing typed", 3, "", 0, "", false},
     };
