@@ -62,15 +62,6 @@ LoopRun runLoop(const std::string& folder, const std::string& set, int count,
     return run;
 }
 
-// The page expected for one side, its links spelled out here from `linkset`,
-// the set name as the links must spell it.
-std::string expectedPage(const std::string& linkset, int card, char side, const std::string& text) {
-    const std::string n = std::to_string(card);
-    const std::string flip = linkset + n + (side == 'a' ? "sideb.html" : "sidea.html");
-    return renderCardPage(flip, text, linkset + std::to_string(card - 1) + "sidea.html",
-                          linkset + std::to_string(card + 1) + "sidea.html");
-}
-
 class CardLoop : public TempFolderTest {};
 
 TEST_F(CardLoop, WritesEveryCardsLinkedPages) {
