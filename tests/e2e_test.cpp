@@ -110,15 +110,6 @@ std::string firstDifference(const std::string& actual, const std::string& expect
            ", first difference at byte " + std::to_string(at);
 }
 
-// How many line feeds in `text` have no carriage return before them.
-std::size_t bareLineFeeds(const std::string& text) {
-    std::size_t bare = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        bare += text[i] == '\n' && (i == 0 || text[i - 1] != '\r') ? 1 : 0;
-    }
-    return bare;
-}
-
 // `text` with each carriage return and line feed turned into a line feed.
 std::string withLineFeeds(const std::string& text) {
     std::string plain;
@@ -173,7 +164,8 @@ protected:
         // feed; the expectations below are written with line feeds alone.
         if (underWine()) {
             for (std::string* text : {&result.out, &result.err}) {
-                EXPECT_EQ(bareLineFeeds(*text), 0u) << *text;
+                EXPECT_NE(lineEnds(*text), "LF") << *text;
+                EXPECT_NE(lineEnds(*text), "mixed") << *text;
                 *text = withLineFeeds(*text);
             }
         }
