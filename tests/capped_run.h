@@ -20,7 +20,7 @@ struct RunLimits {
 
 // What one run showed and how it ended.
 struct ProgramRun {
-    std::string out;      // standard output, at most `outputcap` bytes with `err`
+    std::string out;      // standard output, as far as it was read before any limit stopped it
     std::string err;      // standard error
     int status = -1;      // exit status, or -1 when it did not exit by itself
     std::string stopped;  // which limit stopped it, or why it could not start; empty otherwise
