@@ -29,14 +29,6 @@ static const char kOptionsQuestion[] = "WHat location would you like to use for 
 static const char kPageHead[] = "<html><head><title>flashcards!</title>\n";
 static const char kPageEnd[] = "\n</table>\n\n</body>\n</html>\n";
 
-// The whole content of a file.
-static std::string contentOf(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 // Puts the theme folder c:\flashcardfiles in place with its two images.
 static void makeThemeFolder() {
     fs::create_directories(gFolder.home + "/flashcardfiles");
@@ -70,7 +62,7 @@ static void checkSetFile(const std::string& relative) {
     }
     requirePromise(endsWith(name, "sidea.html") || endsWith(name, "sideb.html"),
                    "the set folder holds only theme images and pages", relative);
-    const std::string page = contentOf(gFolder.root + "/" + relative);
+    const std::string page = readFile(gFolder.root + "/" + relative);
     requirePromise(page.rfind(kPageHead, 0) == 0 && endsWith(page, kPageEnd) && page.size() >= 3469,
                    "every page is written whole", relative);
 }
@@ -87,7 +79,7 @@ static void checkDefaultFolders() {
         }
         if (entry.rfind("c/flashcardfiles/", 0) == 0) {
             const std::string name = entry.substr(17);
-            requirePromise(contentOf(gFolder.root + "/" + entry) == "theme image " + name,
+            requirePromise(readFile(gFolder.root + "/" + entry) == "theme image " + name,
                            "the theme folder is never changed", entry);
             continue;
         }

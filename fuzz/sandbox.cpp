@@ -211,16 +211,6 @@ void resetFuzzFolder(const FuzzFolder& folder) {
     requirePromise(!ec, "the fuzz folder can be made afresh", folder.work + ": " + ec.message());
 }
 
-std::set<std::string> treeBelow(const std::string& root) {
-    std::set<std::string> tree;
-    std::error_code ec;
-    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string relative = it->path().lexically_relative(root).string();
-        tree.insert(it->is_directory() && !it->is_symlink() ? relative + "/" : relative);
-    }
-    return tree;
-}
-
 void requirePromise(bool holds, const char* promise, const std::string& detail) {
     if (holds) {
         return;

@@ -3,8 +3,10 @@
 // path a fuzzed input names.
 #pragma once
 
-#include <set>
 #include <string>
+
+// The file helpers the fuzz targets share with the tests (treeBelow, readFile).
+#include "test_files.h"
 
 // The temporary folder of one fuzz run: `root` holds only `home` (HOME, which
 // a drive letter such as c: stands for), and `home` holds `work`, the working
@@ -28,9 +30,6 @@ FuzzFolder enterFuzzFolder(int* argc, char*** argv);
 // Removes everything below `root` and makes `home` and `work` afresh, empty;
 // the process is then in `work`.
 void resetFuzzFolder(const FuzzFolder& folder);
-
-// Every file and folder below `root`, relative to it; folders end in '/'.
-std::set<std::string> treeBelow(const std::string& root);
 
 // Ends the run as a crash that libFuzzer keeps, saying which promise was
 // broken and how, when `holds` is false.

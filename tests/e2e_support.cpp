@@ -1,13 +1,8 @@
 #include "e2e_support.h"
 
 #include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/file.h>
-#include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,11 +10,8 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
-#include <utility>
 
 #include "test_support.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -36,43 +28,6 @@ const std::string kWineFolder = QUORVANE_WINE_FOLDER;
 std::string wineExe() {
     const char* exe = std::getenv("QUORVANE_E2E_WINE_EXE");
     return exe != nullptr ? exe : "";
-}
-
-// The environment of the test with the variables of `set` set and those
-// named in `removed` left out.
-std::vector<std::string> environmentWith(
-    const std::vector<std::pair<std::string, std::string>>& set,
-    const std::vector<std::string>& removed) {
-    std::vector<std::string> env;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string text = *entry;
-        const std::string name = text.substr(0, text.find('='));
-        bool keep = true;
-        for (const auto& [setname, value] : set) {
-            keep = keep && name != setname;
-        }
-        for (const std::string& removedname : removed) {
-            keep = keep && name != removedname;
-        }
-        if (keep) {
-            env.push_back(text);
-        }
-    }
-    for (const auto& [name, value] : set) {
-        env.push_back(name + "=" + value);
-    }
-    return env;
-}
-
-// The environment of a Wine process in `prefix`: no debug chatter, no
-// display, and none of the add-ons (Mono, Gecko, menu entries) that Wine
-// would otherwise offer to install or write into the home folder.
-std::vector<std::string> wineEnvironment(const std::string& prefix, const std::string& home) {
-    return environmentWith({{"HOME", home},
-                            {"WINEPREFIX", prefix},
-                            {"WINEDEBUG", "-all"},
-                            {"WINEDLLOVERRIDES", "mscoree,mshtml,winemenubuilder.exe=d"}},
-                           {"DISPLAY", "WAYLAND_DISPLAY"});
 }
 
 // True when `name` is an executable file in one of the folders of PATH.
@@ -94,130 +49,19 @@ bool onPath(const std::string& name) {
     return false;
 }
 
-// Seconds on a clock that only moves forward.
-double secondsNow() {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-// Starts `argv` (its first word looked up on PATH) in `workfolder` with the
-// environment `env`, writes `input` to its standard input and closes it, and
-// waits at most `seconds`.
-ProgramRun runProcess(std::vector<std::string> argv, std::vector<std::string> env,
-                      const std::string& workfolder, const std::string& input, int seconds) {
-    ProgramRun run;
-    int inpipe[2], outpipe[2], errpipe[2];
-    if (pipe(inpipe) != 0 || pipe(outpipe) != 0 || pipe(errpipe) != 0) {
-        return run;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, inpipe[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, outpipe[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, errpipe[1], 2);
-    for (int fd : {inpipe[0], inpipe[1], outpipe[0], outpipe[1], errpipe[0], errpipe[1]}) {
-        posix_spawn_file_actions_addclose(&actions, fd);
-    }
-    posix_spawn_file_actions_addchdir_np(&actions, workfolder.c_str());
-
-    std::vector<char*> envp;
-    for (std::string& entry : env) {
-        envp.push_back(entry.data());
-    }
-    envp.push_back(nullptr);
-    std::vector<char*> args;
-    for (std::string& arg : argv) {
-        args.push_back(arg.data());
-    }
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(inpipe[0]);
-    close(outpipe[1]);
-    close(errpipe[1]);
-    if (spawned != 0) {
-        close(inpipe[1]);
-        close(outpipe[0]);
-        close(errpipe[0]);
-        return run;
-    }
-
-    // Feed the answers and drain both outputs together, so that neither side
-    // can stall on a full pipe.
-    signal(SIGPIPE, SIG_IGN);
-    fcntl(inpipe[1], F_SETFL, O_NONBLOCK);
-    std::size_t written = 0;
-    int infd = inpipe[1];
-    if (input.empty()) {
-        close(infd);
-        infd = -1;
-    }
-    int outfd = outpipe[0], errfd = errpipe[0];
-    const double deadline = secondsNow() + seconds;
-    while (outfd >= 0 || errfd >= 0) {
-        const double left = deadline - secondsNow();
-        if (left <= 0) {
-            run.timedout = true;
-            kill(pid, SIGKILL);
-            break;
-        }
-        pollfd fds[3] = {{infd, POLLOUT, 0}, {outfd, POLLIN, 0}, {errfd, POLLIN, 0}};
-        if (poll(fds, 3, static_cast<int>(left * 1000) + 1) < 0 && errno != EINTR) {
-            break;
-        }
-        if (infd >= 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP))) {
-            const ssize_t n = write(infd, input.data() + written, input.size() - written);
-            if (n > 0) {
-                written += static_cast<std::size_t>(n);
-            }
-            if (n < 0 && errno != EAGAIN) {
-                written = input.size();
-            }
-            if (written == input.size()) {
-                close(infd);
-                infd = -1;
-            }
-        }
-        for (int i = 1; i < 3; ++i) {
-            if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) {
-                char buffer[65536];
-                const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-                std::string& text = i == 1 ? run.out : run.err;
-                if (n > 0) {
-                    text.append(buffer, static_cast<std::size_t>(n));
-                } else {
-                    close(fds[i].fd);
-                    (i == 1 ? outfd : errfd) = -1;
-                }
-            }
-        }
-    }
-    for (int fd : {infd, outfd, errfd}) {
-        if (fd >= 0) {
-            close(fd);
-        }
-    }
-    int waitstatus = 0;
-    waitpid(pid, &waitstatus, 0);
-    if (WIFEXITED(waitstatus)) {
-        run.status = WEXITSTATUS(waitstatus);
-    }
-    return run;
-}
-
 // Runs one Wine tool in `prefix` and says what went wrong, or nothing.
 std::string runWineTool(const std::vector<std::string>& argv, const std::string& prefix,
                         int seconds) {
-    const ProgramRun run =
-        runProcess(argv, wineEnvironment(prefix, kWineFolder + "/home"), kWineFolder, "", seconds);
-    if (run.status == 0 && !run.timedout) {
+    RunLimits limits;
+    limits.seconds = seconds;
+    const ProgramRun run = runCapped(
+        argv, testEnvironment(kWineFolder + "/home", kTestLocale, prefix), kWineFolder, "", limits);
+    if (run.status == 0) {
         return "";
     }
-    return argv[0] + " " + (argv.size() > 1 ? argv[1] : "") + " failed in " + prefix +
-           (run.timedout ? " (timed out)" : " (status " + std::to_string(run.status) + ")") + ": " +
-           run.out + run.err;
+    return argv[0] + " " + (argv.size() > 1 ? argv[1] : "") + " failed in " + prefix + " (" +
+           (run.stopped.empty() ? "status " + std::to_string(run.status) : run.stopped) +
+           "): " + run.out + run.err;
 }
 
 // Makes a new Wine prefix in `prefix` and waits until Wine has written it
@@ -363,11 +207,11 @@ std::string programMissing() {
 
 TestMachine freshMachine(const std::string& home) {
     if (!underWine()) {
-        return {home, ""};
+        return {home, "", ""};
     }
     const WineMachine& machine = wineMachine();
     if (!machine.problem.empty()) {
-        return {"", machine.problem};
+        return {"", machine.problem, ""};
     }
     const std::string drive = machine.prefix + "/drive_c";
     // Only what Wine itself put on the drive stays.
@@ -377,15 +221,30 @@ TestMachine freshMachine(const std::string& home) {
             fs::remove_all(entry.path(), ec);
         }
     }
-    return {drive, ""};
+    return {drive, "", machine.prefix};
 }
 
 ProgramRun runProgram(const std::string& input, const std::string& home,
-                      const std::string& workfolder, int seconds) {
+                      const std::string& workfolder, int seconds, const std::string& locale,
+                      const std::vector<std::string>& launcher) {
+    RunLimits limits;
+    limits.seconds = seconds;
+    std::vector<std::string> argv = launcher;
     if (underWine()) {
-        return runProcess({"wine", wineExe()}, wineEnvironment(wineMachine().prefix, home),
-                          workfolder, input, seconds);
+        argv.insert(argv.end(), {"wine", wineExe()});
+        return runCapped(argv, testEnvironment(home, locale, wineMachine().prefix), workfolder,
+                         input, limits);
     }
-    return runProcess({QUORVANE_EXE}, environmentWith({{"HOME", home}}, {}), workfolder, input,
-                      seconds);
+    argv.push_back(QUORVANE_EXE);
+    return runCapped(argv, testEnvironment(home, locale), workfolder, input, limits);
+}
+
+void FreshMachineTest::SetUp() {
+    TempFolderTest::SetUp();
+    const std::string missing = programMissing();
+    if (!missing.empty()) {
+        GTEST_SKIP() << missing;
+    }
+    machine_ = freshMachine(folder());
+    ASSERT_EQ(machine_.problem, "");
 }

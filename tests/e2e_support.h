@@ -7,18 +7,14 @@
 #include <string>
 #include <vector>
 
-// What one run of the program showed and left.
-struct ProgramRun {
-    std::string out;
-    std::string err;
-    int status = -1;  // exit status, or -1 when it did not exit normally
-    bool timedout = false;
-};
+#include "capped_run.h"
+#include "test_support.h"
 
 // The machine one test runs the program on.
 struct TestMachine {
-    std::string drive;    // the host folder that is drive c: and every other drive letter
-    std::string problem;  // why the machine could not be made; empty when it was
+    std::string drive;       // the host folder that is drive c: and every other drive letter
+    std::string problem;     // why the machine could not be made; empty when it was
+    std::string wineprefix;  // under Wine the prefix whose drive_c is `drive`; empty natively
 };
 
 // True when the program under test is the Windows build run under Wine.
@@ -34,7 +30,31 @@ std::string programMissing();
 // run of the test binary, emptied here of everything an earlier test left.
 TestMachine freshMachine(const std::string& home);
 
-// Starts the program in `workfolder` with HOME set to `home`, writes `input`
-// to its standard input and closes it, and waits at most `seconds`.
+// Starts the program in `workfolder` with HOME set to `home` and the locale
+// `locale`, writes `input` to its standard input and closes it, and waits at
+// most `seconds` (and stops it once it prints more than 32 MiB). The program
+// is started through `launcher` when one is given: a command and its
+// arguments that run the words after them (setpriv, say).
 ProgramRun runProgram(const std::string& input, const std::string& home,
-                      const std::string& workfolder, int seconds = 60);
+                      const std::string& workfolder, int seconds = 60,
+                      const std::string& locale = kTestLocale,
+                      const std::vector<std::string>& launcher = {});
+
+// A test of the program on a fresh machine whose home folder is the test's
+// temporary folder; skipped, with what to install, where the program cannot
+// run here.
+class FreshMachineTest : public TempFolderTest {
+protected:
+    void SetUp() override;
+    // The host folder that is drive c:.
+    const std::string& drive() const {
+        return machine_.drive;
+    }
+    // Under Wine the prefix that holds drive c:; empty natively.
+    const std::string& wineprefix() const {
+        return machine_.wineprefix;
+    }
+
+private:
+    TestMachine machine_;
+};

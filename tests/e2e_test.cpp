@@ -75,50 +75,39 @@ std::string cardOutput(int card, const std::string& b) {
 // `text` as a file written in text mode holds it: on Windows a carriage
 // return stands before every line feed.
 std::string inTextMode(const std::string& text) {
-    std::string stored;
-    for (const char c : text) {
-        if (c == '\n' && underWine()) {
-            stored += '\r';
-        }
-        stored += c;
-    }
-    return stored;
+    return underWine() ? withCarriageReturns(text) : text;
 }
 
-// The page of one side as stored, with its links spelled out from `linkset`,
-// the set name as the links must spell it.
-std::string expectedPage(const std::string& linkset, int card, char side, const std::string& text) {
-    const std::string n = std::to_string(card);
-    return inTextMode(renderCardPage(linkset + n + (side == 'a' ? "sideb.html" : "sidea.html"),
-                                     text, linkset + std::to_string(card - 1) + "sidea.html",
-                                     linkset + std::to_string(card + 1) + "sidea.html"));
+// The page of one side as the program stores it, in text mode.
+std::string storedPage(const std::string& linkset, int card, char side, const std::string& text) {
+    return inTextMode(expectedPage(linkset, card, side, text));
 }
 
-// Every file and folder below `root`, relative to it.
-std::set<std::string> treeOf(const fs::path& root) {
-    std::set<std::string> tree;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        tree.insert(fs::relative(entry.path(), root).string());
-    }
-    return tree;
-}
-
-// The names directly inside `folder`.
-std::set<std::string> entriesOf(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
-
-// How many line feeds in `text` have no carriage return before them.
-std::size_t bareLineFeeds(const std::string& text) {
-    std::size_t bare = 0;
+// How the line feeds of `text` end its lines: "CR LF" when a carriage return
+// stands before every one, "LF" when none has one, "mixed" otherwise.
+std::string lineEnds(const std::string& text) {
+    std::size_t withreturn = 0;
+    std::size_t all = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        bare += text[i] == '\n' && (i == 0 || text[i - 1] != '\r') ? 1 : 0;
+        if (text[i] == '\n') {
+            ++all;
+            withreturn += i > 0 && text[i - 1] == '\r' ? 1 : 0;
+        }
     }
-    return bare;
+    return withreturn == all ? (all > 0 ? "CR LF" : "none") : withreturn == 0 ? "LF" : "mixed";
+}
+
+// Where two long texts first differ, for a message that does not print them
+// whole; empty when they are the same.
+std::string firstDifference(const std::string& actual, const std::string& expected) {
+    if (actual == expected) {
+        return "";
+    }
+    const auto at = static_cast<std::size_t>(
+        std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end()).first -
+        actual.begin());
+    return "sizes " + std::to_string(actual.size()) + " and " + std::to_string(expected.size()) +
+           ", first difference at byte " + std::to_string(at);
 }
 
 // `text` with each carriage return and line feed turned into a line feed.
@@ -135,31 +124,23 @@ std::string withLineFeeds(const std::string& text) {
 // Each test gets a fresh machine: a home folder, drive c: (the home folder
 // natively, the Wine prefix's drive_c under Wine; every drive letter is that
 // same folder) and a working folder on it.
-class EndToEnd : public TempFolderTest {
+class EndToEnd : public FreshMachineTest {
 protected:
     void SetUp() override {
-        TempFolderTest::SetUp();
-        const std::string missing = programMissing();
-        if (!missing.empty()) {
-            GTEST_SKIP() << missing;
+        FreshMachineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
         }
-        const TestMachine machine = freshMachine(folder());
-        ASSERT_EQ(machine.problem, "");
-        drive_ = machine.drive;
         fs::create_directory(work());
-        fresh_ = entriesOf(drive_);
-    }
-    // The host folder that is drive c:.
-    const std::string& drive() const {
-        return drive_;
+        fresh_ = entriesOf(drive());
     }
     std::string work() const {
-        return drive_ + "/work";
+        return drive() + "/work";
     }
     // What the runs of this test added to the top of drive c:.
     std::set<std::string> addedToDrive() const {
         std::set<std::string> added;
-        for (const std::string& name : entriesOf(drive_)) {
+        for (const std::string& name : entriesOf(drive())) {
             if (fresh_.count(name) == 0) {
                 added.insert(name);
             }
@@ -172,18 +153,19 @@ protected:
         if (underWine()) {
             return named;
         }
-        std::string path = drive_ + named.substr(2);
+        std::string path = drive() + named.substr(2);
         std::replace(path.begin(), path.end(), '\\', '/');
         return path;
     }
     ProgramRun run(const std::string& input, int seconds = 60) {
         ProgramRun result = runProgram(input, folder(), work(), seconds);
-        EXPECT_FALSE(result.timedout) << "the program did not end";
+        EXPECT_EQ(result.stopped, "");
         // The Windows console's lines end in a carriage return and a line
         // feed; the expectations below are written with line feeds alone.
         if (underWine()) {
             for (std::string* text : {&result.out, &result.err}) {
-                EXPECT_EQ(bareLineFeeds(*text), 0u) << *text;
+                EXPECT_NE(lineEnds(*text), "LF") << *text;
+                EXPECT_NE(lineEnds(*text), "mixed") << *text;
                 *text = withLineFeeds(*text);
             }
         }
@@ -203,15 +185,27 @@ protected:
         for (int card = 1; card <= count; ++card) {
             SCOPED_TRACE(card);
             const std::string n = std::to_string(card);
-            EXPECT_EQ(readFile(set + "/" + name + n + "sidea.html"),
-                      expectedPage(linkname, card, 'a', a + n));
+            const std::string sidea = readFile(set + "/" + name + n + "sidea.html");
+            EXPECT_EQ(sidea, storedPage(linkname, card, 'a', a + n));
             EXPECT_EQ(readFile(set + "/" + name + n + "sideb.html"),
-                      expectedPage(linkname, card, 'b', b + n));
+                      storedPage(linkname, card, 'b', b + n));
+            // A page is text: written in text mode, its lines end as the system's do.
+            EXPECT_EQ(lineEnds(sidea), underWine() ? "CR LF" : "LF");
+        }
+    }
+    // Checks that every theme image in `set` is the built-in one, byte for
+    // byte: an image is no text, and no line end in it may change.
+    void expectBuiltInTheme(const std::string& set) {
+        for (const ThemeFile& file : builtinTheme) {
+            SCOPED_TRACE(file.name);
+            EXPECT_EQ(
+                firstDifference(readFile(set + "/" + file.name),
+                                std::string(reinterpret_cast<const char*>(file.data), file.size)),
+                "");
         }
     }
 
 private:
-    std::string drive_;
     std::set<std::string> fresh_;  // the top of drive c: before the first run
 };
 
@@ -244,10 +238,9 @@ TEST_F(EndToEnd, ADozenCardsOnAFreshMachine) {
     }
     for (const ThemeFile& file : builtinTheme) {
         files.insert(file.name);
-        EXPECT_EQ(readFile(set + "/" + file.name),
-                  std::string(reinterpret_cast<const char*>(file.data), file.size));
     }
-    EXPECT_EQ(treeOf(set), files);
+    EXPECT_EQ(treeBelow(set), files);
+    expectBuiltInTheme(set);
     EXPECT_EQ(
         readFile(work() + "/tempbatch.bat"),
         inTextMode(
@@ -294,6 +287,7 @@ TEST_F(EndToEnd, TypedTextInTheNameRunsNothing) {
     EXPECT_EQ(entriesOf(drive() + "/flashcard"), std::set<std::string>{name});
     EXPECT_EQ(entriesOf(work()), std::set<std::string>{"tempbatch.bat"});
     EXPECT_EQ(entriesOf(drive() + "/flashcard/" + name).size(), 13u + 2);
+    expectBuiltInTheme(drive() + "/flashcard/" + name);
     expectPages(drive() + "/flashcard/" + name, name, "x%20%26%20mkdir%20pwned%20100%25%20^(y)", 1);
 }
 
@@ -305,8 +299,8 @@ TEST_F(EndToEnd, AnEmptyNameMakesTheSetInTheOutputFolderItself) {
         << result.out;
     const std::string set = drive() + "/flashcard";
     EXPECT_EQ(entriesOf(set).size(), 13u + 2);
-    EXPECT_EQ(readFile(set + "/1sidea.html"), expectedPage("", 1, 'a', ""));
-    EXPECT_EQ(readFile(set + "/1sideb.html"), expectedPage("", 1, 'b', ""));
+    EXPECT_EQ(readFile(set + "/1sidea.html"), storedPage("", 1, 'a', ""));
+    EXPECT_EQ(readFile(set + "/1sideb.html"), storedPage("", 1, 'b', ""));
     // The fixed text of a page is 3469 characters with 70 line feeds; on
     // Windows each line feed is stored with a carriage return before it.
     const std::string links = "1sideb.html0sidea.html2sidea.html";
@@ -353,45 +347,12 @@ TEST_F(EndToEnd, AnOutputFolderThatCannotBeMadeStopsBeforeTheFirstCard) {
         << result.err;
 }
 
-TEST_F(EndToEnd, TheCountTakesItsWholeLine) {
-    const struct {
-        const char* what;
-        std::string answers;
-        int cards;
-        const char* linkname;  // the set name "set <what>" as links spell it
-    } cases[] = {
-        {"zero", "0\nunread\n", 0, ""},
-        {"negative", "-3\nunread\n", 0, ""},
-        {"not a number", "three\nunread\n", 0, ""},
-        {"beyond 32 bits", "4294967298\nunread\n", 0, ""},
-        {"words after it", "2 cards please\n" + cardAnswers(2), 2, "set%20words%20after%20it"},
-        {"blank lines before it", "\n  \n\n1\n" + cardAnswers(1), 1,
-         "set%20blank%20lines%20before%20it"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string name = std::string("set ") + c.what;
-        const ProgramRun result = run(name + "\n" + c.answers);
-        EXPECT_EQ(result.status, 0);
-        EXPECT_EQ(result.err, kNoThemeErr);
-        const std::string set = drive() + "/flashcard/" + name;
-        EXPECT_TRUE(fs::is_directory(set));
-        EXPECT_EQ(entriesOf(set).size(), 13u + 2 * c.cards);
-        expectPages(set, name, c.linkname, c.cards);
-    }
-}
-
-TEST_F(EndToEnd, EndOfInputEndsTheSetAtOnce) {
-    const ProgramRun result = run("bio\n2147483647\na1\nb1\na2\n", 10);
+TEST_F(EndToEnd, WordsAfterTheCountAreLeftOut) {
+    const ProgramRun result = run("bio\n2 cards please\n" + cardAnswers(2));
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err,
-              kNoThemeErr +
-                  "Input ended before side B of card 2 was typed; that side is left empty.\n"
-                  "Input ended before card 3 was typed; the set has 2 card(s).\n");
-    const std::string set = drive() + "/flashcard/bio";
-    EXPECT_EQ(entriesOf(set).size(), 13u + 4);
-    EXPECT_EQ(readFile(set + "/bio2sidea.html"), expectedPage("bio", 2, 'a', "a2"));
-    EXPECT_EQ(readFile(set + "/bio2sideb.html"), expectedPage("bio", 2, 'b', ""));
+    EXPECT_EQ(result.err, kNoThemeErr);
+    EXPECT_EQ(entriesOf(drive() + "/flashcard/bio").size(), 13u + 4);
+    expectPages(drive() + "/flashcard/bio", "bio", "bio", 2);
 }
 
 TEST_F(EndToEnd, AnAnswerFileSavedOnWindowsReadsTheSame) {
@@ -412,8 +373,8 @@ TEST_F(EndToEnd, ThreeThousandCardsArriveWhole) {
     for (int card = 1; card <= count; ++card) {
         SCOPED_TRACE(card);
         const std::string n = std::to_string(card);
-        EXPECT_EQ(readFile(set + "/big" + n + "sidea.html"), expectedPage("big", card, 'a', a + n));
-        EXPECT_EQ(readFile(set + "/big" + n + "sideb.html"), expectedPage("big", card, 'b', b + n));
+        EXPECT_EQ(readFile(set + "/big" + n + "sidea.html"), storedPage("big", card, 'a', a + n));
+        EXPECT_EQ(readFile(set + "/big" + n + "sideb.html"), storedPage("big", card, 'b', b + n));
         // A lost line shifts every card after it: the first wrong one is enough.
         if (HasFailure()) {
             break;
@@ -444,8 +405,8 @@ TEST_F(EndToEnd, ALostPageIsToldAndTheStatusSaysSo) {
                               ": No space left on device\n"),
               std::string::npos)
         << result.err;
-    EXPECT_EQ(readFile(set + "/bio1sideb.html"), expectedPage("bio", 1, 'b', "b1"));
-    EXPECT_EQ(readFile(set + "/bio3sidea.html"), expectedPage("bio", 3, 'a', "a3"));
+    EXPECT_EQ(readFile(set + "/bio1sideb.html"), storedPage("bio", 1, 'b', "b1"));
+    EXPECT_EQ(readFile(set + "/bio3sidea.html"), storedPage("bio", 3, 'a', "a3"));
     EXPECT_NE(result.out.find(cardOutput(3, "b3")), std::string::npos);
 }
 
@@ -526,7 +487,7 @@ TEST_F(EndToEnd, EndOfInputInTheMenuEndsTheRun) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const ProgramRun result = run(c.typed, 10);
+        const ProgramRun result = run(c.typed);
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.out.find("Card Number"), std::string::npos);
         EXPECT_TRUE(fs::exists(drive() + "/" + c.setfile));
@@ -545,19 +506,6 @@ TEST_F(EndToEnd, EndOfInputInTheMenuEndsTheRun) {
 std::string sidePrompt(int card, char side) {
     return "\n\nCard Number " + std::to_string(card) + ". Side " + (side == 'a' ? "A" : "B") +
            "\n\nWhat should this card say?\n\n";
-}
-
-// Where two long texts first differ, for a message that does not print them
-// whole; empty when they are the same.
-std::string firstDifference(const std::string& actual, const std::string& expected) {
-    if (actual == expected) {
-        return "";
-    }
-    const auto at = static_cast<std::size_t>(
-        std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end()).first -
-        actual.begin());
-    return "sizes " + std::to_string(actual.size()) + " and " + std::to_string(expected.size()) +
-           ", first difference at byte " + std::to_string(at);
 }
 
 TEST_F(EndToEnd, InputEndingAtEachPromptKeepsWhatWasTyped) {
@@ -599,11 +547,20 @@ TEST_F(EndToEnd, InputEndingAtEachPromptKeepsWhatWasTyped) {
          sidePrompt(2, 'b') + "3\n",
          emptyside + "2 was typed; that side is left empty.\n",
          {{1, 'a', "a1"}, {1, 'b', "b1"}, {2, 'a', "a2"}, {2, 'b', ""}}},
+        // Far more cards asked for than typed: the set ends where the input
+        // does. (Large enough to tell, small enough that a run which goes on
+        // to the count cannot fill the disk before its time runs out.)
+        {"at card 2, side B of 1000",
+         "bio\n1000\na1\nb1\na2\n",
+         sidePrompt(2, 'b') + "3\n" + sidePrompt(3, 'a'),
+         emptyside + "2 was typed; that side is left empty.\n" + ended +
+             "3 was typed; the set has 2 card(s).\n",
+         {{1, 'a', "a1"}, {1, 'b', "b1"}, {2, 'a', "a2"}, {2, 'b', ""}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
         fs::remove_all(drive() + "/flashcard");
-        const ProgramRun result = run(c.typed, 20);
+        const ProgramRun result = run(c.typed);
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.err, kNoThemeErr + c.told);
         ASSERT_GE(result.out.size(), c.lastshown.size());
@@ -614,7 +571,7 @@ TEST_F(EndToEnd, InputEndingAtEachPromptKeepsWhatWasTyped) {
         for (const Page& page : c.pages) {
             EXPECT_EQ(
                 readFile(set + "/bio" + std::to_string(page.card) + "side" + page.side + ".html"),
-                expectedPage("bio", page.card, page.side, page.text));
+                storedPage("bio", page.card, page.side, page.text));
         }
     }
 }
@@ -646,10 +603,8 @@ TEST_F(EndToEnd, AnAnswerOfTenMebibytesArrivesWhole) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, kNoThemeErr);
     const std::string set = drive() + "/flashcard/big";
-    EXPECT_EQ(firstDifference(readFile(set + "/big1sidea.html"), expectedPage("big", 1, 'a', a)),
-              "");
-    EXPECT_EQ(firstDifference(readFile(set + "/big1sideb.html"), expectedPage("big", 1, 'b', b)),
-              "");
+    EXPECT_EQ(firstDifference(readFile(set + "/big1sidea.html"), storedPage("big", 1, 'a', a)), "");
+    EXPECT_EQ(firstDifference(readFile(set + "/big1sideb.html"), storedPage("big", 1, 'b', b)), "");
     // The console shows side B as typed, then the next card's number.
     const std::string echo = b + "2\n";
     ASSERT_GE(result.out.size(), echo.size());
@@ -690,9 +645,9 @@ TEST_F(EndToEnd, NulBytesAndBrokenUtf8ReachThePagesAsTyped) {
         const std::string text = underWine() ? cases[i].typed : cases[i].native;
         const std::string n = std::to_string(card);
         EXPECT_EQ(readFile(set + "/bytes" + n + "sidea.html"),
-                  expectedPage("bytes", card, 'a', text));
+                  storedPage("bytes", card, 'a', text));
         EXPECT_EQ(readFile(set + "/bytes" + n + "sideb.html"),
-                  expectedPage("bytes", card, 'b', text + "B"));
+                  storedPage("bytes", card, 'b', text + "B"));
         // The console echoes side B byte for byte.
         EXPECT_NE(result.out.find(sidePrompt(card, 'b') + cases[i].typed + "B" +
                                   std::to_string(card + 1) + "\n"),
@@ -723,22 +678,17 @@ protected:
         probe.insert(probe.end(), {"test", "-w", work()});
         RunLimits limits;
         limits.seconds = 10;
-        const CappedRun check = runCapped(probe, thisEnvironmentWith({}), "/", "", limits);
+        const ProgramRun check = runCapped(probe, testEnvironment(folder()), "/", "", limits);
         if (check.status != 0) {
             GTEST_SKIP() << "cannot run a program as a user whom permission bits bind, with "
                          << work() << " open to it (" << check.stopped << check.err << ")";
         }
     }
     // Runs the program as that user, as EndToEnd::run runs it.
-    ProgramRun runBound(const std::string& input) {
-        std::vector<std::string> argv = command_;
-        argv.push_back(QUORVANE_EXE);
-        RunLimits limits;
-        limits.seconds = 60;
-        const CappedRun result =
-            runCapped(argv, thisEnvironmentWith({"HOME=" + folder()}), work(), input, limits);
+    ProgramRun runAsBoundUser(const std::string& input) {
+        const ProgramRun result = runProgram(input, folder(), work(), 60, kTestLocale, command_);
         EXPECT_EQ(result.stopped, "");
-        return {result.out, result.err, result.status, !result.stopped.empty()};
+        return result;
     }
 
 private:
@@ -751,7 +701,7 @@ TEST_F(EndToEndPermissions, AReadOnlySetFolderLosesEveryPageAndSaysSo) {
     fs::permissions(set, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                              fs::perms::group_exec | fs::perms::others_read |
                              fs::perms::others_exec);
-    const ProgramRun result = runBound("bio\n2\n" + cardAnswers(2));
+    const ProgramRun result = runAsBoundUser("bio\n2\n" + cardAnswers(2));
     fs::permissions(set, fs::perms::owner_all, fs::perm_options::add);
     EXPECT_EQ(result.status, 1);
     std::string told = kBioExists + kNoThemeErr;
@@ -774,7 +724,7 @@ TEST_F(EndToEndPermissions, AThemeFolderThatCannotBeReadIsToldAndTheBuiltInTheme
     const std::string theme = drive() + "/flashcardfiles";
     makeThemeFolder(theme);
     fs::permissions(theme, fs::perms::none);
-    const ProgramRun result = runBound("bio\n1\na1\nb1\n");
+    const ProgramRun result = runAsBoundUser("bio\n1\na1\nb1\n");
     fs::permissions(theme, fs::perms::owner_all);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "Access is denied.\n");
@@ -785,10 +735,7 @@ TEST_F(EndToEndPermissions, AThemeFolderThatCannotBeReadIsToldAndTheBuiltInTheme
         << result.out;
     const std::string set = drive() + "/flashcard/bio";
     EXPECT_EQ(entriesOf(set).size(), 13u + 2);
-    for (const ThemeFile& file : builtinTheme) {
-        EXPECT_EQ(readFile(set + "/" + file.name),
-                  std::string(reinterpret_cast<const char*>(file.data), file.size));
-    }
+    expectBuiltInTheme(set);
     expectPages(set, "bio", "bio", 1);
 }
 

@@ -2,6 +2,8 @@
 
 #include <random>
 
+#include "test_support.h"
+
 std::vector<std::string> trickySetNames() {
     return {"&",
             "&&",
@@ -135,20 +137,6 @@ static const char32_t kCodepage437[128] = {
     0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4,
     0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
-
-// Appends `codepoint` (below U+10000) to `text` in UTF-8.
-static void appendUtf8(std::string& text, char32_t codepoint) {
-    if (codepoint < 0x80) {
-        text += static_cast<char>(codepoint);
-    } else if (codepoint < 0x800) {
-        text += static_cast<char>(0xC0 | (codepoint >> 6));
-        text += static_cast<char>(0x80 | (codepoint & 0x3F));
-    } else {
-        text += static_cast<char>(0xE0 | (codepoint >> 12));
-        text += static_cast<char>(0x80 | ((codepoint >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (codepoint & 0x3F));
-    }
-}
 
 std::string codepage437ToUtf8(const std::string& name) {
     std::string text;

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // `name` with every byte outside printable ASCII written as \xNN, for messages.
-std::string shown(const std::string& name) {
+std::string printable(const std::string& name) {
     static const char kHex[] = "0123456789abcdef";
     std::string text = "\"";
     for (const char c : name) {
@@ -32,15 +32,6 @@ std::string shown(const std::string& name) {
         }
     }
     return text + "\"";
-}
-
-// Every file and folder below `root`, relative to it.
-std::set<std::string> treeOf(const fs::path& root) {
-    std::set<std::string> tree;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        tree.insert(entry.path().lexically_relative(root).string());
-    }
-    return tree;
 }
 
 // The scripts run in the test's own folder, which is also drive c:, with a
@@ -79,16 +70,17 @@ TEST_F(SetNameProperty, EveryAcceptedNameMakesExactlyItsFolder) {
             continue;
         }
         ++accepted;
-        SCOPED_TRACE("set name " + shown(name));
+        SCOPED_TRACE("set name " + printable(name));
         const auto [out, err] = runScriptFor(name);
         EXPECT_EQ(out, "Making Folder " + name +
                            "\nNow Copying files to new folder\nc:\\theme\\flashcar.jpg\n"
                            "1 File(s) copied\nDONE!\nPress any key to continue . . . \n");
         EXPECT_EQ(err, "");
         const std::set<std::string> expected = {
-            "tempbatch.bat", "theme",        "theme/flashcar.jpg",
-            "sets",          "sets/" + name, "sets/" + name + "/flashcar.jpg"};
-        EXPECT_EQ(treeOf(folder()), expected);
+            "tempbatch.bat",      "theme/",
+            "theme/flashcar.jpg", "sets/",
+            "sets/" + name + "/", "sets/" + name + "/flashcar.jpg"};
+        EXPECT_EQ(treeBelow(folder()), expected);
         EXPECT_EQ(readFile(folder() + "/sets/" + name + "/flashcar.jpg"), "the theme's top edge");
         fs::remove_all(folder() + "/sets");
         // One wrong name says what is wrong; thousands more would bury it.

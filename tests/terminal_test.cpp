@@ -12,12 +12,19 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "capped_run.h"
 #include "test_support.h"
 
 namespace {
 
-// A program started on the terminal side of a pseudo-terminal.
+// The most a test reads from the terminal: far above a run's screen, far
+// below what a program printing without end would fill memory with.
+const std::size_t kScreenCap = 1 << 20;
+
+// A program started on the terminal side of a pseudo-terminal, as the leader
+// of a session and process group of its own.
 struct TerminalRun {
     pid_t pid = -1;
     int master = -1;
@@ -26,26 +33,32 @@ struct TerminalRun {
 
 TerminalRun startOnTerminal(const std::string& folder) {
     TerminalRun run;
+    // Everything the child needs is made before it is forked.
+    std::vector<std::string> env = testEnvironment(folder);
+    std::vector<char*> envp;
+    for (std::string& entry : env) {
+        envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
+    char* const argv[] = {const_cast<char*>(QUORVANE_EXE), nullptr};
     run.pid = forkpty(&run.master, nullptr, nullptr, nullptr);
     if (run.pid == 0) {
-        setenv("HOME", folder.c_str(), 1);
-        if (chdir(folder.c_str()) != 0) {
-            _exit(127);
+        if (chdir(folder.c_str()) == 0) {
+            execve(QUORVANE_EXE, argv, envp.data());
         }
-        execl(QUORVANE_EXE, QUORVANE_EXE, static_cast<char*>(nullptr));
         _exit(127);
     }
     return run;
 }
 
 // Reads what the program writes until `text` shows or `ms` pass; true when it
-// showed.
+// showed. Gives up once the screen holds more than kScreenCap bytes.
 bool waitFor(TerminalRun& run, const std::string& text, int ms) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (run.screen.find(text) == std::string::npos) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
+        if (left.count() <= 0 || run.screen.size() > kScreenCap) {
             return false;
         }
         pollfd fd = {run.master, POLLIN, 0};
@@ -73,23 +86,26 @@ tcflag_t lineModes(const TerminalRun& run) {
     return modes.c_lflag & (ICANON | ECHO | ISIG);
 }
 
-// Waits for the program to end, reading what it still writes; its wait
-// status. The terminal stays open for a look at its settings.
+// Waits for the program to end, reading what it still writes, for at most
+// five seconds; then stops it and all it started. Its wait status. The
+// terminal stays open for a look at its settings.
 int finish(TerminalRun& run) {
     int status = 0;
     for (int tries = 0; tries < 100; ++tries) {
         waitFor(run, "\x01never shown", 50);
         if (waitpid(run.pid, &status, WNOHANG) == run.pid) {
+            run.pid = -1;
             return status;
         }
     }
-    kill(run.pid, SIGKILL);
+    kill(-run.pid, SIGKILL);
     waitpid(run.pid, &status, 0);
+    run.pid = -1;
     return status;
 }
 
-// Each test starts the program on a fresh terminal and answers up to the
-// script's pause, where nothing may go on until a key is pressed.
+// Each test starts the program on a fresh terminal and waits for the first
+// question; whatever the test leaves running is stopped afterwards.
 class OnATerminal : public TempFolderTest {
 protected:
     void SetUp() override {
@@ -98,6 +114,20 @@ protected:
         ASSERT_GT(run_.pid, 0);
         before_ = lineModes(run_);
         ASSERT_TRUE(waitFor(run_, "info", 5000)) << run_.screen;
+    }
+    void TearDown() override {
+        if (run_.pid > 0) {
+            kill(-run_.pid, SIGKILL);
+            waitpid(run_.pid, nullptr, 0);
+        }
+        if (run_.master >= 0) {
+            close(run_.master);
+        }
+        TempFolderTest::TearDown();
+    }
+    // Answers up to the script's pause, where nothing may go on until a key
+    // is pressed.
+    void answerUpToThePause() {
         type(run_, "bio\n1\n");
         ASSERT_TRUE(waitFor(run_, "Press any key to continue . . . ", 5000)) << run_.screen;
         EXPECT_FALSE(waitFor(run_, "Card Number", 500)) << run_.screen;
@@ -107,19 +137,18 @@ protected:
 };
 
 TEST_F(OnATerminal, ThePauseWaitsForOneKeyAndLeavesTheTerminalAsItWas) {
-    TerminalRun& run = run_;
-    const tcflag_t before = before_;
-    type(run, "x");
-    ASSERT_TRUE(waitFor(run, "What should this card say?", 5000)) << run.screen;
+    ASSERT_NO_FATAL_FAILURE(answerUpToThePause());
+    type(run_, "x");
+    ASSERT_TRUE(waitFor(run_, "What should this card say?", 5000)) << run_.screen;
     // The key is read without echo and is not taken as the card's text.
-    EXPECT_EQ(run.screen.find("continue . . . x"), std::string::npos) << run.screen;
-    EXPECT_EQ(lineModes(run), before);
+    EXPECT_EQ(run_.screen.find("continue . . . x"), std::string::npos) << run_.screen;
+    EXPECT_EQ(lineModes(run_), before_);
     // The screen was cleared between the script and the first card.
-    EXPECT_NE(run.screen.find("\033[2J"), std::string::npos);
-    type(run, "front\nback\n");
-    const int status = finish(run);
-    close(run.master);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << run.screen;
+    const std::string afterpause = run_.screen.substr(run_.screen.find("continue . . . "));
+    EXPECT_NE(afterpause.find("\033[2J"), std::string::npos);
+    type(run_, "front\nback\n");
+    const int status = finish(run_);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << run_.screen;
     EXPECT_NE(readFile(folder() + "/flashcard/bio/bio1sidea.html").find("\">front</a>"),
               std::string::npos);
     EXPECT_NE(readFile(folder() + "/flashcard/bio/bio1sideb.html").find("\">back</a>"),
@@ -127,15 +156,28 @@ TEST_F(OnATerminal, ThePauseWaitsForOneKeyAndLeavesTheTerminalAsItWas) {
 }
 
 TEST_F(OnATerminal, CtrlCAtThePauseInterruptsAndRestoresTheTerminal) {
-    TerminalRun& run = run_;
-    const tcflag_t before = before_;
-    type(run, "\x03");
-    const int status = finish(run);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << run.screen;
-    EXPECT_EQ(run.screen.find("Card Number"), std::string::npos);
-    EXPECT_EQ(lineModes(run), before);
-    EXPECT_EQ(before, static_cast<tcflag_t>(ICANON | ECHO | ISIG));
-    close(run.master);
+    ASSERT_NO_FATAL_FAILURE(answerUpToThePause());
+    type(run_, "\x03");
+    const int status = finish(run_);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << run_.screen;
+    EXPECT_EQ(run_.screen.find("Card Number"), std::string::npos);
+    EXPECT_EQ(lineModes(run_), before_);
+    EXPECT_EQ(before_, static_cast<tcflag_t>(ICANON | ECHO | ISIG));
+}
+
+TEST_F(OnATerminal, TheScreenIsClearedBetweenTheMenuAndTheSecondQuestion) {
+    type(run_, "more\n");
+    ASSERT_TRUE(waitFor(run_, "4.Go Back", 5000)) << run_.screen;
+    type(run_, "4\n");
+    // Only the second question ends in the question mark; the first goes on
+    // with "Spaces not allowed."
+    const std::string second = "name the set of flash cards?\r\n";
+    ASSERT_TRUE(waitFor(run_, second, 5000)) << run_.screen;
+    const std::size_t menu = run_.screen.rfind("4.Go Back");
+    const std::size_t question = run_.screen.find(second);
+    ASSERT_LT(menu, question) << run_.screen;
+    EXPECT_NE(run_.screen.substr(menu, question - menu).find("\033[2J"), std::string::npos)
+        << run_.screen;
 }
 
 }  // namespace

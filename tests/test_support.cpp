@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "pages/page.h"
 
 namespace fs = std::filesystem;
 
@@ -12,7 +12,8 @@ void TempFolderTest::SetUp() {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     folder_ = pattern;
     const char* home = std::getenv("HOME");
-    savedhome_ = home != nullptr ? home : "";
+    hadhome_ = home != nullptr;
+    savedhome_ = hadhome_ ? home : "";
     savedcwd_ = fs::current_path().string();
     setenv("HOME", folder_.c_str(), 1);
     fs::current_path(folder_);
@@ -20,20 +21,48 @@ void TempFolderTest::SetUp() {
 
 void TempFolderTest::TearDown() {
     fs::current_path(savedcwd_);
-    setenv("HOME", savedhome_.c_str(), 1);
+    if (hadhome_) {
+        setenv("HOME", savedhome_.c_str(), 1);
+    } else {
+        unsetenv("HOME");
+    }
     std::error_code ec;
     fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(folder_, ec);
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
+std::string withCarriageReturns(const std::string& text) {
+    std::string stored;
+    for (const char c : text) {
+        if (c == '\n') {
+            stored += '\r';
+        }
+        stored += c;
+    }
+    return stored;
 }
 
-void writeFile(const std::string& path, const std::string& content) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << content;
+void appendUtf8(std::string& text, char32_t codepoint) {
+    if (codepoint < 0x80) {
+        text += static_cast<char>(codepoint);
+    } else if (codepoint < 0x800) {
+        text += static_cast<char>(0xC0 | (codepoint >> 6));
+        text += static_cast<char>(0x80 | (codepoint & 0x3F));
+    } else if (codepoint < 0x10000) {
+        text += static_cast<char>(0xE0 | (codepoint >> 12));
+        text += static_cast<char>(0x80 | ((codepoint >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (codepoint & 0x3F));
+    } else {
+        text += static_cast<char>(0xF0 | (codepoint >> 18));
+        text += static_cast<char>(0x80 | ((codepoint >> 12) & 0x3F));
+        text += static_cast<char>(0x80 | ((codepoint >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (codepoint & 0x3F));
+    }
+}
+
+std::string expectedPage(const std::string& linkset, int card, char side, const std::string& text) {
+    const std::string n = std::to_string(card);
+    return renderCardPage(linkset + n + (side == 'a' ? "sideb.html" : "sidea.html"), text,
+                          linkset + std::to_string(card - 1) + "sidea.html",
+                          linkset + std::to_string(card + 1) + "sidea.html");
 }

@@ -1,12 +1,16 @@
-// Helpers shared by the unit tests: a fresh temporary folder per test, with
-// HOME pointing at it, and whole-file reads and writes.
+// Helpers shared by the tests: a fresh temporary folder per test, with HOME
+// pointing at it; the forms of a text as files and pages hold it; and, from
+// test_files.h, whole-file reads and writes and listings of a folder.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-// A test that runs in a fresh temporary folder which also serves as HOME.
+#include "test_files.h"
+
+// A test that runs in a fresh temporary folder which also serves as HOME;
+// HOME and the working folder are put back as they were afterwards.
 class TempFolderTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -17,12 +21,19 @@ protected:
 
 private:
     std::string folder_;
+    bool hadhome_ = false;
     std::string savedhome_;
     std::string savedcwd_;
 };
 
-// The whole content of a file, or empty when it cannot be read.
-std::string readFile(const std::string& path);
+// `text` with a carriage return before every line feed, as a Windows program
+// writes it in text mode.
+std::string withCarriageReturns(const std::string& text);
 
-// Replaces a file's content.
-void writeFile(const std::string& path, const std::string& content);
+// Appends the character `codepoint` to `text` in UTF-8.
+void appendUtf8(std::string& text, char32_t codepoint);
+
+// The page of side `side` ('a' or 'b') of card `card` holding `text`, with
+// line feeds alone, its links spelled out here from `linkset`, the set name
+// as the links must spell it.
+std::string expectedPage(const std::string& linkset, int card, char side, const std::string& text);

@@ -29,19 +29,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// `text` with a carriage return before every line feed, as the Windows
-// program writes the script in text mode.
-std::string withCarriageReturns(const std::string& text) {
-    std::string stored;
-    for (const char c : text) {
-        if (c == '\n') {
-            stored += '\r';
-        }
-        stored += c;
-    }
-    return stored;
-}
-
 // The first line of `utf16` (UTF-16LE without a byte-order mark, as cmd /u
 // writes), in UTF-8. Characters beyond U+FFFF never occur in code page 437.
 std::string firstLineOfUtf16(const std::string& utf16) {
@@ -52,28 +39,9 @@ std::string firstLineOfUtf16(const std::string& utf16) {
         if (unit == '\r' || unit == '\n') {
             break;
         }
-        if (unit < 0x80) {
-            line += static_cast<char>(unit);
-        } else if (unit < 0x800) {
-            line += static_cast<char>(0xC0 | (unit >> 6));
-            line += static_cast<char>(0x80 | (unit & 0x3F));
-        } else {
-            line += static_cast<char>(0xE0 | (unit >> 12));
-            line += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-            line += static_cast<char>(0x80 | (unit & 0x3F));
-        }
+        appendUtf8(line, unit);
     }
     return line;
-}
-
-// The names directly inside `folder`.
-std::set<std::string> entriesOf(const fs::path& folder) {
-    std::set<std::string> names;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
 }
 
 // How many names one run of cmd.exe carries out, and the limits of that run:
@@ -82,39 +50,14 @@ const std::size_t kNamesPerBatch = 50;
 const int kBatchSeconds = 120;
 const std::uintmax_t kBatchBytes = 4u << 20;
 
-// The environment of Wine in `prefix`: no debug chatter, no display, none of
-// the add-ons Wine would offer to install, and no other Wine settings.
-std::vector<std::string> wineEnvironment(const std::string& prefix, const std::string& home) {
-    std::vector<std::string> env;
-    for (const std::string& entry :
-         thisEnvironmentWith({"HOME=" + home, "WINEPREFIX=" + prefix, "WINEDEBUG=-all",
-                              "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=d"})) {
-        const std::string name = entry.substr(0, entry.find('='));
-        const bool otherwine = name.rfind("WINE", 0) == 0 && name != "WINEPREFIX" &&
-                               name != "WINEDEBUG" && name != "WINEDLLOVERRIDES";
-        if (!otherwine && name != "DISPLAY" && name != "WAYLAND_DISPLAY") {
-            env.push_back(entry);
-        }
-    }
-    return env;
-}
-
-class WineSetNameProperty : public TempFolderTest {
+class WineSetNameProperty : public FreshMachineTest {
 protected:
     void SetUp() override {
-        TempFolderTest::SetUp();
+        FreshMachineTest::SetUp();
         if (!underWine()) {
             GTEST_SKIP() << "runs only under CTest, as wine.*, where QUORVANE_E2E_WINE_EXE is set";
         }
-        const std::string missing = programMissing();
-        if (!missing.empty()) {
-            GTEST_SKIP() << missing;
-        }
-        const TestMachine machine = freshMachine(folder());
-        ASSERT_EQ(machine.problem, "");
-        drive_ = machine.drive;
     }
-    std::string drive_;  // the host folder that is drive c:
 };
 
 // The index of the last script of names[first, last) that the driver
@@ -139,10 +82,10 @@ TEST_F(WineSetNameProperty, EveryAcceptedNameMakesExactlyItsFolder) {
             names.push_back(name);
         }
     }
-    const std::set<std::string> fresh = entriesOf(drive_);
+    const std::set<std::string> fresh = entriesOf(drive());
     // Everything the scripts read and write lies in c:\prop, whose size is
     // watched: the theme, the scripts with their output, and the sets.
-    const std::string prop = drive_ + "/prop";
+    const std::string prop = drive() + "/prop";
     fs::create_directories(prop + "/theme");
     writeFile(prop + "/theme/flashcar.jpg", "the theme's top edge");
     fs::create_directories(prop + "/names");
@@ -158,8 +101,7 @@ TEST_F(WineSetNameProperty, EveryAcceptedNameMakesExactlyItsFolder) {
         writeFile(prop + "/names/s" + std::to_string(i) + ".bat",
                   withCarriageReturns(folderScript(state)));
     }
-    const std::vector<std::string> env =
-        wineEnvironment(fs::path(drive_).parent_path().string(), folder());
+    const std::vector<std::string> env = testEnvironment(folder(), kTestLocale, wineprefix());
     const auto started = std::chrono::steady_clock::now();
     std::size_t batches = 0;
     for (std::size_t first = 0; first < names.size(); first += kNamesPerBatch, ++batches) {
@@ -177,14 +119,15 @@ TEST_F(WineSetNameProperty, EveryAcceptedNameMakesExactlyItsFolder) {
         limits.outputcap = 64 << 10;
         limits.watchedfolder = prop;
         limits.watchedcap = kBatchBytes;
-        const CappedRun run = runCapped(
-            {"wine", "cmd", "/u", "/c", "c:\\prop\\names\\" + drivername}, env, drive_, "", limits);
+        const ProgramRun run =
+            runCapped({"wine", "cmd", "/u", "/c", "c:\\prop\\names\\" + drivername}, env, drive(),
+                      "", limits);
         if (!run.stopped.empty()) {
             // What the stopped run started (xcopy, say) goes too, before
             // anything else looks at the prefix.
             RunLimits killing;
             killing.seconds = 30;
-            runCapped({"wineserver", "-k"}, env, drive_, "", killing);
+            runCapped({"wineserver", "-k"}, env, drive(), "", killing);
             const std::size_t culprit = lastStarted(prop + "/names", first, last);
             FAIL() << "cmd.exe " << run.stopped << " running s" << culprit
                    << ".bat, the script of the set name " << codepage437ToUtf8(names[culprit]);
@@ -215,7 +158,7 @@ TEST_F(WineSetNameProperty, EveryAcceptedNameMakesExactlyItsFolder) {
     EXPECT_EQ(entriesOf(prop), (std::set<std::string>{"names", "sets", "theme"}));
     std::set<std::string> expected = fresh;
     expected.insert("prop");
-    EXPECT_EQ(entriesOf(drive_), expected);
+    EXPECT_EQ(entriesOf(drive()), expected);
     std::cout << candidates.size() << " set names tried under Wine, " << names.size()
               << " accepted by the name check and run by cmd.exe in " << batches << " batches in "
               << seconds.count() << " s\n";

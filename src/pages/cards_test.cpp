@@ -62,15 +62,6 @@ LoopRun runLoop(const std::string& folder, const std::string& set, int count,
     return run;
 }
 
-// The page expected for one side, its links spelled out here from `linkset`,
-// the set name as the links must spell it.
-std::string expectedPage(const std::string& linkset, int card, char side, const std::string& text) {
-    const std::string n = std::to_string(card);
-    const std::string flip = linkset + n + (side == 'a' ? "sideb.html" : "sidea.html");
-    return renderCardPage(flip, text, linkset + std::to_string(card - 1) + "sidea.html",
-                          linkset + std::to_string(card + 1) + "sidea.html");
-}
-
 class CardLoop : public TempFolderTest {};
 
 TEST_F(CardLoop, WritesEveryCardsLinkedPages) {
@@ -178,7 +169,9 @@ TEST_F(CardLoop, EndOfInputEndsTheSet) {
         const char* lastsideb;
         bool emptyside;  // whether the user is told of a side B left empty
     } cases[] = {
-        {"before a side A", 2147483647, "one\nuno\ntwo\ndos\n", 2, "dos", false},
+        // Far more cards than typed, yet few enough that a loop which goes
+        // on to the count writes megabytes, not gigabytes.
+        {"before a side A", 1000, "one\nuno\ntwo\ndos\n", 2, "dos", false},
         {"at a side B", 5, "one\n", 1, "", true},
         {"with nothing typed", 3, "", 0, "", false},
     };

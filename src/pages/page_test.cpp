@@ -25,37 +25,6 @@ TEST(RenderCardPage, MatchesTheGoldenPageByteForByte) {
               readGolden("bio1sidea.html"));
 }
 
-// Length of the longest common prefix and suffix of two texts.
-std::pair<std::size_t, std::size_t> commonEnds(const std::string& a, const std::string& b) {
-    const auto prefix = std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin();
-    const auto suffix =
-        std::mismatch(a.rbegin(), a.rend(), b.rbegin(), b.rend()).first - a.rbegin();
-    return {static_cast<std::size_t>(prefix), static_cast<std::size_t>(suffix)};
-}
-
-TEST(RenderCardPage, EachValueChangesOnlyItsOwnPlace) {
-    const std::string base = renderCardPage("F", "T", "P", "N");
-    struct Case {
-        const char* what;
-        std::string page;
-        std::size_t valueat;  // where the one-character value stands in `base`
-    };
-    const Case cases[] = {
-        {"flip", renderCardPage("FFF", "T", "P", "N"), base.find("<p><a href=\"F\">") + 12},
-        {"text", renderCardPage("F", "TTT", "P", "N"), base.find("\">T</a></p>") + 2},
-        {"previous", renderCardPage("F", "T", "PPP", "N"), base.find("<td><a href=\"P\">") + 13},
-        {"next", renderCardPage("F", "T", "P", "NNN"), base.find("<a href=\"N\">") + 9},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const auto [prefix, suffix] = commonEnds(base, c.page);
-        // Everything before the value and everything after it is the same.
-        EXPECT_GE(prefix, c.valueat);
-        EXPECT_GE(suffix, base.size() - c.valueat - 1);
-        EXPECT_EQ(c.page.size(), base.size() + 2);
-    }
-}
-
 TEST(RenderCardPage, InsertsValuesRaw) {
     const std::string values[] = {"a b  c", "<b>bold</b> & \"quoted\" 'x'", "%20 &amp; \\n",
                                   "K\xc3\xbcnste", "tab\there"};

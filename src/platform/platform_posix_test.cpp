@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <sstream>
 
 #include "platform/platform.h"
@@ -24,7 +27,25 @@ TEST_F(NativePath, BackslashesSeparateAndADriveIsHome) {
         {"\\", "/"},
     };
     for (const auto& [typed, native] : cases) {
-        EXPECT_EQ(nativePath(typed), native) << typed;
+        SCOPED_TRACE(typed);
+        EXPECT_EQ(nativePath(typed), native);
+    }
+}
+
+TEST_F(NativePath, WithoutHomeADriveIsTheUsersHomeFolder) {
+    // An empty HOME is no folder: taken as one, c:\flashcard\bio would be
+    // /flashcard/bio at the root of the file system.
+    const passwd* user = getpwuid(getuid());
+    ASSERT_NE(user, nullptr);
+    const std::string home = user->pw_dir;
+    for (const bool empty : {true, false}) {
+        SCOPED_TRACE(empty ? "HOME empty" : "HOME unset");
+        if (empty) {
+            setenv("HOME", "", 1);
+        } else {
+            unsetenv("HOME");
+        }
+        EXPECT_EQ(nativePath("c:\\flashcard\\bio"), home + "/flashcard/bio");
     }
 }
 
