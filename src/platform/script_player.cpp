@@ -29,7 +29,6 @@ struct ScriptLine {
 
 static const char* const kSyntaxError = "The syntax of the command is incorrect.";
 static const char* const kPathNotFound = "The system cannot find the path specified.";
-static const char* const kNothingCopied = "0 File(s) copied";
 
 // Copy of `text` with ASCII letters in lower case.
 static std::string lowerAscii(std::string text) {
@@ -216,7 +215,9 @@ static bool readyCopy(const ScriptLine& line, const fs::path& folder, fs::path& 
 // change). False, with the failure in `ec`, when it cannot.
 static bool copyFile(const fs::path& from, const fs::path& to, std::error_code& ec) {
     errno = 0;
-    const int source = open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // Should a pipe have taken the file's place since it was looked at, the copy fails at
+    // once instead of waiting for a writer.
+    const int source = open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     const int target =
         source < 0 ? -1
                    : open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -247,7 +248,7 @@ static void copyFolder(const ScriptLine& line, const fs::path& folder, std::ostr
     std::string reason;
     if (!readyCopy(line, folder, source, target, names, reason)) {
         err << reason << '\n';
-        out << kNothingCopied << '\n';
+        out << "0 File(s) copied\n";
         return;
     }
     const std::string& named = line.words[1];
