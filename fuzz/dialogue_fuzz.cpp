@@ -102,7 +102,7 @@ static void checkDefaultFolders() {
 }
 
 // True when `errors` holds a line that tells of a lost page or set folder.
-// Only whole lines count: the interpreter's messages quote typed paths, which
+// Only whole lines count: the script player's messages quote typed paths, which
 // may hold the same words.
 static bool tellsOfLoss(const std::string& errors) {
     std::istringstream lines(errors);

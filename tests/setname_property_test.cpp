@@ -1,5 +1,5 @@
 // The folder-preparation script over thousands of set names, carried out by
-// the interpreter built into the program: every name the name check accepts
+// the script player built into the program: every name the name check accepts
 // makes exactly one folder of exactly that name, shows exactly that name, and
 // nothing else appears.
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 
 #include "dialogue/runstate.h"
 #include "folderprep/script.h"
-#include "platform/interpreter_posix.h"
+#include "platform/script_player.h"
 #include "set_names.h"
 #include "test_support.h"
 
@@ -43,8 +43,8 @@ protected:
         fs::create_directory(folder() + "/theme");
         writeFile(folder() + "/theme/flashcar.jpg", "the theme's top edge");
     }
-    // Writes the script for the set `name` and lets the built-in interpreter
-    // run it as the program does; returns what it showed and what it said
+    // Writes the script for the set `name` and lets the built-in player
+    // play it as the program does; returns what it showed and what it said
     // went wrong.
     std::pair<std::string, std::string> runScriptFor(const std::string& name) {
         RunState state = initialRunState();
@@ -55,7 +55,7 @@ protected:
         std::istringstream in;
         std::ostringstream out;
         std::ostringstream err;
-        interpretCommand("tempbatch.bat", in, out, err);
+        playScript("tempbatch.bat", in, out, err);
         return {out.str(), err.str()};
     }
 };

@@ -1,6 +1,6 @@
 // The platform operations on POSIX systems, where no Windows command
-// interpreter exists: the program carries a small one of its own and never
-// starts another process.
+// interpreter exists: the program plays its own script in-process
+// (platform/script_player.h) and never starts another process.
 #include <pwd.h>
 #include <termios.h>
 #include <unistd.h>
@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <iostream>
 
-#include "platform/interpreter_posix.h"
 #include "platform/platform.h"
+#include "platform/script_player.h"
 
 // True when `out` is the program's own standard output on a terminal.
 static bool writesToTerminal(const std::ostream& out) {
@@ -65,7 +65,8 @@ void pauseForKey(std::istream& in, std::ostream& out) {
 void runCommand(const std::string& commandline, std::istream& in, std::ostream& out,
                 std::ostream& err) {
     out.flush();
-    interpretCommand(commandline, in, out, err);
+    // The command line is only ever the script's name.
+    playScript(commandline, in, out, err);
     out.flush();
 }
 

@@ -1,7 +1,7 @@
-// The built-in command interpreter on arbitrary script text, saved as
-// tempbatch.bat in a temporary folder and run as the program runs its script:
-// the run ends, nothing crashes, the process's working folder stays put, and
-// a script that names no other folder changes nothing outside its own.
+// The script player on arbitrary script text, saved as tempbatch.bat in a
+// temporary folder and played as the program plays its script: the run ends,
+// nothing crashes, the process's working folder stays put, and a script that
+// names no other folder changes nothing outside its own.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/interpreter_posix.h"
+#include "platform/script_player.h"
 #include "sandbox.h"
 
 namespace fs = std::filesystem;
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream in;
     std::ostringstream out;
     std::ostringstream err;
-    interpretCommand("tempbatch.bat", in, out, err);
+    playScript("tempbatch.bat", in, out, err);
 
     requirePromise(fs::current_path() == gFolder.work, "the process's working folder stays put",
                    fs::current_path().string());

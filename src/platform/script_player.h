@@ -1,0 +1,14 @@
+// The POSIX stand-in for the Windows command interpreter: a player of the one
+// script the program writes (folderScript in folderprep/script.h). It carries
+// the script's few commands out in-process and never starts another program,
+// so no text it is given can run one.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+// Reads the script `file` (a path from the working folder) and carries out its lines as cmd.exe
+// would: "@echo off", echo, MKDIR, cd, xcopy and pause. What cmd.exe shows goes to `out`, its
+// messages to `err`; any other line is told as unknown. cd moves only the player's own folder,
+// never the process's working folder.
+void playScript(const std::string& file, std::istream& in, std::ostream& out, std::ostream& err);
