@@ -64,15 +64,20 @@ std::vector<std::string> environmentWith(
     return env;
 }
 
-// The environment of a Wine process in `prefix`: no debug chatter, no
-// display, and none of the add-ons (Mono, Gecko, menu entries) that Wine
-// would otherwise offer to install or write into the home folder.
+// The locale of the Wine runs (setWineLocale).
+std::string wineLocale = "C.UTF-8";
+
+// The environment of a Wine process in `prefix`: the locale of the test and
+// none of the machine's, no debug chatter, no display, and none of the
+// add-ons (Mono, Gecko, menu entries) that Wine would otherwise offer to
+// install or write into the home folder.
 std::vector<std::string> wineEnvironment(const std::string& prefix, const std::string& home) {
     return environmentWith({{"HOME", home},
                             {"WINEPREFIX", prefix},
                             {"WINEDEBUG", "-all"},
-                            {"WINEDLLOVERRIDES", "mscoree,mshtml,winemenubuilder.exe=d"}},
-                           {"DISPLAY", "WAYLAND_DISPLAY"});
+                            {"WINEDLLOVERRIDES", "mscoree,mshtml,winemenubuilder.exe=d"},
+                            {"LANG", wineLocale}},
+                           {"DISPLAY", "WAYLAND_DISPLAY", "LC_ALL", "LC_CTYPE", "LANGUAGE"});
 }
 
 // True when `name` is an executable file in one of the folders of PATH.
@@ -378,6 +383,10 @@ TestMachine freshMachine(const std::string& home) {
         }
     }
     return {drive, ""};
+}
+
+void setWineLocale(const std::string& lang) {
+    wineLocale = lang;
 }
 
 ProgramRun runProgram(const std::string& input, const std::string& home,

@@ -34,6 +34,12 @@ std::string programMissing();
 // run of the test binary, emptied here of everything an earlier test left.
 TestMachine freshMachine(const std::string& home);
 
+// Sets the locale (a value of LANG, such as "de_DE.UTF-8") of the Wine runs
+// that follow; Wine takes the code pages of console and files from it. A
+// test binary starts with C.UTF-8 (code pages 437 and 1252); the locale of
+// the machine the tests run on never reaches Wine. Native runs ignore it.
+void setWineLocale(const std::string& lang);
+
 // Starts the program in `workfolder` with HOME set to `home`, writes `input`
 // to its standard input and closes it, and waits at most `seconds`.
 ProgramRun runProgram(const std::string& input, const std::string& home,
