@@ -49,6 +49,47 @@ TEST(ReadLineAnswer, EndOfInputGivesAnEmptyAnswer) {
     EXPECT_FALSE(readLineAnswer(in, field));
 }
 
+TEST(ReadFirstLineAnswer, DropsAByteOrderMarkAtTheVeryStartOnly) {
+    const struct {
+        std::string input;
+        std::string answer;
+        std::string rest;  // what the next read sees
+    } cases[] = {
+        {"\xEF\xBB\xBF"
+         "bio\nnext\n",
+         "bio", "next"},
+        {"\xEF\xBB\xBF\nnext\n", "", "next"},
+        {"\xEF\xBB\xBF"
+         "a\n\xEF\xBB\xBF"
+         "b\n",
+         "a",
+         "\xEF\xBB\xBF"
+         "b"},
+        {" \xEF\xBB\xBF"
+         "bio\n",
+         " \xEF\xBB\xBF"
+         "bio",
+         ""},
+        {"bio\xEF\xBB\xBF\n", "bio\xEF\xBB\xBF", ""},
+        {"\xEF\xBB"
+         "bio\n",
+         "\xEF\xBB"
+         "bio",
+         ""},
+        {"caf\xC3\xA9\n", "caf\xC3\xA9", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        std::istringstream in(c.input);
+        std::string field = "old";
+        EXPECT_TRUE(readFirstLineAnswer(in, field));
+        EXPECT_EQ(field, c.answer);
+        std::string rest;
+        readLineAnswer(in, rest);
+        EXPECT_EQ(rest, c.rest);
+    }
+}
+
 TEST(ReadNumberAnswer, ReadsOneWholeLine) {
     const struct {
         std::string input;
