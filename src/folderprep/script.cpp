@@ -128,6 +128,9 @@ static bool writeScript(const RunState& state, std::ostream& err) {
     std::FILE* windircreate = openFile("tempbatch.bat", "w");
     bool written = false;
     if (windircreate != nullptr) {
+        // Unbuffered, so that the one write reports a full disk itself:
+        // under Wine the C library did not report it on closing.
+        std::setvbuf(windircreate, nullptr, _IONBF, 0);
         written = std::fwrite(script.data(), 1, script.size(), windircreate) == script.size();
         written = std::fclose(windircreate) == 0 && written;
     }
