@@ -82,17 +82,20 @@ const std::size_t kNamesPerBatch = 50;
 const int kBatchSeconds = 120;
 const std::uintmax_t kBatchBytes = 4u << 20;
 
-// The environment of Wine in `prefix`: no debug chatter, no display, none of
-// the add-ons Wine would offer to install, and no other Wine settings.
+// The environment of Wine in `prefix`: the locale C.UTF-8 (code page 437,
+// and UTF-8 file names on the host) whatever the machine's, no debug chatter,
+// no display, none of the add-ons Wine would offer to install, and no other
+// Wine settings.
 std::vector<std::string> wineEnvironment(const std::string& prefix, const std::string& home) {
     std::vector<std::string> env;
-    for (const std::string& entry :
-         thisEnvironmentWith({"HOME=" + home, "WINEPREFIX=" + prefix, "WINEDEBUG=-all",
-                              "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=d"})) {
+    for (const std::string& entry : thisEnvironmentWith(
+             {"HOME=" + home, "WINEPREFIX=" + prefix, "WINEDEBUG=-all",
+              "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=d", "LANG=C.UTF-8"})) {
         const std::string name = entry.substr(0, entry.find('='));
         const bool otherwine = name.rfind("WINE", 0) == 0 && name != "WINEPREFIX" &&
                                name != "WINEDEBUG" && name != "WINEDLLOVERRIDES";
-        if (!otherwine && name != "DISPLAY" && name != "WAYLAND_DISPLAY") {
+        const bool otherlocale = name == "LC_ALL" || name == "LC_CTYPE" || name == "LANGUAGE";
+        if (!otherwine && !otherlocale && name != "DISPLAY" && name != "WAYLAND_DISPLAY") {
             env.push_back(entry);
         }
     }
