@@ -7,6 +7,7 @@
 // references. Rows typed in a code page, and names refused because Windows'
 // code page lacks a letter, apply only to the Windows build under Wine.
 #include <gtest/gtest.h>
+#include <locale.h>
 
 #include <cctype>
 #include <filesystem>
@@ -169,6 +170,15 @@ protected:
         ASSERT_EQ(machine.problem, "");
         drive_ = machine.drive;
         fs::create_directory(drive_ + "/work");
+        // Without the locale Wine would quietly fall back to code page 437
+        // and ASCII file names, and the case would fail for another reason.
+        if (underWine()) {
+            const locale_t available = newlocale(LC_CTYPE_MASK, GetParam().locale, locale_t());
+            ASSERT_NE(available, locale_t())
+                << "the locale " << GetParam().locale << " is not generated: add it to "
+                << "/etc/locale.gen and run locale-gen (Debian's locales package)";
+            freelocale(available);
+        }
         setWineLocale(GetParam().locale);
     }
     void TearDown() override {
