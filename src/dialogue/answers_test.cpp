@@ -50,32 +50,18 @@ TEST(ReadLineAnswer, EndOfInputGivesAnEmptyAnswer) {
 }
 
 TEST(ReadFirstLineAnswer, DropsAByteOrderMarkAtTheVeryStartOnly) {
+    const std::string bom = "\xEF\xBB\xBF";
     const struct {
         std::string input;
         std::string answer;
         std::string rest;  // what the next read sees
     } cases[] = {
-        {"\xEF\xBB\xBF"
-         "bio\nnext\n",
-         "bio", "next"},
-        {"\xEF\xBB\xBF\nnext\n", "", "next"},
-        {"\xEF\xBB\xBF"
-         "a\n\xEF\xBB\xBF"
-         "b\n",
-         "a",
-         "\xEF\xBB\xBF"
-         "b"},
-        {" \xEF\xBB\xBF"
-         "bio\n",
-         " \xEF\xBB\xBF"
-         "bio",
-         ""},
-        {"bio\xEF\xBB\xBF\n", "bio\xEF\xBB\xBF", ""},
-        {"\xEF\xBB"
-         "bio\n",
-         "\xEF\xBB"
-         "bio",
-         ""},
+        {bom + "bio\nnext\n", "bio", "next"},
+        {bom + "\nnext\n", "", "next"},
+        {bom + "a\n" + bom + "b\n", "a", bom + "b"},
+        {" " + bom + "bio\n", " " + bom + "bio", ""},
+        {"bio" + bom + "\n", "bio" + bom, ""},
+        {bom.substr(0, 2) + "bio\n", bom.substr(0, 2) + "bio", ""},
         {"caf\xC3\xA9\n", "caf\xC3\xA9", ""},
     };
     for (const auto& c : cases) {
