@@ -613,22 +613,26 @@ TEST_F(EndToEnd, AnAnswerOfTenMebibytesArrivesWhole) {
 
 TEST_F(EndToEnd, NulBytesAndBrokenUtf8ReachThePagesAsTyped) {
     // The native page writes well-formed UTF-8 beyond ASCII as character
-    // references and keeps every other byte; the Windows page keeps the
-    // console's bytes as they are.
+    // references and keeps every other byte. Windows reads an answer that is
+    // not well-formed UTF-8 in the console's code page (437 in the tests'
+    // locale), so every byte of it beyond ASCII is a character there.
     const struct {
         const char* what;
         std::string typed;
-        std::string native;  // what the native page holds
+        std::string native;   // what the native page holds
+        std::string windows;  // what the Windows page holds
     } cases[] = {
-        {"NUL bytes", std::string("a\0b\0", 4), std::string("a\0b\0", 4)},
-        {"bytes that are never UTF-8", "\xff\xfe", "\xff\xfe"},
-        {"a sequence cut short", "x\xc3", "x\xc3"},
-        {"an overlong slash", "\xc0\xaf \xe0\x80\xaf", "\xc0\xaf \xe0\x80\xaf"},
-        {"a surrogate", "\xed\xa0\x80", "\xed\xa0\x80"},
-        {"beyond U+10FFFF", "\xf4\x90\x80\x80", "\xf4\x90\x80\x80"},
-        {"an emoji", "\xf0\x9f\x98\x80", "&#128512;"},
+        {"NUL bytes", std::string("a\0b\0", 4), std::string("a\0b\0", 4), std::string("a\0b\0", 4)},
+        {"bytes that are never UTF-8", "\xff\xfe", "\xff\xfe", "&#160;&#9632;"},
+        {"a sequence cut short", "x\xc3", "x\xc3", "x&#9500;"},
+        {"an overlong slash", "\xc0\xaf \xe0\x80\xaf", "\xc0\xaf \xe0\x80\xaf",
+         "&#9492;&#187; &#945;&#199;&#187;"},
+        {"a surrogate", "\xed\xa0\x80", "\xed\xa0\x80", "&#966;&#225;&#199;"},
+        {"beyond U+10FFFF", "\xf4\x90\x80\x80", "\xf4\x90\x80\x80", "&#8992;&#201;&#199;&#199;"},
+        {"an emoji", "\xf0\x9f\x98\x80", "&#128512;", "&#128512;"},
         {"well-formed among broken", std::string("caf\xc3\xa9\0\xc3\xa9\xc3", 9),
-         std::string("caf&#233;\0&#233;\xc3", 17)},
+         std::string("caf&#233;\0&#233;\xc3", 17),
+         std::string("caf&#9500;&#8976;\0&#9500;&#8976;&#9500;", 39)},
     };
     std::string typed = "bytes\n" + std::to_string(std::size(cases)) + "\n";
     for (const auto& c : cases) {
@@ -642,7 +646,7 @@ TEST_F(EndToEnd, NulBytesAndBrokenUtf8ReachThePagesAsTyped) {
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].what);
         const int card = static_cast<int>(i) + 1;
-        const std::string text = underWine() ? cases[i].typed : cases[i].native;
+        const std::string text = underWine() ? cases[i].windows : cases[i].native;
         const std::string n = std::to_string(card);
         EXPECT_EQ(readFile(set + "/bytes" + n + "sidea.html"),
                   storedPage("bytes", card, 'a', text));

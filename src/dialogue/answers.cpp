@@ -33,6 +33,15 @@ bool readLineAnswer(std::istream& in, std::string& field) {
     return true;
 }
 
+bool readFirstLineAnswer(std::istream& in, std::string& field) {
+    const bool got = readLineAnswer(in, field);
+    // The mark says how the file is encoded; it is no part of what was typed.
+    if (field.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        field.erase(0, 3);
+    }
+    return got;
+}
+
 // Parses an optional sign and decimal digits that fit in 32 bits.
 static bool parseInteger(const std::string& text, std::size_t pos, int& value) {
     bool negative = false;

@@ -11,6 +11,10 @@
 // of input `field` becomes empty and the result is false.
 bool readLineAnswer(std::istream& in, std::string& field);
 
+// Reads the first answer of a run as readLineAnswer does, less a UTF-8
+// byte-order mark at its start (an answer file saved as "UTF-8 with BOM").
+bool readFirstLineAnswer(std::istream& in, std::string& field);
+
 // Reads one whole-line integer answer: skips white space and blank lines, reads
 // an optional sign and decimal digits, and discards the rest of that line.
 // `field` is left as it was when the answer is not a 32-bit decimal integer.

@@ -35,9 +35,15 @@ static const char kSecondNamePrompt[] =
 static void askSetName(RunState& state, std::istream& in, std::ostream& out) {
     const char* prompt = kFirstNamePrompt;
     bool menuoffered = true;
+    bool firstanswer = true;
     for (;;) {
         out << prompt << std::endl;
-        readLineAnswer(in, state.nameofset);
+        if (firstanswer) {
+            readFirstLineAnswer(in, state.nameofset);
+            firstanswer = false;
+        } else {
+            readLineAnswer(in, state.nameofset);
+        }
         if (menuoffered && state.nameofset == "more") {
             runMenu(state, in, out);
             clearScreen(out);

@@ -18,15 +18,32 @@ static void showHelp(std::ostream& out) {
         << QUORVANE_SUPPORT_NAME << ".  My email is " << QUORVANE_SUPPORT_EMAIL << "\n\n";
 }
 
-// Asks for the theme folder and the output folder, stored as typed.
+// Shows `question` and reads a folder into `field`, stored as typed. A
+// folder that the script could not name in the console's code page is asked
+// for again, after a line that says why.
+static void askFolder(const char* question, std::string& field, std::istream& in,
+                      std::ostream& out) {
+    for (;;) {
+        out << question;
+        out.flush();
+        if (!readLineAnswer(in, field) || scriptCanHold(field)) {
+            return;
+        }
+        out << "A folder can't hold letters that the console's code page lacks. Please type "
+               "another."
+            << std::endl;
+    }
+}
+
+// Asks for the theme folder and the output folder.
 static void askFolders(RunState& state, std::istream& in, std::ostream& out) {
-    out << "WHat location would you like to use for image folder? (eg. c:\\flaschardtheme\\)\n\n";
-    out.flush();
-    readLineAnswer(in, state.inputdrive);
-    out << "What location would you like to use for the output folder? (eg. "
-           "e:\\school\\flashcards\n\n";
-    out.flush();
-    readLineAnswer(in, state.drive);
+    askFolder(
+        "WHat location would you like to use for image folder? (eg. c:\\flaschardtheme\\)\n\n",
+        state.inputdrive, in, out);
+    askFolder(
+        "What location would you like to use for the output folder? (eg. "
+        "e:\\school\\flashcards\n\n",
+        state.drive, in, out);
 }
 
 // The credit line of this build.

@@ -2,8 +2,8 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <ostream>
 
 #include "folderprep/theme.h"
@@ -49,6 +49,9 @@ std::string setNameProblem(const std::string& name) {
     // drops the spaces: the folder would not have the name that was typed.
     if (!name.empty() && (name.back() == '.' || name.back() == ' ')) {
         return "A set name can't end in a dot or a space.";
+    }
+    if (!scriptCanHold(name)) {
+        return "A set name can't hold letters that the console's code page lacks.";
     }
     return "";
 }
@@ -99,16 +102,20 @@ static std::string scriptFolder(const std::string& folder) {
 }
 
 std::string folderScript(const RunState& state) {
-    const std::string target = scriptFolder(setFolder(state));
+    // The interpreter reads the script in its own code page, into which
+    // each typed value is put (the concatenation of output folder and name
+    // is read as nativePath reads it, so both name the same folder).
+    const std::string target = scriptFolder(typedTextForScript(setFolder(state)));
     std::string script = "@echo off\n";
-    script += "echo Making Folder " + scriptText(state.nameofset, false) + "\n";
+    script += "echo Making Folder " + scriptText(typedTextForScript(state.nameofset), false) + "\n";
     script += "MKDIR " + target + "\n";
     script += "echo Now Copying files to new folder\n";
     script += "cd " + target + "\n";
     // /Y replaces the images of an earlier run without asking. /I takes the
     // target for a folder even when it is missing: without it the copy would
     // ask "file or directory?" and, reading no console, ask forever.
-    script += "xcopy " + scriptFolder(state.inputdrive) + " " + target + " /Y /I\n";
+    script +=
+        "xcopy " + scriptFolder(typedTextForScript(state.inputdrive)) + " " + target + " /Y /I\n";
     script += "echo DONE!\npause\n";
     return script;
 }
@@ -118,10 +125,16 @@ std::string folderScript(const RunState& state) {
 static bool writeScript(const RunState& state, std::ostream& err) {
     const std::string script = folderScript(state);
     errno = 0;
-    std::ofstream windircreate("tempbatch.bat", std::ios::out | std::ios::trunc);
-    windircreate.write(script.data(), static_cast<std::streamsize>(script.size()));
-    windircreate.close();
-    if (!windircreate) {
+    std::FILE* windircreate = openFile("tempbatch.bat", "w");
+    bool written = false;
+    if (windircreate != nullptr) {
+        // Unbuffered, so that the one write reports a full disk itself:
+        // under Wine the C library did not report it on closing.
+        std::setvbuf(windircreate, nullptr, _IONBF, 0);
+        written = std::fwrite(script.data(), 1, script.size(), windircreate) == script.size();
+        written = std::fclose(windircreate) == 0 && written;
+    }
+    if (!written) {
         err << "Could not write tempbatch.bat in the working folder: "
             << (errno != 0 ? std::strerror(errno) : "write failed") << std::endl;
         return false;

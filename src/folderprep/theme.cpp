@@ -1,8 +1,8 @@
 #include "folderprep/theme.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <ostream>
 
 #include "folderprep/builtin_theme.h"
@@ -13,15 +13,18 @@ int fillMissingThemeFiles(const std::string& setfolder, std::ostream& err) {
     for (const ThemeFile& file : builtinTheme) {
         const std::string path = nativePath(setfolder + "\\" + file.name);
         // The user's own image wins: only a missing file is filled in.
-        if (std::ifstream(path, std::ios::binary)) {
+        if (std::FILE* existing = openFile(path, "rb")) {
+            std::fclose(existing);
             continue;
         }
         errno = 0;
-        std::ofstream image(path, std::ios::binary | std::ios::trunc);
-        image.write(reinterpret_cast<const char*>(file.data),
-                    static_cast<std::streamsize>(file.size));
-        image.close();
-        if (!image) {
+        std::FILE* image = openFile(path, "wb");
+        bool saved = false;
+        if (image != nullptr) {
+            saved = std::fwrite(file.data, 1, file.size, image) == file.size;
+            saved = std::fclose(image) == 0 && saved;
+        }
+        if (!saved) {
             err << "Could not add the theme image " << path << ": "
                 << (errno != 0 ? std::strerror(errno) : "write failed") << std::endl;
             continue;

@@ -73,11 +73,12 @@ static bool isAscii(const std::string& text) {
 // on.
 static void writePage(RunState& state, const std::string& fliplink, std::ostream& err) {
     // The run state keeps text as typed. The page gets text that it shows as
-    // typed although the page names no character set. Plain ASCII, the text
-    // of most cards, is that already and goes in without a copy.
-    const bool asis = !consoleTextIsUtf8() || isAscii(state.cardcontent);
+    // typed although the page names no character set: every character beyond
+    // ASCII as a character reference. Plain ASCII, the text of most cards, is
+    // that already and goes in without a copy.
+    const bool asis = isAscii(state.cardcontent);
     const std::string converted =
-        asis ? std::string() : utf8ToCharacterReferences(state.cardcontent);
+        asis ? std::string() : utf8ToCharacterReferences(typedTextAsUtf8(state.cardcontent));
     const std::string& text = asis ? state.cardcontent : converted;
     std::string reason;
     if (!writeCardPage(state.currentcardlocation, fliplink, text, state.previouscardname,
@@ -93,9 +94,10 @@ void enterCards(RunState& state, std::istream& in, std::ostream& out, std::ostre
         return;
     }
     // The run state keeps names as typed. The pages get links that a browser
-    // follows to exactly those files. A card number and a side's ending never
-    // need encoding, so the set name is encoded once for every link of the set.
-    const std::string setlink = encodeLink(state.nameofset);
+    // follows to exactly those files: the name's UTF-8, escaped, the same on
+    // every platform. A card number and a side's ending never need encoding,
+    // so the set name is encoded once for every link of the set.
+    const std::string setlink = encodeLink(typedTextAsUtf8(state.nameofset));
     // A page's path is the set folder and the set name as the file system
     // takes them, then the card number and the side, which are ASCII that no
     // system changes: the costly part is worked out once for every page.

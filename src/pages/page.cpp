@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/platform.h"
+
 // The fixed text of every page, cut where the four values go in.
 // From the head of the document to the opening of the flip link.
 static const char kbeforeflip[] =
@@ -138,7 +140,7 @@ bool writeCardPage(const std::string& path, const std::string& fliplink,
     // A C stream in text mode, as a file stream would be, but without a
     // stream's locale set up for every page; unbuffered, since the whole page
     // goes out in one write anyway.
-    std::FILE* htmlpage = std::fopen(path.c_str(), "w");
+    std::FILE* htmlpage = openFile(path, "w");
     if (htmlpage == nullptr) {
         reason = lastFailure();
         return false;

@@ -3,6 +3,7 @@
 // system's path rules only through these.
 #pragma once
 
+#include <cstdio>
 #include <iosfwd>
 #include <string>
 
@@ -19,15 +20,30 @@ void pauseForKey(std::istream& in, std::ostream& out);
 void runCommand(const std::string& commandline, std::istream& in, std::ostream& out,
                 std::ostream& err);
 
+// Text as typed (a set name, a folder, a card's text) in UTF-8. On Windows an
+// answer that is well-formed UTF-8 is taken as it is, and any other is read in
+// the console's input code page (the OEM code page when there is no console);
+// on POSIX the text is returned unchanged.
+std::string typedTextAsUtf8(const std::string& typed);
+
+// True when the command interpreter, which reads the folder-preparation script
+// in the console's code page, can read every character of `typed` there, so
+// that the script names the folder the program writes into. Always true on POSIX.
+bool scriptCanHold(const std::string& typed);
+
+// `typed` as the folder-preparation script holds it: on Windows in the code
+// page the command interpreter reads the script in; unchanged on POSIX.
+std::string typedTextForScript(const std::string& typed);
+
 // Turns a path as the user typed it into one the file system takes: on POSIX a
 // backslash is a separator and a leading drive ("c:") stands for the home
-// folder; on Windows the path is moved from the console's code page, in which
-// it was typed, to the ANSI code page of the program's file calls.
+// folder; on Windows the path is read as typedTextAsUtf8 reads it and given
+// in UTF-8, which openFile and folderExists hand to the wide (UTF-16) API.
 std::string nativePath(const std::string& typed);
+
+// Opens `path` (as nativePath gives it) with the C library's `mode`; on Windows through the wide
+// (UTF-16) API.
+std::FILE* openFile(const std::string& path, const char* mode);
 
 // True when `typed` (after nativePath) names an existing folder.
 bool folderExists(const std::string& typed);
-
-// True when text typed on the console reaches the program as UTF-8, so that a
-// page may write its non-ASCII characters as character references.
-bool consoleTextIsUtf8();

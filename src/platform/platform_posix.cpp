@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -105,8 +106,21 @@ bool folderExists(const std::string& typed) {
     return std::filesystem::is_directory(nativePath(typed), ec);
 }
 
-bool consoleTextIsUtf8() {
+std::string typedTextAsUtf8(const std::string& typed) {
     // Terminals here send UTF-8 whatever the locale says; bytes that are not
     // well-formed UTF-8 reach the page unchanged all the same.
+    return typed;
+}
+
+bool scriptCanHold(const std::string&) {
+    // The interpreter built into the program reads the script's bytes as they are.
     return true;
+}
+
+std::string typedTextForScript(const std::string& typed) {
+    return typed;
+}
+
+std::FILE* openFile(const std::string& path, const char* mode) {
+    return std::fopen(path.c_str(), mode);
 }

@@ -3,7 +3,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -50,44 +52,107 @@ void runCommand(const std::string& commandline, std::istream& in, std::ostream& 
     std::system(line.c_str());
 }
 
-// `text` in code page `from`, written in code page `to`; a character that
-// `to` lacks becomes a question mark, which no file name can hold.
-static std::string recoded(const std::string& text, UINT from, UINT to) {
+// True when every byte of `text` is ASCII, which every code page the console
+// uses and UTF-8 hold alike.
+static bool isAscii(const std::string& text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// `text` read in code page `codepage` into `wide`; false when `flags` ask for
+// well-formed text and `text` is not.
+static bool decoded(const std::string& text, UINT codepage, DWORD flags, std::wstring& wide) {
+    wide.clear();
+    if (text.empty()) {
+        return true;
+    }
     const int size = static_cast<int>(text.size());
-    const int widesize = MultiByteToWideChar(from, 0, text.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(widesize), L'\0');
-    MultiByteToWideChar(from, 0, text.data(), size, wide.data(), widesize);
+    const int widesize = MultiByteToWideChar(codepage, flags, text.data(), size, nullptr, 0);
+    if (widesize <= 0) {
+        return false;
+    }
+    wide.resize(static_cast<std::size_t>(widesize));
+    MultiByteToWideChar(codepage, flags, text.data(), size, wide.data(), widesize);
+    return true;
+}
+
+// `wide` written in code page `codepage`; a character the code page lacks
+// becomes whatever stands in for it there.
+static std::string encoded(const std::wstring& wide, UINT codepage) {
+    if (wide.empty()) {
+        return std::string();
+    }
+    const int size = static_cast<int>(wide.size());
     const int narrowsize =
-        WideCharToMultiByte(to, 0, wide.data(), widesize, nullptr, 0, nullptr, nullptr);
-    std::string narrow(static_cast<std::size_t>(narrowsize), '\0');
-    WideCharToMultiByte(to, 0, wide.data(), widesize, narrow.data(), narrowsize, nullptr, nullptr);
+        WideCharToMultiByte(codepage, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string narrow(static_cast<std::size_t>(std::max(narrowsize, 0)), '\0');
+    WideCharToMultiByte(codepage, 0, wide.data(), size, narrow.data(), narrowsize, nullptr,
+                        nullptr);
     return narrow;
 }
 
-std::string nativePath(const std::string& typed) {
-    // A path is typed in the console's code page, and the command interpreter
-    // reads the script's paths in that code page too, while the program's own
-    // file calls read a path in the ANSI code page. Written in the ANSI code
-    // page, a set name with an accent or an umlaut names the same folder for
-    // the script and for the program. Plain ASCII is the same in both.
-    const bool ascii = std::all_of(typed.begin(), typed.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 128; });
-    if (ascii) {
-        return typed;
-    }
+// The code page of typed answers that are not UTF-8.
+static UINT inputCodePage() {
+    const UINT console = GetConsoleCP();
+    return console != 0 ? console : GetOEMCP();
+}
+
+// The code page in which the command interpreter reads a script: the
+// console's; without a console, the OEM code page.
+static UINT scriptCodePage() {
     const UINT console = GetConsoleOutputCP();
-    return recoded(typed, console != 0 ? console : CP_OEMCP, CP_ACP);
+    return console != 0 ? console : GetOEMCP();
+}
+
+// Typed text as the characters the user meant: UTF-8 when it is well formed
+// (an answer file from a current editor), else the console's code page.
+static std::wstring typedWide(const std::string& typed) {
+    std::wstring wide;
+    if (!decoded(typed, CP_UTF8, MB_ERR_INVALID_CHARS, wide)) {
+        decoded(typed, inputCodePage(), 0, wide);
+    }
+    return wide;
+}
+
+std::string typedTextAsUtf8(const std::string& typed) {
+    return isAscii(typed) ? typed : encoded(typedWide(typed), CP_UTF8);
+}
+
+bool scriptCanHold(const std::string& typed) {
+    if (isAscii(typed)) {
+        return true;
+    }
+    // A character the code page lacks comes back as another one (a question
+    // mark, or a look-alike): the script would name another folder.
+    const UINT codepage = scriptCodePage();
+    const std::wstring wide = typedWide(typed);
+    std::wstring back;
+    decoded(encoded(wide, codepage), codepage, 0, back);
+    return back == wide;
+}
+
+std::string typedTextForScript(const std::string& typed) {
+    return isAscii(typed) ? typed : encoded(typedWide(typed), scriptCodePage());
+}
+
+std::string nativePath(const std::string& typed) {
+    return typedTextAsUtf8(typed);
+}
+
+// A path as nativePath gives it (UTF-8) in UTF-16, for the wide file calls,
+// which keep every character that no ANSI code page could.
+static std::wstring widePath(const std::string& path) {
+    std::wstring wide;
+    decoded(path, CP_UTF8, 0, wide);
+    return wide;
+}
+
+std::FILE* openFile(const std::string& path, const char* mode) {
+    const std::wstring widemode(mode, mode + std::strlen(mode));
+    return _wfopen(widePath(path).c_str(), widemode.c_str());
 }
 
 bool folderExists(const std::string& typed) {
-    const DWORD attributes = GetFileAttributesA(nativePath(typed).c_str());
+    const DWORD attributes = GetFileAttributesW(widePath(nativePath(typed)).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-bool consoleTextIsUtf8() {
-    // The console hands over text in its own code page (437, 850, 1252, ...),
-    // and Wine cannot show which one a real console would use: its console
-    // reports 437 yet passes the terminal's UTF-8 on. So the page keeps the
-    // text as typed.
-    return false;
 }

@@ -5,6 +5,8 @@
 //   QUORVANE_EXE        the built program (required)
 //   QUORVANE_ARTIFACTS  folder for the screenshot of card 1 side A (required)
 //   CHROMIUM            the browser (default /usr/bin/chromium)
+//   QUORVANE_WIN_EXE    the Windows build, whose set named café is made under
+//                       Wine and clicked through too (skipped without it or Wine)
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
@@ -16,6 +18,7 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
 
 const exe = process.env.QUORVANE_EXE;
+const winExe = process.env.QUORVANE_WIN_EXE;
 const artifacts = process.env.QUORVANE_ARTIFACTS;
 const browserPath = process.env.CHROMIUM || '/usr/bin/chromium';
 
@@ -56,10 +59,12 @@ const slices = {
 let home;
 let context;
 let page;
+// The host folder that is drive c: of the sets being clicked through.
+let drive;
 
 // The page file of one side of a card, as quorvane names it.
 const pageFile = (set, card, side) =>
-  path.join(home, 'flashcard', set, `${set}${card}side${side}.html`);
+  path.join(drive, 'flashcard', set, `${set}${card}side${side}.html`);
 
 // Opens one side of a card.
 async function open(set, card, side) {
@@ -90,11 +95,31 @@ const cardText = 'p > a';
 const previousButton = 'a:has(> img#flashcard_r5_c4)';
 const nextButton = 'a:has(> img#flashcard_r5_c6)';
 
+// Debian's Chromium, headless, with a fresh profile in `folder`.
+async function launchBrowser(folder) {
+  const browser = await chromium.launchPersistentContext(mkdtempSync(path.join(folder, 'profile-')), {
+    executablePath: browserPath,
+    headless: true,
+    viewport: { width: 800, height: 560 },
+    args: [
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+    ],
+  });
+  return { browser, tab: browser.pages()[0] ?? (await browser.newPage()) };
+}
+
 describe('a set made on a fresh machine, in Chromium', () => {
   before(async () => {
     assert.ok(exe && existsSync(exe), `QUORVANE_EXE must name the built program (got ${exe})`);
     assert.ok(artifacts, 'QUORVANE_ARTIFACTS must name a folder for the screenshot');
     home = mkdtempSync(path.join(tmpdir(), 'quorvane-browser-'));
+    drive = home;
     const work = path.join(home, 'work');
     mkdirSync(work);
     for (const [set, cards] of Object.entries(sets)) {
@@ -107,21 +132,7 @@ describe('a set made on a fresh machine, in Chromium', () => {
       });
       assert.equal(run.status, 0, `quorvane for ${set}: ${run.stderr}`);
     }
-    context = await chromium.launchPersistentContext(mkdtempSync(path.join(home, 'profile-')), {
-      executablePath: browserPath,
-      headless: true,
-      viewport: { width: 800, height: 560 },
-      args: [
-        '--no-sandbox',
-        '--disable-gpu',
-        '--disable-quic',
-        '--no-first-run',
-        '--disable-background-networking',
-        '--disable-component-update',
-        '--disable-sync',
-      ],
-    });
-    page = context.pages()[0] ?? (await context.newPage());
+    ({ browser: context, tab: page } = await launchBrowser(home));
   });
 
   after(async () => {
@@ -255,5 +266,75 @@ describe('a set made on a fresh machine, in Chromium', () => {
     } finally {
       server.close();
     }
+  });
+});
+
+// Why the Windows build's set cannot be made here, or nothing.
+function windowsMissing() {
+  if (!winExe || !existsSync(winExe)) {
+    return `no Windows build (QUORVANE_WIN_EXE is ${winExe ?? 'unset'})`;
+  }
+  if (spawnSync('wine', ['--version']).status !== 0) {
+    return 'Wine is not installed (apt-get install -y wine wine64)';
+  }
+  return false;
+}
+
+// A set named café typed into an answer file saved as UTF-8, made by the
+// Windows build under Wine (code pages 437 and 1252), then clicked through:
+// its links must lead to the files Windows named café.
+describe('a set named café made by the Windows build under Wine, in Chromium', {
+  skip: windowsMissing(),
+}, () => {
+  const cafe = 'caf\u00e9';
+  const cards = [
+    ['Cr\u00e8me br\u00fbl\u00e9e', 'burnt cream'],
+    ['\u00c9clair', 'choux \u20ac'],
+  ];
+
+  before(async () => {
+    home = mkdtempSync(path.join(tmpdir(), 'quorvane-browser-wine-'));
+    const prefix = path.join(home, 'prefix');
+    const work = path.join(home, 'work');
+    mkdirSync(work);
+    const env = {
+      ...process.env,
+      HOME: home,
+      WINEPREFIX: prefix,
+      WINEDEBUG: '-all',
+      WINEDLLOVERRIDES: 'mscoree,mshtml,winemenubuilder.exe=d',
+      LANG: 'C.UTF-8',
+    };
+    for (const name of ['DISPLAY', 'WAYLAND_DISPLAY', 'LC_ALL', 'LC_CTYPE']) {
+      delete env[name];
+    }
+    const boot = spawnSync('wineboot', ['--init'], { env, timeout: 240000 });
+    assert.equal(boot.status, 0, `wineboot: ${boot.stderr}`);
+    const typed = [cafe, String(cards.length), ...cards.flat()].join('\n') + '\n';
+    const run = spawnSync('wine', [winExe], { cwd: work, input: typed, env, timeout: 120000 });
+    spawnSync('wineserver', ['-k'], { env, timeout: 60000 });
+    assert.equal(run.status, 0, `quorvane.exe for ${cafe}: ${run.stderr}`);
+    drive = path.join(prefix, 'drive_c');
+    ({ browser: context, tab: page } = await launchBrowser(home));
+  });
+
+  after(async () => {
+    await context?.close();
+    if (home) {
+      rmSync(home, { recursive: true, force: true });
+    }
+  });
+
+  test('flip, Next and Previous lead to the pages named café', async () => {
+    await open(cafe, 1, 'a');
+    assert.deepEqual(await where(), { file: pageFile(cafe, 1, 'a'), text: cards[0][0] });
+    await follow(cardText);
+    assert.deepEqual(await where(), { file: pageFile(cafe, 1, 'b'), text: cards[0][1] });
+    await follow(nextButton);
+    assert.deepEqual(await where(), { file: pageFile(cafe, 2, 'a'), text: cards[1][0] });
+    await follow(cardText);
+    assert.deepEqual(await where(), { file: pageFile(cafe, 2, 'b'), text: cards[1][1] });
+    await follow(previousButton);
+    assert.deepEqual(await where(), { file: pageFile(cafe, 1, 'a'), text: cards[0][0] });
   });
 });

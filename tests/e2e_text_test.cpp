@@ -1,0 +1,260 @@
+// Accented and non-Latin set names and card text, end to end: typed in the
+// console's code page or piped in from an answer file saved as UTF-8, under
+// the three code pages of Western, Central European and Cyrillic consoles.
+// The set folder must carry exactly the name the user meant, the script must
+// name it in the code page the command interpreter reads, every link must
+// lead to the page it names, and the page must hold the text as character
+// references. Rows typed in a code page, and names refused because Windows'
+// code page lacks a letter, apply only to the Windows build under Wine.
+#include <gtest/gtest.h>
+#include <locale.h>
+
+#include <cctype>
+#include <filesystem>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "e2e_support.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kNameRefused =
+    "A set name can't hold letters that the console's code page lacks. Please choose another "
+    "name.\n";
+const std::string kFolderRefused =
+    "A folder can't hold letters that the console's code page lacks. Please type another.\n";
+
+// One way a name and card text reach the program.
+struct TextCase {
+    const char* what;
+    const char* locale;      // LANG of the Wine run, which sets the code pages
+    bool wineonly;           // typed in a code page, or refused only there
+    std::string answers;     // everything typed before the card count
+    std::string cardtext;    // typed on every side, before the side's label
+    std::string output;      // the output folder under drive c:
+    std::string folder;      // the set folder's name on the host, in UTF-8
+    std::string scriptname;  // the set name as tempbatch.bat holds it under Wine
+    std::string pagetext;    // `cardtext` as the page holds it
+    std::string refusal;     // a line the console shows once, or none
+};
+
+void PrintTo(const TextCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+// The cases: code page 437 (LANG C.UTF-8), 850 (de_DE) and 866 (ru_RU).
+const TextCase kCases[] = {
+    {"437 typed", "C.UTF-8", true, "caf\x82\n",
+     "Cr\x8ame br\x96l\x82"
+     "e",
+     "flashcard", "caf\xc3\xa9", "caf\x82", "Cr&#232;me br&#251;l&#233;e", ""},
+    {"437 UTF-8 file", "C.UTF-8", false, "caf\xc3\xa9\n",
+     "Cr\xc3\xa8me br\xc3\xbbl\xc3\xa9\x65 \xe2\x82\xac", "flashcard", "caf\xc3\xa9", "caf\x82",
+     "Cr&#232;me br&#251;l&#233;e &#8364;", ""},
+    {"437 refuses Cyrillic", "C.UTF-8", true, "\xd0\x81\xd0\xbb\xd0\xba\xd0\xb0\ncaf\xc3\xa9\n",
+     "x", "flashcard", "caf\xc3\xa9", "caf\x82", "x", kNameRefused},
+    {"437 menu refuses a Cyrillic output folder", "C.UTF-8", true,
+     "more\n2\nc:\\theme\nc:\\\xd0\x81\xd0\xbb\xd0\xba\xd0\xb0\\\nc:\\out\\\n4\ncaf\xc3\xa9\n", "x",
+     "out", "caf\xc3\xa9", "caf\x82", "x", kFolderRefused},
+    {"850 typed", "de_DE.UTF-8", true, "K\x81nste Bj\x9brn\n", "Bj\x9brns Stra\xe1\x65",
+     "flashcard", "K\xc3\xbcnste Bj\xc3\xb8rn", "K\x81nste Bj\x9brn", "Bj&#248;rns Stra&#223;e",
+     ""},
+    {"850 UTF-8 file", "de_DE.UTF-8", false, "K\xc3\xbcnste\n",
+     "Gr\xc3\xbc\xc3\x9f\x65 \xe2\x9c\x93", "flashcard", "K\xc3\xbcnste", "K\x81nste",
+     "Gr&#252;&#223;e &#10003;", ""},
+    {"850 refuses Cyrillic", "de_DE.UTF-8", true,
+     "\xd0\x81\xd0\xbb\xd0\xba\xd0\xb0\nK\xc3\xbcnste\n", "x", "flashcard", "K\xc3\xbcnste",
+     "K\x81nste", "x", kNameRefused},
+    // Ёлочка: in code page 866 "Ёлка" alone happens to be well-formed UTF-8
+    // (F0 AB AA A0), which Windows takes as UTF-8 like any such answer.
+    {"866 typed", "ru_RU.UTF-8", true, "\xf0\xab\xae\xe7\xaa\xa0\n", "\x8f\xe0\xa8\xa2\xa5\xe2",
+     "flashcard", "\xd0\x81\xd0\xbb\xd0\xbe\xd1\x87\xd0\xba\xd0\xb0", "\xf0\xab\xae\xe7\xaa\xa0",
+     "&#1055;&#1088;&#1080;&#1074;&#1077;&#1090;", ""},
+    {"866 UTF-8 file", "ru_RU.UTF-8", false, "\xd0\x81\xd0\xbb\xd0\xba\xd0\xb0\n",
+     "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82, caf\xc3\xa9", "flashcard",
+     "\xd0\x81\xd0\xbb\xd0\xba\xd0\xb0", "\xf0\xab\xaa\xa0",
+     "&#1055;&#1088;&#1080;&#1074;&#1077;&#1090;, caf&#233;", ""},
+    {"866 refuses an accent", "ru_RU.UTF-8", true,
+     "caf\xc3\xa9\n\xd0\x81\xd0\xbb\xd0\xba\xd0\xb0\n", "x", "flashcard",
+     "\xd0\x81\xd0\xbb\xd0\xba\xd0\xb0", "\xf0\xab\xaa\xa0", "x", kNameRefused},
+    {"UTF-8 file with a byte-order mark", "C.UTF-8", false,
+     "\xef\xbb\xbf"
+     "bio\n",
+     "x", "flashcard", "bio", "bio", "x", ""},
+};
+
+const int kCards = 2;
+
+// The names directly inside `folder`.
+std::set<std::string> entriesOf(const fs::path& folder) {
+    std::set<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+// `text` without the carriage return of each carriage return and line feed.
+std::string withLineFeeds(const std::string& text) {
+    std::string plain;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
+            plain += text[i];
+        }
+    }
+    return plain;
+}
+
+// How often `part` occurs in `text`.
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos;
+         at = text.find(part, at + part.size())) {
+        ++count;
+    }
+    return count;
+}
+
+// The values of every href attribute of `page`, in order.
+std::vector<std::string> linksOf(const std::string& page) {
+    std::vector<std::string> links;
+    const std::string open = "href=\"";
+    for (std::size_t at = page.find(open); at != std::string::npos; at = page.find(open, at)) {
+        at += open.size();
+        const std::size_t end = page.find('"', at);
+        links.push_back(page.substr(at, end - at));
+        at = end;
+    }
+    return links;
+}
+
+// A relative link as the file name a browser looks for: each %XX as its byte.
+std::string fileNameOfLink(const std::string& link) {
+    std::string name;
+    for (std::size_t i = 0; i < link.size(); ++i) {
+        if (link[i] == '%' && i + 2 < link.size()) {
+            name += static_cast<char>(std::stoi(link.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            name += link[i];
+        }
+    }
+    return name;
+}
+
+// The card text of `page`: what stands between the flip link and its end.
+std::string textOf(const std::string& page) {
+    const std::size_t start = page.find("\">", page.find("<p><a href=\"")) + 2;
+    return page.substr(start, page.find("</a></p>", start) - start);
+}
+
+class TextEndToEnd : public TempFolderTest, public ::testing::WithParamInterface<TextCase> {
+protected:
+    void SetUp() override {
+        TempFolderTest::SetUp();
+        if (GetParam().wineonly && !underWine()) {
+            GTEST_SKIP() << "the native program takes every name as UTF-8 and its interpreter "
+                            "reads every name; this case is about Windows' code pages";
+        }
+        const std::string missing = programMissing();
+        if (!missing.empty()) {
+            GTEST_SKIP() << missing;
+        }
+        const TestMachine machine = freshMachine(folder());
+        ASSERT_EQ(machine.problem, "");
+        drive_ = machine.drive;
+        fs::create_directory(drive_ + "/work");
+        // Without the locale Wine would quietly fall back to code page 437
+        // and ASCII file names, and the case would fail for another reason.
+        if (underWine()) {
+            const locale_t available = newlocale(LC_CTYPE_MASK, GetParam().locale, locale_t());
+            ASSERT_NE(available, locale_t())
+                << "the locale " << GetParam().locale << " is not generated: add it to "
+                << "/etc/locale.gen and run locale-gen (Debian's locales package)";
+            freelocale(available);
+        }
+    }
+    std::string drive_;  // the host folder that is drive c:
+};
+
+TEST_P(TextEndToEnd, TheSetFolderPagesAndLinksCarryTheNameMeant) {
+    const TextCase& c = GetParam();
+    std::string answers = c.answers + std::to_string(kCards) + "\n";
+    for (int card = 1; card <= kCards; ++card) {
+        for (const char side : {'a', 'b'}) {
+            answers += c.cardtext + " " + std::to_string(card) + side + "\n";
+        }
+    }
+    const ProgramRun run =
+        runProgram(answers, folder(), drive_ + "/work", 60, GetParam().locale);
+    ASSERT_EQ(run.stopped, "");
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string out = withLineFeeds(run.out);
+
+    // Refused before anything was made: one line says why, the question
+    // comes again, and only the accepted name's folder exists.
+    if (c.refusal.empty()) {
+        EXPECT_EQ(occurrences(out, "code page lacks"), 0u) << out;
+    } else {
+        EXPECT_EQ(occurrences(out, c.refusal), 1u) << out;
+    }
+    EXPECT_EQ(entriesOf(drive_ + "/" + c.output), std::set<std::string>{c.folder});
+
+    // The script names the folder in the interpreter's code page (natively
+    // the interpreter built into the program reads the UTF-8 as typed).
+    const std::string scriptname = underWine() ? c.scriptname : c.folder;
+    const std::string script = readFile(drive_ + "/work/tempbatch.bat");
+    EXPECT_NE(script.find("MKDIR \"c:\\" + c.output + "\\" + scriptname + "\""), std::string::npos)
+        << script;
+
+    const std::string set = drive_ + "/" + c.output + "/" + c.folder;
+    std::set<std::string> pages;
+    for (int card = 1; card <= kCards; ++card) {
+        for (const char side : {'a', 'b'}) {
+            pages.insert(c.folder + std::to_string(card) + "side" + side + ".html");
+        }
+    }
+    const std::set<std::string> files = entriesOf(set);
+    EXPECT_EQ(files.size(), 13 + pages.size());
+    for (const std::string& page : pages) {
+        SCOPED_TRACE(page);
+        ASSERT_EQ(files.count(page), 1u);
+        const std::string document = readFile(set + "/" + page);
+        const std::string side = page.substr(page.size() - 10, 5);
+        const int card = std::stoi(page.substr(c.folder.size()));
+        EXPECT_EQ(textOf(document), c.pagetext + " " + std::to_string(card) + side.back());
+        // Flip, previous and next: each names its page; those of cards in the
+        // set lead to a file that exists, those past either end to none.
+        const std::vector<std::string> links = linksOf(document);
+        ASSERT_EQ(links.size(), 3u);
+        const int targets[] = {card, card - 1, card + 1};
+        const char* const sides[] = {side == "sidea" ? "sideb" : "sidea", "sidea", "sidea"};
+        for (int i = 0; i < 3; ++i) {
+            const std::string target = fileNameOfLink(links[i]);
+            EXPECT_EQ(target, c.folder + std::to_string(targets[i]) + sides[i] + ".html");
+            EXPECT_EQ(fs::exists(set + "/" + target), targets[i] >= 1 && targets[i] <= kCards)
+                << links[i];
+            // A link holds nothing beyond ASCII: the name's UTF-8 is escaped.
+            for (const char ch : links[i]) {
+                EXPECT_LT(static_cast<unsigned char>(ch), 0x80) << links[i];
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CodePages, TextEndToEnd, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<TextCase>& info) {
+                             std::string name;
+                             for (const char ch : std::string(info.param.what)) {
+                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             }
+                             return name;
+                         });
+
+}  // namespace
