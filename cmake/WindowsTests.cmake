@@ -55,6 +55,7 @@ if(DEFINED QUORVANE_WIN_EXE)
   # test makes its own prefix from one template that the first of them boots.
   gtest_discover_tests(quorvane_e2e_tests
     TEST_PREFIX "wine."
+    TEST_FILTER "-NativeOnly*"
     PROPERTIES
       ENVIRONMENT "QUORVANE_E2E_WINE_EXE=${QUORVANE_WIN_EXE}"
       FIXTURES_REQUIRED quorvane_wine

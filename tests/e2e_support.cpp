@@ -1,6 +1,7 @@
 #include "e2e_support.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -224,6 +225,20 @@ TestMachine freshMachine(const std::string& home) {
     return {drive, "", machine.prefix};
 }
 
+std::string notForThisProgram() {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name = test != nullptr ? test->test_suite_name() : "";
+    if (name.rfind("WineOnly", 0) == 0 && !underWine()) {
+        return "a case for the Windows build under Wine alone; CTest leaves it out of the "
+               "native run (by hand: --gtest_filter=-WineOnly*)";
+    }
+    if (name.rfind("NativeOnly", 0) == 0 && underWine()) {
+        return "a case for the native program alone; CTest leaves it out of the Wine run (by "
+               "hand: --gtest_filter=-NativeOnly*)";
+    }
+    return "";
+}
+
 ProgramRun runProgram(const std::string& input, const std::string& home,
                       const std::string& workfolder, int seconds, const std::string& locale,
                       const std::vector<std::string>& launcher) {
@@ -244,6 +259,10 @@ void FreshMachineTest::SetUp() {
     const std::string missing = programMissing();
     if (!missing.empty()) {
         GTEST_SKIP() << missing;
+    }
+    const std::string notforit = notForThisProgram();
+    if (!notforit.empty()) {
+        GTEST_SKIP() << notforit;
     }
     machine_ = freshMachine(folder());
     ASSERT_EQ(machine_.problem, "");

@@ -30,6 +30,15 @@ std::string programMissing();
 // run of the test binary, emptied here of everything an earlier test left.
 TestMachine freshMachine(const std::string& home);
 
+// Why the running test does not apply to the program under test, or nothing.
+// Cases that apply to one program only are named for it: a test whose name
+// (for a table, its instantiation's) begins with WineOnly is only for the
+// Windows build under Wine, one that begins with NativeOnly only for the
+// native program. CTest's test discovery leaves each out of the other run
+// (TEST_FILTER in CMakeLists.txt and cmake/WindowsTests.cmake), so this
+// answers only when the test binary is run by hand without that filter.
+std::string notForThisProgram();
+
 // Starts the program in `workfolder` with HOME set to `home` and the locale
 // `locale`, writes `input` to its standard input and closes it, and waits at
 // most `seconds` (and stops it once it prints more than 32 MiB). The program
@@ -42,7 +51,7 @@ ProgramRun runProgram(const std::string& input, const std::string& home,
 
 // A test of the program on a fresh machine whose home folder is the test's
 // temporary folder; skipped, with what to install, where the program cannot
-// run here.
+// run here, and, run by hand, where the test is not for this program.
 class FreshMachineTest : public TempFolderTest {
 protected:
     void SetUp() override;

@@ -5,7 +5,8 @@
 // name it in the code page the command interpreter reads, every link must
 // lead to the page it names, and the page must hold the text as character
 // references. Rows typed in a code page, and names refused because Windows'
-// code page lacks a letter, apply only to the Windows build under Wine.
+// code page lacks a letter, apply only to the Windows build under Wine: they
+// are the table's WineOnly instantiation.
 #include <gtest/gtest.h>
 #include <locale.h>
 
@@ -33,7 +34,6 @@ const std::string kFolderRefused =
 struct TextCase {
     const char* what;
     const char* locale;      // LANG of the Wine run, which sets the code pages
-    bool wineonly;           // typed in a code page, or refused only there
     std::string answers;     // everything typed before the card count
     std::string cardtext;    // typed on every side, before the side's label
     std::string output;      // the output folder under drive c:
@@ -47,45 +47,47 @@ void PrintTo(const TextCase& c, std::ostream* out) {
     *out << c.what;
 }
 
-// The cases: code page 437 (LANG C.UTF-8), 850 (de_DE) and 866 (ru_RU).
+// The cases for both programs: answers piped in from a file saved as UTF-8,
+// under code page 437 (LANG C.UTF-8), 850 (de_DE) and 866 (ru_RU).
 const TextCase kCases[] = {
-    {"437 typed", "C.UTF-8", true, "caf\x82\n",
-     "Cr\x8ame br\x96l\x82"
-     "e",
-     "flashcard", "caf\xc3\xa9", "caf\x82", "Cr&#232;me br&#251;l&#233;e", ""},
-    {"437 UTF-8 file", "C.UTF-8", false, "caf\xc3\xa9\n",
+    {"437 UTF-8 file", "C.UTF-8", "caf\xc3\xa9\n",
      "Cr\xc3\xa8me br\xc3\xbbl\xc3\xa9\x65 \xe2\x82\xac", "flashcard", "caf\xc3\xa9", "caf\x82",
      "Cr&#232;me br&#251;l&#233;e &#8364;", ""},
-    {"437 refuses Cyrillic", "C.UTF-8", true, "\xd0\x81\xd0\xbb\xd0\xba\xd0\xb0\ncaf\xc3\xa9\n",
-     "x", "flashcard", "caf\xc3\xa9", "caf\x82", "x", kNameRefused},
-    {"437 menu refuses a Cyrillic output folder", "C.UTF-8", true,
-     "more\n2\nc:\\theme\nc:\\\xd0\x81\xd0\xbb\xd0\xba\xd0\xb0\\\nc:\\out\\\n4\ncaf\xc3\xa9\n", "x",
-     "out", "caf\xc3\xa9", "caf\x82", "x", kFolderRefused},
-    {"850 typed", "de_DE.UTF-8", true, "K\x81nste Bj\x9brn\n", "Bj\x9brns Stra\xe1\x65",
-     "flashcard", "K\xc3\xbcnste Bj\xc3\xb8rn", "K\x81nste Bj\x9brn", "Bj&#248;rns Stra&#223;e",
-     ""},
-    {"850 UTF-8 file", "de_DE.UTF-8", false, "K\xc3\xbcnste\n",
-     "Gr\xc3\xbc\xc3\x9f\x65 \xe2\x9c\x93", "flashcard", "K\xc3\xbcnste", "K\x81nste",
-     "Gr&#252;&#223;e &#10003;", ""},
-    {"850 refuses Cyrillic", "de_DE.UTF-8", true,
-     "\xd0\x81\xd0\xbb\xd0\xba\xd0\xb0\nK\xc3\xbcnste\n", "x", "flashcard", "K\xc3\xbcnste",
-     "K\x81nste", "x", kNameRefused},
-    // Ёлочка: in code page 866 "Ёлка" alone happens to be well-formed UTF-8
-    // (F0 AB AA A0), which Windows takes as UTF-8 like any such answer.
-    {"866 typed", "ru_RU.UTF-8", true, "\xf0\xab\xae\xe7\xaa\xa0\n", "\x8f\xe0\xa8\xa2\xa5\xe2",
-     "flashcard", "\xd0\x81\xd0\xbb\xd0\xbe\xd1\x87\xd0\xba\xd0\xb0", "\xf0\xab\xae\xe7\xaa\xa0",
-     "&#1055;&#1088;&#1080;&#1074;&#1077;&#1090;", ""},
-    {"866 UTF-8 file", "ru_RU.UTF-8", false, "\xd0\x81\xd0\xbb\xd0\xba\xd0\xb0\n",
+    {"850 UTF-8 file", "de_DE.UTF-8", "K\xc3\xbcnste\n", "Gr\xc3\xbc\xc3\x9f\x65 \xe2\x9c\x93",
+     "flashcard", "K\xc3\xbcnste", "K\x81nste", "Gr&#252;&#223;e &#10003;", ""},
+    {"866 UTF-8 file", "ru_RU.UTF-8", "\xd0\x81\xd0\xbb\xd0\xba\xd0\xb0\n",
      "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82, caf\xc3\xa9", "flashcard",
      "\xd0\x81\xd0\xbb\xd0\xba\xd0\xb0", "\xf0\xab\xaa\xa0",
      "&#1055;&#1088;&#1080;&#1074;&#1077;&#1090;, caf&#233;", ""},
-    {"866 refuses an accent", "ru_RU.UTF-8", true,
-     "caf\xc3\xa9\n\xd0\x81\xd0\xbb\xd0\xba\xd0\xb0\n", "x", "flashcard",
-     "\xd0\x81\xd0\xbb\xd0\xba\xd0\xb0", "\xf0\xab\xaa\xa0", "x", kNameRefused},
-    {"UTF-8 file with a byte-order mark", "C.UTF-8", false,
+    {"UTF-8 file with a byte-order mark", "C.UTF-8",
      "\xef\xbb\xbf"
      "bio\n",
      "x", "flashcard", "bio", "bio", "x", ""},
+};
+
+// The cases of the Windows build alone: typed in the console's code page, and
+// names refused because the code page lacks a letter.
+const TextCase kWineOnlyCases[] = {
+    {"437 typed", "C.UTF-8", "caf\x82\n",
+     "Cr\x8ame br\x96l\x82"
+     "e",
+     "flashcard", "caf\xc3\xa9", "caf\x82", "Cr&#232;me br&#251;l&#233;e", ""},
+    {"437 refuses Cyrillic", "C.UTF-8", "\xd0\x81\xd0\xbb\xd0\xba\xd0\xb0\ncaf\xc3\xa9\n", "x",
+     "flashcard", "caf\xc3\xa9", "caf\x82", "x", kNameRefused},
+    {"437 menu refuses a Cyrillic output folder", "C.UTF-8",
+     "more\n2\nc:\\theme\nc:\\\xd0\x81\xd0\xbb\xd0\xba\xd0\xb0\\\nc:\\out\\\n4\ncaf\xc3\xa9\n", "x",
+     "out", "caf\xc3\xa9", "caf\x82", "x", kFolderRefused},
+    {"850 typed", "de_DE.UTF-8", "K\x81nste Bj\x9brn\n", "Bj\x9brns Stra\xe1\x65", "flashcard",
+     "K\xc3\xbcnste Bj\xc3\xb8rn", "K\x81nste Bj\x9brn", "Bj&#248;rns Stra&#223;e", ""},
+    {"850 refuses Cyrillic", "de_DE.UTF-8", "\xd0\x81\xd0\xbb\xd0\xba\xd0\xb0\nK\xc3\xbcnste\n",
+     "x", "flashcard", "K\xc3\xbcnste", "K\x81nste", "x", kNameRefused},
+    // Ёлочка: in code page 866 "Ёлка" alone happens to be well-formed UTF-8
+    // (F0 AB AA A0), which Windows takes as UTF-8 like any such answer.
+    {"866 typed", "ru_RU.UTF-8", "\xf0\xab\xae\xe7\xaa\xa0\n", "\x8f\xe0\xa8\xa2\xa5\xe2",
+     "flashcard", "\xd0\x81\xd0\xbb\xd0\xbe\xd1\x87\xd0\xba\xd0\xb0", "\xf0\xab\xae\xe7\xaa\xa0",
+     "&#1055;&#1088;&#1080;&#1074;&#1077;&#1090;", ""},
+    {"866 refuses an accent", "ru_RU.UTF-8", "caf\xc3\xa9\n\xd0\x81\xd0\xbb\xd0\xba\xd0\xb0\n", "x",
+     "flashcard", "\xd0\x81\xd0\xbb\xd0\xba\xd0\xb0", "\xf0\xab\xaa\xa0", "x", kNameRefused},
 };
 
 const int kCards = 2;
@@ -158,13 +160,13 @@ class TextEndToEnd : public TempFolderTest, public ::testing::WithParamInterface
 protected:
     void SetUp() override {
         TempFolderTest::SetUp();
-        if (GetParam().wineonly && !underWine()) {
-            GTEST_SKIP() << "the native program takes every name as UTF-8 and its interpreter "
-                            "reads every name; this case is about Windows' code pages";
-        }
         const std::string missing = programMissing();
         if (!missing.empty()) {
             GTEST_SKIP() << missing;
+        }
+        const std::string notforit = notForThisProgram();
+        if (!notforit.empty()) {
+            GTEST_SKIP() << notforit;
         }
         const TestMachine machine = freshMachine(folder());
         ASSERT_EQ(machine.problem, "");
@@ -191,8 +193,7 @@ TEST_P(TextEndToEnd, TheSetFolderPagesAndLinksCarryTheNameMeant) {
             answers += c.cardtext + " " + std::to_string(card) + side + "\n";
         }
     }
-    const ProgramRun run =
-        runProgram(answers, folder(), drive_ + "/work", 60, GetParam().locale);
+    const ProgramRun run = runProgram(answers, folder(), drive_ + "/work", 60, GetParam().locale);
     ASSERT_EQ(run.stopped, "");
     EXPECT_EQ(run.status, 0) << run.err;
     const std::string out = withLineFeeds(run.out);
@@ -248,13 +249,18 @@ TEST_P(TextEndToEnd, TheSetFolderPagesAndLinksCarryTheNameMeant) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(CodePages, TextEndToEnd, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<TextCase>& info) {
-                             std::string name;
-                             for (const char ch : std::string(info.param.what)) {
-                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                             }
-                             return name;
-                         });
+// A case's name: its description with a _ for each character that is not
+// a letter or digit.
+std::string caseName(const ::testing::TestParamInfo<TextCase>& info) {
+    std::string name;
+    for (const char ch : std::string(info.param.what)) {
+        name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(CodePages, TextEndToEnd, ::testing::ValuesIn(kCases), caseName);
+INSTANTIATE_TEST_SUITE_P(WineOnlyCodePages, TextEndToEnd, ::testing::ValuesIn(kWineOnlyCases),
+                         caseName);
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The theme copy as a user meets it: a symbolic link in the theme folder (to
 // someone's private file, say) is skipped and named, never followed, so what
-// it points to is not published in the set folder. Native only: under Wine the
-// Windows build copies with cmd.exe's own xcopy.
+// it points to is not published in the set folder. For the native program
+// alone (NativeOnly): under Wine the Windows build copies with cmd.exe's own
+// xcopy.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,27 +12,17 @@
 
 namespace fs = std::filesystem;
 
-class ThemeCopy : public TempFolderTest {};
+class NativeOnlyThemeCopy : public FreshMachineTest {};
 
-TEST_F(ThemeCopy, ALinkInTheThemeFolderIsSkippedAndNamed) {
-    const std::string missing = programMissing();
-    if (!missing.empty()) {
-        GTEST_SKIP() << missing;
-    }
-    if (underWine()) {
-        GTEST_SKIP() << "under Wine the theme is copied by cmd.exe's own xcopy";
-    }
-    const TestMachine machine = freshMachine(folder());
-    ASSERT_EQ(machine.problem, "");
-    const std::string drive = machine.drive;
-    const std::string theme = drive + "/flashcardfiles";
-    fs::create_directories(drive + "/work");
+TEST_F(NativeOnlyThemeCopy, ALinkInTheThemeFolderIsSkippedAndNamed) {
+    const std::string theme = drive() + "/flashcardfiles";
+    fs::create_directories(drive() + "/work");
     fs::create_directories(theme);
-    writeFile(drive + "/private.txt", "someone's private file");
+    writeFile(drive() + "/private.txt", "someone's private file");
     writeFile(theme + "/flashcar.jpg", "the user's image");
-    fs::create_symlink(drive + "/private.txt", theme + "/secret.jpg");
+    fs::create_symlink(drive() + "/private.txt", theme + "/secret.jpg");
 
-    const ProgramRun result = runProgram("bio\n1\na1\nb1\n", folder(), drive + "/work");
+    const ProgramRun result = runProgram("bio\n1\na1\nb1\n", folder(), drive() + "/work");
     EXPECT_EQ(result.stopped, "");
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
@@ -39,8 +30,8 @@ TEST_F(ThemeCopy, ALinkInTheThemeFolderIsSkippedAndNamed) {
                               "Skipped a link, not copied: secret.jpg\n1 File(s) copied\n"),
               std::string::npos)
         << result.out;
-    const std::string set = drive + "/flashcard/bio";
+    const std::string set = drive() + "/flashcard/bio";
     EXPECT_EQ(readFile(set + "/flashcar.jpg"), "the user's image");
     EXPECT_FALSE(fs::exists(fs::symlink_status(set + "/secret.jpg")));
-    EXPECT_EQ(readFile(drive + "/private.txt"), "someone's private file");
+    EXPECT_EQ(readFile(drive() + "/private.txt"), "someone's private file");
 }
