@@ -50,13 +50,18 @@ bool onPath(const std::string& name) {
     return false;
 }
 
-// Runs one Wine tool in `prefix` and says what went wrong, or nothing.
+// Runs one Wine tool in `prefix`, through `owner` when the prefix belongs to
+// another user, with `home` as its home and working folder, and says what went
+// wrong, or nothing.
 std::string runWineTool(const std::vector<std::string>& argv, const std::string& prefix,
-                        int seconds) {
+                        int seconds, const std::vector<std::string>& owner = {},
+                        const std::string& home = kWineFolder + "/home") {
     RunLimits limits;
     limits.seconds = seconds;
-    const ProgramRun run = runCapped(
-        argv, testEnvironment(kWineFolder + "/home", kTestLocale, prefix), kWineFolder, "", limits);
+    std::vector<std::string> command = owner;
+    command.insert(command.end(), argv.begin(), argv.end());
+    const ProgramRun run =
+        runCapped(command, testEnvironment(home, kTestLocale, prefix), home, "", limits);
     if (run.status == 0) {
         return "";
     }
@@ -132,12 +137,19 @@ std::string copyPrefix(const fs::path& from, const fs::path& to) {
     return ec ? "cannot read " + from.string() + ": " + ec.message() : "";
 }
 
-// The Wine machine of this run of the test binary.
+// A Wine machine: the one of this run of the test binary, or one that
+// another user owns.
 struct WineMachine {
     std::string prefix;
-    std::set<std::string> fresh;  // what drive_c held when the prefix was new
-    std::string problem;          // why there is no machine
+    std::set<std::string> fresh;     // what drive_c held when the prefix was new
+    std::string problem;             // why there is no machine
+    std::vector<std::string> owner;  // what runs a program as the prefix's owner, if not this user
+    std::string home;                // the owner's home folder, which holds the prefix
+    std::string exe;                 // the quorvane.exe that runs in it
 };
+
+// The machine of the running test that another user owns, if any.
+WineMachine ownedwine;
 
 WineMachine& wineMachine();
 
@@ -152,21 +164,22 @@ void removeWineMachine() {
     fs::remove_all(prefix, ec);
 }
 
-// Makes the prefix of this run from the template, with drive e: as a second
-// name for drive c:, as every drive letter is on the native machine.
-WineMachine makeWineMachine() {
+// Makes a prefix from the template in a new folder named after `pattern`
+// (ending in XXXXXX), with drive e: as a second name for drive c:, as every
+// drive letter is on the native machine.
+WineMachine makeWineMachine(std::string pattern) {
     WineMachine machine;
     const std::string templ = kWineFolder + "/template";
     machine.problem = bootTemplate(templ);
     if (!machine.problem.empty()) {
         return machine;
     }
-    std::string pattern = kWineFolder + "/run-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) {
-        machine.problem = "cannot make a folder in " + kWineFolder + ": " + std::strerror(errno);
+        machine.problem = "cannot make the folder " + pattern + ": " + std::strerror(errno);
         return machine;
     }
     machine.prefix = pattern;
+    machine.exe = wineExe();
     machine.problem = copyPrefix(templ, machine.prefix);
     std::error_code ec;
     fs::create_directory_symlink("../drive_c", machine.prefix + "/dosdevices/e:", ec);
@@ -177,12 +190,44 @@ WineMachine makeWineMachine() {
 }
 
 WineMachine& wineMachine() {
-    static WineMachine machine = makeWineMachine();
+    static WineMachine machine = makeWineMachine(kWineFolder + "/run-XXXXXX");
     // Registered once the machine is made, so that it runs before the
     // machine itself is destroyed at exit.
     static const bool removedatexit = std::atexit(removeWineMachine) == 0;
     (void)removedatexit;
     return machine;
+}
+
+// The file in which Debian's Wine names the folder, under TMPDIR, where the
+// Wine processes of a prefix meet; a copied prefix names the template's, which
+// only the template's user may enter.
+std::string meetingFile(const std::string& prefix) {
+    return prefix + "/wineserver";
+}
+
+// Hands `prefix` to the user `uid` (group `gid`): everything in it but the
+// Windows system files it shares with the template as hard links, which stay
+// read-only to all. Says what went wrong, or nothing.
+std::string handPrefixTo(const std::string& prefix, unsigned uid, unsigned gid) {
+    std::error_code ec;
+    fs::remove(meetingFile(prefix), ec);
+    std::vector<std::string> paths = {prefix};
+    for (auto it = fs::recursive_directory_iterator(prefix, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_symlink() || it->is_directory() || it->hard_link_count() == 1) {
+            paths.push_back(it->path().string());
+        }
+    }
+    if (ec) {
+        return "cannot read " + prefix + ": " + ec.message();
+    }
+    for (const std::string& path : paths) {
+        if (lchown(path.c_str(), uid, gid) != 0) {
+            return "cannot hand " + path + " to user " + std::to_string(uid) + ": " +
+                   std::strerror(errno);
+        }
+    }
+    return "";
 }
 
 }  // namespace
@@ -225,6 +270,61 @@ TestMachine freshMachine(const std::string& home) {
     return {drive, "", machine.prefix};
 }
 
+TestMachine ownedMachine(const std::string& home, const std::vector<std::string>& launcher,
+                         unsigned uid, unsigned gid) {
+    if (!underWine()) {
+        return {home, "", ""};
+    }
+    removeOwnedMachine();
+    ownedwine = makeWineMachine(home + "/prefix-XXXXXX");
+    ownedwine.owner = launcher;
+    ownedwine.home = home;
+    // A copy of the program in the prefix, as the owner may not reach the
+    // build folder.
+    std::error_code ec;
+    if (ownedwine.problem.empty()) {
+        ownedwine.exe = ownedwine.prefix + "/quorvane.exe";
+        fs::copy_file(wineExe(), ownedwine.exe, ec);
+        if (ec) {
+            ownedwine.problem = "cannot copy " + wineExe() + ": " + ec.message();
+        }
+    }
+    if (ownedwine.problem.empty()) {
+        ownedwine.problem = handPrefixTo(ownedwine.prefix, uid, gid);
+    }
+    // The owner reaches the prefix through the home folder.
+    fs::permissions(home,
+                    fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                        fs::perms::others_exec,
+                    fs::perm_options::add, ec);
+    if (ownedwine.problem.empty() && ec) {
+        ownedwine.problem =
+            "cannot open " + home + " to user " + std::to_string(uid) + ": " + ec.message();
+    }
+    if (!ownedwine.problem.empty()) {
+        return {"", ownedwine.problem, ""};
+    }
+    return {ownedwine.prefix + "/drive_c", "", ownedwine.prefix};
+}
+
+void removeOwnedMachine() {
+    if (ownedwine.prefix.empty()) {
+        return;
+    }
+    runWineTool({"wineserver", "-k"}, ownedwine.prefix, 60, ownedwine.owner, ownedwine.home);
+    // The owner's Wine made its meeting folder and named it; nothing else
+    // is removed by that name.
+    std::string meeting = readFile(meetingFile(ownedwine.prefix));
+    meeting.erase(meeting.find_last_not_of(" \n") + 1);
+    std::error_code ec;
+    if (meeting.rfind("wine-", 0) == 0 && meeting.find('/') == std::string::npos) {
+        const char* tmp = std::getenv("TMPDIR");
+        fs::remove_all(fs::path(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") / meeting, ec);
+    }
+    fs::remove_all(ownedwine.prefix, ec);
+    ownedwine = WineMachine();
+}
+
 std::string notForThisProgram() {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string name = test != nullptr ? test->test_suite_name() : "";
@@ -246,9 +346,10 @@ ProgramRun runProgram(const std::string& input, const std::string& home,
     limits.seconds = seconds;
     std::vector<std::string> argv = launcher;
     if (underWine()) {
-        argv.insert(argv.end(), {"wine", wineExe()});
-        return runCapped(argv, testEnvironment(home, locale, wineMachine().prefix), workfolder,
-                         input, limits);
+        const WineMachine& machine = ownedwine.prefix.empty() ? wineMachine() : ownedwine;
+        argv.insert(argv.end(), {"wine", machine.exe});
+        return runCapped(argv, testEnvironment(home, locale, machine.prefix), workfolder, input,
+                         limits);
     }
     argv.push_back(QUORVANE_EXE);
     return runCapped(argv, testEnvironment(home, locale), workfolder, input, limits);
@@ -264,6 +365,11 @@ void FreshMachineTest::SetUp() {
     if (!notforit.empty()) {
         GTEST_SKIP() << notforit;
     }
-    machine_ = freshMachine(folder());
+    machine_ = owner_.empty() ? freshMachine(folder()) : ownedMachine(folder(), owner_, uid_, gid_);
     ASSERT_EQ(machine_.problem, "");
+}
+
+void FreshMachineTest::TearDown() {
+    removeOwnedMachine();
+    TempFolderTest::TearDown();
 }

@@ -30,6 +30,20 @@ std::string programMissing();
 // run of the test binary, emptied here of everything an earlier test left.
 TestMachine freshMachine(const std::string& home);
 
+// A fresh machine for one test whose home folder is `home`, owned by the user
+// `uid` (group `gid`) whom `launcher` runs programs as (setpriv, say), so that
+// permission bits bind the program. Natively drive c: is the home folder, as
+// freshMachine makes it. Under Wine it is drive_c of a Wine prefix of its own
+// inside `home`, handed to that user, since Wine runs only in a prefix that
+// its user owns; runProgram runs the program in it until
+// removeOwnedMachine, which ends its Wine processes and removes it.
+TestMachine ownedMachine(const std::string& home, const std::vector<std::string>& launcher,
+                         unsigned uid, unsigned gid);
+
+// Ends the Wine processes of the machine ownedMachine made and removes it, and
+// with it the folder in which its Wine processes met; nothing natively.
+void removeOwnedMachine();
+
 // Why the running test does not apply to the program under test, or nothing.
 // Cases that apply to one program only are named for it: a test whose name
 // (for a table, its instantiation's) begins with WineOnly is only for the
@@ -55,6 +69,14 @@ ProgramRun runProgram(const std::string& input, const std::string& home,
 class FreshMachineTest : public TempFolderTest {
 protected:
     void SetUp() override;
+    void TearDown() override;
+    // Makes the machine of SetUp one that the user `uid` (group `gid`) owns,
+    // whom `launcher` runs programs as; called before SetUp.
+    void ownMachineAs(const std::vector<std::string>& launcher, unsigned uid, unsigned gid) {
+        owner_ = launcher;
+        uid_ = uid;
+        gid_ = gid;
+    }
     // The host folder that is drive c:.
     const std::string& drive() const {
         return machine_.drive;
@@ -66,4 +88,9 @@ protected:
 
 private:
     TestMachine machine_;
+    // What runs a program as the machine's owner, and who that is, when it
+    // is not this process's user.
+    std::vector<std::string> owner_;
+    unsigned uid_ = 0;
+    unsigned gid_ = 0;
 };

@@ -38,6 +38,10 @@ const std::string kPause =
 const std::string kNoThemeOut = underWine() ? "File not found.\n\n" : "0 File(s) copied\n";
 const std::string kNoThemeErr = underWine() ? "" : "File not found - flashcardfiles\n";
 const std::string kThirteenCopied = underWine() ? "13 file(s) copied\n" : "13 File(s) copied\n";
+// A theme folder the copy may not read: Wine's xcopy copies nothing and says
+// no more.
+const std::string kDeniedOut = underWine() ? "0 file(s) copied\n" : "0 File(s) copied\n";
+const std::string kDeniedErr = underWine() ? "" : "Access is denied.\n";
 const std::string kBioExists = underWine()
                                    ? "File already exists.\n\n"
                                    : "A subdirectory or file c:\\flashcard\\bio already exists.\n";
@@ -157,8 +161,10 @@ protected:
         std::replace(path.begin(), path.end(), '\\', '/');
         return path;
     }
-    ProgramRun run(const std::string& input, int seconds = 60) {
-        ProgramRun result = runProgram(input, folder(), work(), seconds);
+    // Runs the program, through `launcher` when one is given.
+    ProgramRun run(const std::string& input, int seconds = 60,
+                   const std::vector<std::string>& launcher = {}) {
+        ProgramRun result = runProgram(input, folder(), work(), seconds, kTestLocale, launcher);
         EXPECT_EQ(result.stopped, "");
         // The Windows console's lines end in a carriage return and a line
         // feed; the expectations below are written with line feeds alone.
@@ -661,20 +667,18 @@ TEST_F(EndToEnd, NulBytesAndBrokenUtf8ReachThePagesAsTyped) {
 
 // Faults that only permission bits can make. They bind the test's own user,
 // but not root: as root, the program runs as the user nobody (through
-// setpriv), with the drive and the working folder opened to it.
+// setpriv), with the drive and the working folder opened to it, and under
+// Wine in a prefix handed to that user, as Wine runs only as its owner.
 class EndToEndPermissions : public EndToEnd {
 protected:
     void SetUp() override {
+        if (geteuid() == 0) {
+            command_ = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+            ownMachineAs(command_, 65534, 65534);
+        }
         EndToEnd::SetUp();
         if (IsSkipped() || HasFatalFailure()) {
             return;
-        }
-        if (underWine()) {
-            GTEST_SKIP() << "Wine runs only as the owner of its prefix, here root, whom "
-                            "permission bits do not bind";
-        }
-        if (geteuid() == 0) {
-            command_ = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
         }
         fs::permissions(drive(), fs::perms::all);
         fs::permissions(work(), fs::perms::all);
@@ -690,9 +694,7 @@ protected:
     }
     // Runs the program as that user, as EndToEnd::run runs it.
     ProgramRun runAsBoundUser(const std::string& input) {
-        const ProgramRun result = runProgram(input, folder(), work(), 60, kTestLocale, command_);
-        EXPECT_EQ(result.stopped, "");
-        return result;
+        return run(input, 60, command_);
     }
 
 private:
@@ -731,11 +733,11 @@ TEST_F(EndToEndPermissions, AThemeFolderThatCannotBeReadIsToldAndTheBuiltInTheme
     const ProgramRun result = runAsBoundUser("bio\n1\na1\nb1\n");
     fs::permissions(theme, fs::perms::owner_all);
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, "Access is denied.\n");
-    EXPECT_NE(result.out.find(scriptOutput("\"c:\\flashcardfiles\" c:\\flashcard\\bio", "bio",
-                                           "0 File(s) copied\n") +
-                              kFilled),
-              std::string::npos)
+    EXPECT_EQ(result.err, kDeniedErr);
+    EXPECT_NE(
+        result.out.find(
+            scriptOutput("\"c:\\flashcardfiles\" c:\\flashcard\\bio", "bio", kDeniedOut) + kFilled),
+        std::string::npos)
         << result.out;
     const std::string set = drive() + "/flashcard/bio";
     EXPECT_EQ(entriesOf(set).size(), 13u + 2);
