@@ -1,32 +1,25 @@
 #include "folderprep/theme.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <ostream>
+#include <cstdio>
 
 #include "folderprep/builtin_theme.h"
 #include "platform/platform.h"
 
-int fillMissingThemeFiles(const std::string& setfolder, std::ostream& err) {
-    int written = 0;
+bool fillMissingThemeFiles(const std::string& drive, int& filled, std::string& reason) {
+    filled = 0;
     for (const ThemeFile& file : builtinTheme) {
-        const std::string path = nativePath(setfolder + "\\" + file.name);
+        const std::string path = nativePath(drive + file.name);
         // The user's own image wins: only a missing file is filled in.
-        if (std::ifstream(path, std::ios::binary)) {
+        if (std::FILE* present = openFile(path, "rb")) {
+            std::fclose(present);
             continue;
         }
-        errno = 0;
-        std::ofstream image(path, std::ios::binary | std::ios::trunc);
-        image.write(reinterpret_cast<const char*>(file.data),
-                    static_cast<std::streamsize>(file.size));
-        image.close();
-        if (!image) {
-            err << "Could not add the theme image " << path << ": "
-                << (errno != 0 ? std::strerror(errno) : "write failed") << std::endl;
-            continue;
+        const std::string image(reinterpret_cast<const char*>(file.data), file.size);
+        if (!saveFile(path, image, false, reason)) {
+            reason = "Could not add the theme image " + path + ": " + reason;
+            return false;
         }
-        ++written;
+        ++filled;
     }
-    return written;
+    return true;
 }
