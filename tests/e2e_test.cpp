@@ -433,7 +433,8 @@ TEST_F(EndToEnd, ThreeThousandCardsArriveWhole) {
 TEST_F(EndToEnd, ALostPageIsToldAndTheStatusSaysSo) {
     fs::create_directories(drive() + "/flashcard/bio/bio1sidea.html");
     // A link at a page's name is replaced by the page, not followed.
-    fs::create_symlink("/dev/full", drive() + "/flashcard/bio/bio2sideb.html");
+    writeFile(drive() + "/elsewhere.html", "not a page");
+    fs::create_symlink(drive() + "/elsewhere.html", drive() + "/flashcard/bio/bio2sideb.html");
     const ProgramRun result = run("bio\n3\n" + cardAnswers(3));
     EXPECT_EQ(result.status, 1);
     const std::string set = drive() + "/flashcard/bio";
@@ -445,6 +446,7 @@ TEST_F(EndToEnd, ALostPageIsToldAndTheStatusSaysSo) {
         << result.err;
     EXPECT_EQ(result.err.find("bio2sideb.html"), std::string::npos) << result.err;
     EXPECT_FALSE(fs::is_symlink(set + "/bio2sideb.html"));
+    EXPECT_EQ(readFile(drive() + "/elsewhere.html"), "not a page");
     EXPECT_EQ(readFile(set + "/bio2sideb.html"), expectedPage("bio", 2, 'b', "b2"));
     EXPECT_EQ(readFile(set + "/bio1sideb.html"), expectedPage("bio", 1, 'b', "b1"));
     EXPECT_EQ(readFile(set + "/bio3sidea.html"), expectedPage("bio", 3, 'a', "a3"));
