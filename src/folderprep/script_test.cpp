@@ -1,7 +1,9 @@
 #include "folderprep/script.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 #include <sstream>
 
@@ -192,6 +194,25 @@ TEST_F(PrepareSetFolder, CopiesTheUsersThemeAndFillsInTheRest) {
     }
     EXPECT_EQ(readFile(folder() + "/tempbatch.bat"),
               folderScript(stateWith("bio", kDrive, kTheme)));
+}
+
+TEST_F(PrepareSetFolder, AThemeImageThatCannotBeWrittenIsNotCounted) {
+    // Files may hold no byte, as on a full disk; a write past that fails.
+    rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit none = saved;
+    none.rlim_cur = 0;
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &none);
+    int filled = -1;
+    std::string reason;
+    const bool all = fillMissingThemeFiles(folder() + "/", filled, reason);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_FALSE(all);
+    EXPECT_EQ(filled, 0);
+    EXPECT_EQ(reason.rfind("Could not add the theme image " + folder() + "/", 0), 0u) << reason;
+    EXPECT_TRUE(fs::is_empty(folder()));
 }
 
 TEST_F(PrepareSetFolder, WithoutAnyFoldersTheSetIsTheWorkingFolder) {

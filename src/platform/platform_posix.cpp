@@ -192,10 +192,11 @@ bool saveFile(const std::string& path, const std::string& content, bool, std::st
     if (errno != EEXIST) {
         return false;
     }
-    // Something has the name: the new content is made whole beside it first.
+    // Something has the name: the new content is made whole beside it first
+    // (in place of what an interrupted run may have left there).
     const std::string fresh = path + ".new";
-    unlink(fresh.c_str());
-    if (!writeNew(fresh, content, reason)) {
+    if (!writeNew(fresh, content, reason) &&
+        (errno != EEXIST || unlink(fresh.c_str()) != 0 || !writeNew(fresh, content, reason))) {
         return false;
     }
     if (rename(fresh.c_str(), path.c_str()) != 0) {
