@@ -1,8 +1,10 @@
 /* The file system's floor for a set of cards: writes the same pages as
  * quorvane, with the same bytes, and does nothing else. Each page is one
- * open, one write and one close; what comes before (reading the answers and a
- * page template, and putting a page together in memory) is a few memory
- * copies per page, small against the system calls.
+ * open, one write and one close (and, where a page of an earlier run is
+ * there, a second open and a rename, as the program replaces a page); what
+ * comes before (reading the answers and a page template, and putting a page
+ * together in memory) is a few memory copies per page, small against the
+ * system calls.
  *
  * Usage: floor ANSWERS TEMPLATE SETFOLDER
  *   ANSWERS   the answers the program is given: the set name, the card
@@ -11,6 +13,7 @@
  *             side A says "QVTEXT"; the floor cuts it where the four values go
  *   SETFOLDER the existing folder the pages go into, ending in a slash
  */
+#include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -119,10 +122,19 @@ static void appendName(char** end, struct span set, long number, char side) {
     *end += 10;
 }
 
-/* Writes one page: open, one write, close. */
-static void writePage(const char* path, const char* bytes, size_t size) {
-    const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (fd < 0 || write(fd, bytes, size) != (ssize_t)size || close(fd) != 0) {
+/* Writes one page as the program must: where no file has the name, made
+ * anew (O_EXCL, which follows no link) with one write and a close; where one
+ * has, the same into a file beside it, `fresh`, which then takes the name. */
+static void writePage(const char* path, char* fresh, const char* bytes, size_t size) {
+    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    const int replacing = fd < 0 && errno == EEXIST;
+    if (replacing) {
+        strcpy(fresh, path);
+        strcat(fresh, ".new");
+        fd = open(fresh, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    }
+    if (fd < 0 || write(fd, bytes, size) != (ssize_t)size || close(fd) != 0 ||
+        (replacing && rename(fresh, path) != 0)) {
         perror(path);
         exit(1);
     }
@@ -149,7 +161,8 @@ int main(int argc, char** argv) {
     }
     char* page = malloc(fixedsize + room);
     char* path = malloc(strlen(folder) + room);
-    if (page == NULL || path == NULL) {
+    char* fresh = malloc(strlen(folder) + room + 4);
+    if (page == NULL || path == NULL || fresh == NULL) {
         perror("floor");
         return 2;
     }
@@ -174,7 +187,7 @@ int main(int argc, char** argv) {
             char* nameend = name;
             appendName(&nameend, set, card, side);
             *nameend = '\0';
-            writePage(path, page, (size_t)(end - page));
+            writePage(path, fresh, page, (size_t)(end - page));
         }
     }
     return 0;

@@ -6,6 +6,9 @@
 # memory, the CPU time each spent in itself and in the kernel, how widely
 # the runs spread and the median of the ratios taken round by round (which a
 # changing load on the machine disturbs less), then whether the goals are met.
+# Each size is measured twice: a new set, whose pages are written where none
+# were, and a rerun of the same set over its own pages, which replaces each
+# page by writing it beside the old one and renaming it.
 #
 # Usage: bench/run.sh QUORVANE BUILD_TYPE
 #   QUORVANE    the program to measure; BUILD_TYPE must be Release
@@ -90,8 +93,8 @@ cpu_seconds() {
 
 table="$work/table.md"
 {
-    echo "| N cards | pages | runs each | quorvane median (ms) | floor median (ms) | ratio | pages/s | quorvane peak RSS (KiB) | quorvane user + system CPU (ms) | floor user + system CPU (ms) | quorvane IQR (ms) | floor IQR (ms) | median ratio of a round |"
-    echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+    echo "| N cards | case | pages | runs each | quorvane median (ms) | floor median (ms) | ratio | pages/s | quorvane peak RSS (KiB) | quorvane user + system CPU (ms) | floor user + system CPU (ms) | quorvane IQR (ms) | floor IQR (ms) | median ratio of a round |"
+    echo "|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
 } >"$table"
 declare -A ratio rss
 
@@ -132,44 +135,58 @@ for n in "${sizes[@]}"; do
         fi
     done
 
-    # Both run into a fresh, empty home every time; the preparation also
-    # flushes the previous run's pages, so no run pays for another's write-back.
-    q=$(printf '%q' "$prog")
-    f=$(printf '%q' "$floorhome")
-    program=(--command-name "quorvane N=$n"
-        --prepare "rm -rf $q && mkdir -p $q && sync"
-        "cd $q && HOME=$q exec $(printf '%q' "$exe") <$(printf '%q' "$answers")")
-    floor=(--command-name "floor N=$n"
-        --prepare "rm -rf $f && mkdir -p $f/flashcard/bench && sync"
-        "exec $(printf '%q' "$work/floor") $(printf '%q' "$answers") $(printf '%q' "$template") $f/flashcard/bench/")
-    for round in $(seq "${rounds[$n]}"); do
-        echo "N=$n: round $round of ${rounds[$n]}"
-        if [ $((round % 2)) -eq 1 ]; then
-            order=("${program[@]}" "${floor[@]}")
-        else
-            order=("${floor[@]}" "${program[@]}")
+    for case in new rerun; do
+        key="$n-$case"
+        # Both run into a fresh, empty home every time; the preparation also
+        # flushes the previous run's pages, so no run pays for another's
+        # write-back. For a rerun the preparation makes the set first, untimed.
+        q=$(printf '%q' "$prog")
+        f=$(printf '%q' "$floorhome")
+        a=$(printf '%q' "$answers")
+        qexe=$(printf '%q' "$exe")
+        fexe=$(printf '%q' "$work/floor")
+        t=$(printf '%q' "$template")
+        qfresh="rm -rf $q && mkdir -p $q"
+        ffresh="rm -rf $f && mkdir -p $f/flashcard/bench"
+        if [ "$case" = rerun ]; then
+            qfresh="$qfresh && (cd $q && HOME=$q $qexe <$a >/dev/null 2>&1)"
+            ffresh="$ffresh && $fexe $a $t $f/flashcard/bench/"
         fi
-        # One warm-up run each fills the caches; after it they stay warm.
-        timeout 900 hyperfine --style none --export-json "$work/times-$n-$round.json" \
-            --runs "${runsperround[$n]}" --warmup $((round == 1)) "${order[@]}"
-    done
+        program=(--command-name "quorvane N=$key"
+            --prepare "$qfresh && sync"
+            "cd $q && HOME=$q exec $qexe <$a")
+        floor=(--command-name "floor N=$key"
+            --prepare "$ffresh && sync"
+            "exec $fexe $a $t $f/flashcard/bench/")
+        for round in $(seq "${rounds[$n]}"); do
+            echo "N=$key: round $round of ${rounds[$n]}"
+            if [ $((round % 2)) -eq 1 ]; then
+                order=("${program[@]}" "${floor[@]}")
+            else
+                order=("${floor[@]}" "${program[@]}")
+            fi
+            # One warm-up run each fills the caches; after it they stay warm.
+            timeout 900 hyperfine --style none --export-json "$work/times-$key-$round.json" \
+                --runs "${runsperround[$n]}" --warmup $((round == 1)) "${order[@]}"
+        done
 
-    qmedian=$(wall_seconds quorvane "$n" | median)
-    fmedian=$(wall_seconds floor "$n" | median)
-    qspread=$(wall_seconds quorvane "$n" | interquartile)
-    fspread=$(wall_seconds floor "$n" | interquartile)
-    runs=$(wall_seconds floor "$n" | wc -l)
-    paired=$(round_ratios "$n" | median)
-    # User CPU is what each does in itself; the floor's bounds all it does
-    # besides the system calls, which the two share.
-    cpu="$(cpu_seconds quorvane "$n" user) $(cpu_seconds quorvane "$n" system)"
-    cpu="$cpu $(cpu_seconds floor "$n" user) $(cpu_seconds floor "$n" system)"
-    ratio[$n]=$(awk -v q="$qmedian" -v f="$fmedian" 'BEGIN {printf "%.3f", q / f}')
-    echo "$n $runs $qmedian $fmedian ${ratio[$n]} ${rss[$n]} $cpu $qspread $fspread $paired" | awk '{
-        printf "| %d | %d | %d | %.1f | %.1f | %s | %.0f | %d | %.1f + %.1f | %.1f + %.1f | %.1f | %.1f | %.3f |\n",
-            $1, 2 * $1, $2, $3 * 1000, $4 * 1000, $5, 2 * $1 / $3, $6, $7 * 1000, $8 * 1000,
-            $9 * 1000, $10 * 1000, $11 * 1000, $12 * 1000, $13
-    }' >>"$table"
+        qmedian=$(wall_seconds quorvane "$key" | median)
+        fmedian=$(wall_seconds floor "$key" | median)
+        qspread=$(wall_seconds quorvane "$key" | interquartile)
+        fspread=$(wall_seconds floor "$key" | interquartile)
+        runs=$(wall_seconds floor "$key" | wc -l)
+        paired=$(round_ratios "$key" | median)
+        # User CPU is what each does in itself; the floor's bounds all it does
+        # besides the system calls, which the two share.
+        cpu="$(cpu_seconds quorvane "$key" user) $(cpu_seconds quorvane "$key" system)"
+        cpu="$cpu $(cpu_seconds floor "$key" user) $(cpu_seconds floor "$key" system)"
+        ratio[$key]=$(awk -v q="$qmedian" -v f="$fmedian" 'BEGIN {printf "%.3f", q / f}')
+        echo "$n $case $runs $qmedian $fmedian ${ratio[$key]} ${rss[$n]} $cpu $qspread $fspread $paired" | awk '{
+            printf "| %d | %s | %d | %d | %.1f | %.1f | %s | %.0f | %d | %.1f + %.1f | %.1f + %.1f | %.1f | %.1f | %.3f |\n",
+                $1, $2, 2 * $1, $3, $4 * 1000, $5 * 1000, $6, 2 * $1 / $4, $7, $8 * 1000, $9 * 1000,
+                $10 * 1000, $11 * 1000, $12 * 1000, $13 * 1000, $14
+        }' >>"$table"
+    done
 done
 
 # Only what this run measured is judged.
@@ -190,7 +207,10 @@ echo "Load average (1, 5, 15 min): $loadbefore before, $(cut -d' ' -f1-3 /proc/l
 echo
 cat "$table"
 echo
-goal "N=$large ratio ${ratio[$large]} <= 1.10" "${ratio[$large]} <= 1.10"
-goal "N=$small ratio ${ratio[$small]} <= 1.10 as well (cost linear in N)" "${ratio[$small]} <= 1.10"
+for case in new rerun; do
+    goal "N=$large $case ratio ${ratio[$large-$case]} <= 1.10" "${ratio[$large-$case]} <= 1.10"
+    goal "N=$small $case ratio ${ratio[$small-$case]} <= 1.10 as well (cost linear in N)" \
+        "${ratio[$small-$case]} <= 1.10"
+done
 goal "peak RSS differs by ${rssdiff#-} KiB between the sizes (<= 256)" "${rssdiff#-} <= 256"
 goal "peak RSS ${rss[$large]} KiB < 8192 KiB" "${rss[$large]} < 8192"

@@ -114,17 +114,6 @@ std::string firstDifference(const std::string& actual, const std::string& expect
            ", first difference at byte " + std::to_string(at);
 }
 
-// `text` with each carriage return and line feed turned into a line feed.
-std::string withLineFeeds(const std::string& text) {
-    std::string plain;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
-            plain += text[i];
-        }
-    }
-    return plain;
-}
-
 // Each test gets a fresh machine: a home folder, drive c: (the home folder
 // natively, the Wine prefix's drive_c under Wine; every drive letter is that
 // same folder) and a working folder on it.
@@ -328,7 +317,7 @@ TEST_F(EndToEnd, ANameWithAnUmlautIsOneFolderForTheScriptAndThePages) {
 }
 
 TEST_F(EndToEnd, ARefusedNameIsAskedForAgain) {
-    const ProgramRun result = run("a/b\nCON.txt\nbio\n0\n");
+    const ProgramRun result = run("a/b\nCON.txt\nCOM\xc2\xb9\nbio\n0\n");
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out.substr(0, result.out.find(kCountPrompt)),
               kBanner + kFirstPrompt +
@@ -336,6 +325,9 @@ TEST_F(EndToEnd, ARefusedNameIsAskedForAgain) {
                   "name.\n" +
                   kFirstPrompt +
                   "\"CON\" is a name Windows keeps for a device. Please choose "
+                  "another name.\n" +
+                  kFirstPrompt +
+                  "\"COM\xc2\xb9\" is a name Windows keeps for a device. Please choose "
                   "another name.\n" +
                   kFirstPrompt);
     EXPECT_TRUE(fs::is_directory(drive() + "/flashcard/bio"));
@@ -396,7 +388,9 @@ TEST_F(EndToEnd, ThreeThousandCardsArriveWhole) {
 
 TEST_F(EndToEnd, ALostPageIsToldAndTheStatusSaysSo) {
     fs::create_directories(drive() + "/flashcard/bio/bio1sidea.html");
-    fs::create_symlink("/dev/full", drive() + "/flashcard/bio/bio2sideb.html");
+    // A link at a page's name is replaced by the page, not followed.
+    writeFile(drive() + "/elsewhere.html", "not a page");
+    fs::create_symlink(drive() + "/elsewhere.html", drive() + "/flashcard/bio/bio2sideb.html");
     const ProgramRun result = run("bio\n3\n" + cardAnswers(3));
     EXPECT_EQ(result.status, 1);
     const std::string set = drive() + "/flashcard/bio";
@@ -406,11 +400,10 @@ TEST_F(EndToEnd, ALostPageIsToldAndTheStatusSaysSo) {
                               (underWine() ? "Permission denied" : "Is a directory") + "\n"),
               std::string::npos)
         << result.err;
-    EXPECT_NE(result.err.find("Could not save the page " +
-                              shownPath("c:\\flashcard\\bio\\bio2sideb.html") +
-                              ": No space left on device\n"),
-              std::string::npos)
-        << result.err;
+    EXPECT_EQ(result.err.find("bio2sideb.html"), std::string::npos) << result.err;
+    EXPECT_FALSE(fs::is_symlink(set + "/bio2sideb.html"));
+    EXPECT_EQ(readFile(drive() + "/elsewhere.html"), "not a page");
+    EXPECT_EQ(readFile(set + "/bio2sideb.html"), storedPage("bio", 2, 'b', "b2"));
     EXPECT_EQ(readFile(set + "/bio1sideb.html"), storedPage("bio", 1, 'b', "b1"));
     EXPECT_EQ(readFile(set + "/bio3sidea.html"), storedPage("bio", 3, 'a', "a3"));
     EXPECT_NE(result.out.find(cardOutput(3, "b3")), std::string::npos);
@@ -437,6 +430,12 @@ TEST_F(EndToEnd, MenuSessions) {
          "flashcard/bio"},
         {"unknown choices redraw", "more\n5\n0\n-1\nnone\n4\nbio\n",
          kMenu + kMenu + kMenu + kMenu + kMenu + kSecondPrompt, "flashcard/bio"},
+        {"an answer that is no number runs the last choice again", "more\n3\nabc\n4\nbio\n",
+         kMenu + credit + kPause + kMenu + credit + kPause + kMenu + kSecondPrompt,
+         "flashcard/bio"},
+        {"after options, no number asks for the folders again",
+         "more\n2\n\nc:\\old\\\nagain\n\nc:\\new\\\n4\nbio\n",
+         kMenu + kOptions + kMenu + kOptions + kMenu + kSecondPrompt, "new/bio"},
         {"options", "more\n2\nc:\\themes\\\ne:\\school\\flashcards\n4\nbio\n",
          kMenu + kOptions + kMenu + kSecondPrompt, "school/flashcardsbio"},
         {"options left empty", "more\n2\n\n\n4\nbio\n", kMenu + kOptions + kMenu + kSecondPrompt,
@@ -582,15 +581,12 @@ TEST_F(EndToEnd, InputEndingAtEachPromptKeepsWhatWasTyped) {
     }
 }
 
-TEST_F(EndToEnd, AFullDiskForTheScriptStopsBeforeTheFirstCard) {
-    fs::create_symlink("/dev/full", work() + "/tempbatch.bat");
+TEST_F(EndToEnd, AScriptThatCannotBeWrittenStopsBeforeTheFirstCard) {
+    fs::create_directory(work() + "/tempbatch.bat");
     const ProgramRun result = run("bio\n1\na1\nb1\n");
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err,
-              "Could not write tempbatch.bat in the working folder: No space left on "
-              "device\nThe set folder " +
-                  shownPath("c:\\flashcard\\bio") +
-                  " could not be made, so no card could be saved there.\n");
+    EXPECT_EQ(result.err, std::string("Could not write tempbatch.bat in the working folder: ") +
+                              (underWine() ? "Permission denied" : "Is a directory") + "\n");
     EXPECT_NE(result.out.find("xcopy \"c:\\flashcardfiles\" c:\\flashcard\\bio\n"),
               std::string::npos);
     EXPECT_EQ(result.out.find("Card Number"), std::string::npos) << result.out;
@@ -701,29 +697,29 @@ private:
     std::vector<std::string> command_;  // what runs a program as that user, before its name
 };
 
-TEST_F(EndToEndPermissions, AReadOnlySetFolderLosesEveryPageAndSaysSo) {
+TEST_F(EndToEndPermissions, ASetFolderThatTakesNoFileStopsBeforeTheFirstCard) {
     const std::string set = drive() + "/flashcard/bio";
-    fs::create_directories(set);
-    fs::permissions(set, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                             fs::perms::group_exec | fs::perms::others_read |
-                             fs::perms::others_exec);
-    const ProgramRun result = runAsBoundUser("bio\n2\n" + cardAnswers(2));
-    fs::permissions(set, fs::perms::owner_all, fs::perm_options::add);
-    EXPECT_EQ(result.status, 1);
-    std::string told = kBioExists + kNoThemeErr;
-    for (const ThemeFile& file : builtinTheme) {
-        told += "Could not add the theme image " + shownPath("c:\\flashcard\\bio\\") + file.name +
-                ": Permission denied\n";
+    const fs::perms readonly = fs::perms::owner_read | fs::perms::owner_exec |
+                               fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec;
+    // Read-only, or (when the program runs as another user) the test's own.
+    for (const fs::perms perms : {readonly, readonly | fs::perms::owner_write}) {
+        SCOPED_TRACE(static_cast<int>(perms));
+        if (perms != readonly && geteuid() != 0) {
+            continue;
+        }
+        fs::remove_all(set);
+        fs::create_directories(set);
+        fs::permissions(set, perms);
+        const ProgramRun result = runAsBoundUser("bio\n2\n" + cardAnswers(2));
+        fs::permissions(set, fs::perms::owner_all, fs::perm_options::add);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, kBioExists + kNoThemeErr + "No file can be made in the set folder " +
+                                  shownPath("c:\\flashcard\\bio") +
+                                  ": Permission denied, so no card could be saved there.\n");
+        EXPECT_EQ(result.out.find("Card Number"), std::string::npos) << result.out;
+        EXPECT_EQ(entriesOf(set), std::set<std::string>{});
     }
-    for (const char* page : {"bio1sidea", "bio1sideb", "bio2sidea", "bio2sideb"}) {
-        told += "Could not save the page " + shownPath("c:\\flashcard\\bio\\") + page +
-                ".html: Permission denied\n";
-    }
-    EXPECT_EQ(result.err, told);
-    // Every card was still asked for and its text shown.
-    EXPECT_NE(result.out.find(cardOutput(1, "b1") + cardOutput(2, "b2")), std::string::npos)
-        << result.out;
-    EXPECT_EQ(entriesOf(set), std::set<std::string>{});
 }
 
 TEST_F(EndToEndPermissions, AThemeFolderThatCannotBeReadIsToldAndTheBuiltInThemeStandsIn) {

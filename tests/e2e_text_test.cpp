@@ -92,27 +92,6 @@ const TextCase kWineOnlyCases[] = {
 
 const int kCards = 2;
 
-// The names directly inside `folder`.
-std::set<std::string> entriesOf(const fs::path& folder) {
-    std::set<std::string> names;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
-
-// `text` without the carriage return of each carriage return and line feed.
-std::string withLineFeeds(const std::string& text) {
-    std::string plain;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
-            plain += text[i];
-        }
-    }
-    return plain;
-}
-
 // How often `part` occurs in `text`.
 std::size_t occurrences(const std::string& text, const std::string& part) {
     std::size_t count = 0;

@@ -66,7 +66,7 @@ TEST_F(SetNameProperty, EveryAcceptedNameMakesExactlyItsFolder) {
     names.insert(names.end(), generated.begin(), generated.end());
     std::size_t accepted = 0;
     for (const std::string& name : names) {
-        if (!setNameProblem(name).empty()) {
+        if (std::string reason; !setNameAllowed(name, "c:\\sets\\", reason)) {
             continue;
         }
         ++accepted;

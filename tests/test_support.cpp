@@ -42,6 +42,16 @@ std::string withCarriageReturns(const std::string& text) {
     return stored;
 }
 
+std::string withLineFeeds(const std::string& text) {
+    std::string plain;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
+            plain += text[i];
+        }
+    }
+    return plain;
+}
+
 void appendUtf8(std::string& text, char32_t codepoint) {
     if (codepoint < 0x80) {
         text += static_cast<char>(codepoint);

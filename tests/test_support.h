@@ -30,6 +30,10 @@ private:
 // writes it in text mode.
 std::string withCarriageReturns(const std::string& text);
 
+// `text` with each carriage return and line feed turned into a line feed, as
+// a text written by a Windows program in text mode reads on POSIX.
+std::string withLineFeeds(const std::string& text);
+
 // Appends the character `codepoint` to `text` in UTF-8.
 void appendUtf8(std::string& text, char32_t codepoint);
 

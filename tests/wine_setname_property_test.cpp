@@ -78,7 +78,7 @@ TEST_F(WineSetNameProperty, EveryAcceptedNameMakesExactlyItsFolder) {
     const std::vector<std::string> generated = generatedSetNames(400, 20261215, Typed::codepage437);
     candidates.insert(candidates.end(), generated.begin(), generated.end());
     for (const std::string& name : candidates) {
-        if (setNameProblem(name).empty()) {
+        if (std::string reason; setNameAllowed(name, "c:\\prop\\sets\\0\\", reason)) {
             names.push_back(name);
         }
     }

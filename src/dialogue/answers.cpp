@@ -5,11 +5,8 @@
 #include <limits>
 #include <ostream>
 
-// Reads one line of input. The output tied to `in` (the console's, for the
-// console's input) is flushed first only when no input is at hand yet: a
-// prompt must be on the screen before the program waits for its answer, but
-// answers piped in are already there, and a flush for each of them would cost
-// a write to the console per prompt.
+// Reads one line of input, the prompt on the screen first when it must wait.
+// Speed: no flush when the answer is already at hand, as piped answers are.
 static bool getAnswerLine(std::istream& in, std::string& line) {
     std::ostream* const tied = in.tie();
     if (tied == nullptr || in.rdbuf() == nullptr || in.rdbuf()->in_avail() <= 0) {

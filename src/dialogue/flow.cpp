@@ -7,15 +7,9 @@
 #include "dialogue/menu.h"
 #include "dialogue/runstate.h"
 #include "folderprep/script.h"
+#include "folderprep/theme.h"
 #include "pages/cards.h"
 #include "platform/platform.h"
-
-RunState initialRunState() {
-    RunState state;
-    state.drive = "c:\\flashcard\\";
-    state.inputdrive = "\"c:\\flashcardfiles\"";
-    return state;
-}
 
 // Greets the user.
 static void showBanner(std::ostream& out) {
@@ -30,7 +24,8 @@ static const char kSecondNamePrompt[] =
     "\n\nWhat would you like to name the set of flash cards?\n -Type \"more\" for help, "
     "options and info";
 
-// Asks for the name of the set until it is one a folder can have. The exact
+// Asks for the name of the set until it is one a folder can have and its
+// pages fit in the output folder. The exact
 // word "more" opens the menu, once; after it the question is asked again.
 static void askSetName(RunState& state, std::istream& in, std::ostream& out) {
     const char* prompt = kFirstNamePrompt;
@@ -51,11 +46,11 @@ static void askSetName(RunState& state, std::istream& in, std::ostream& out) {
             menuoffered = false;
             continue;
         }
-        const std::string problem = setNameProblem(state.nameofset);
-        if (problem.empty()) {
+        std::string reason;
+        if (setNameAllowed(state.nameofset, state.drive, reason)) {
             return;
         }
-        out << problem << " Please choose another name." << std::endl;
+        out << reason << " Please choose another name." << std::endl;
     }
 }
 
@@ -70,11 +65,24 @@ int runQuorvane(std::istream& in, std::ostream& out, std::ostream& err) {
     showBanner(out);
     askSetName(state, in, out);
     askCardCount(state, in, out);
+    std::string reason;
     // Without its folder no card could be saved: stop before any is typed.
-    if (!prepareSetFolder(state, in, out, err)) {
+    if (!prepareSetFolder(state, in, out, err, reason)) {
+        err << reason << std::endl;
         return 1;
     }
-    enterCards(state, in, out, err);
+    // Images the theme folder did not provide come from the built-in theme,
+    // so that every page shows a whole card; without them the pages still
+    // hold their text.
+    int filled = 0;
+    if (!fillMissingThemeFiles(state.drive, filled, reason)) {
+        err << reason << std::endl;
+    }
+    if (filled > 0) {
+        out << "Filled in " << filled << " missing theme file(s) from the built-in theme."
+            << std::endl;
+    }
+    const bool saved = enterCards(state, in, out, err);
     out.flush();
-    return state.pagelost ? 1 : 0;
+    return saved ? 0 : 1;
 }

@@ -56,9 +56,8 @@ void runMenu(RunState& state, std::istream& in, std::ostream& out) {
         clearScreen(out);
         out << "MENU:\n\n1.Help\n2.Options\n3.Info\n4.Go Back\n\n";
         out.flush();
-        // An answer that is no number redraws the menu, as any other unknown
-        // choice does; with no more answers to come it goes back, as 4 would.
-        state.option = 0;
+        // An answer that is no number leaves the last choice, which runs
+        // again; with no more answers to come the menu goes back, as 4 would.
         if (!readNumberAnswer(in, state.option)) {
             state.option = 4;
         }

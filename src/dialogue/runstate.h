@@ -24,7 +24,11 @@ struct RunState {
     std::string previouscardname;     // the previous card's side A
     std::string nextcardname;         // the next card's side A
     std::string currentcardlocation;  // the set folder followed by the page's file name
-    bool pagelost = false;            // a page could not be written
+    // Folded away: `nameofsetlocation` (the set name and a backslash) is
+    // appended to `drive` at once by prepareSetFolder; `currentcardnumber`,
+    // `currentcardname` and `nameofsetdos` (the card number's text, the page's
+    // file name and the scratch text that joined them) are built straight into
+    // the link fields and `currentcardlocation` by the card loop.
 };
 
 // The state a run starts from: the default output and theme folders.

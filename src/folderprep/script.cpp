@@ -1,19 +1,28 @@
 #include "folderprep/script.h"
 
+#include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <ostream>
 
-#include "folderprep/theme.h"
 #include "platform/platform.h"
 
 // The names Windows keeps for devices, whatever follows them after a dot.
-static const char* const kDeviceNames[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1",   "COM2",
-                                           "COM3", "COM4", "COM5", "COM6", "COM7",   "COM8",
-                                           "COM9", "LPT1", "LPT2", "LPT3", "LPT4",   "LPT5",
-                                           "LPT6", "LPT7", "LPT8", "LPT9", "CONIN$", "CONOUT$"};
+// The superscript digits 1, 2 and 3 count as digits there: they are spelled
+// here in UTF-8, in code page 1252 and in code page 850 (437 has only the 2,
+// where 850 has it too).
+static const char* const kDeviceNames[] = {
+    "CON",         "PRN",         "AUX",         "NUL",         "COM1",        "COM2",
+    "COM3",        "COM4",        "COM5",        "COM6",        "COM7",        "COM8",
+    "COM9",        "LPT1",        "LPT2",        "LPT3",        "LPT4",        "LPT5",
+    "LPT6",        "LPT7",        "LPT8",        "LPT9",        "CONIN$",      "CONOUT$",
+    "COM\xC2\xB9", "COM\xC2\xB2", "COM\xC2\xB3", "LPT\xC2\xB9", "LPT\xC2\xB2", "LPT\xC2\xB3",
+    "COM\xB9",     "COM\xB2",     "COM\xB3",     "LPT\xB9",     "LPT\xB2",     "LPT\xB3",
+    "COM\xFB",     "COM\xFD",     "COM\xFC",     "LPT\xFB",     "LPT\xFD",     "LPT\xFC"};
+
+// What follows the set name in the longest page name a count can give: the
+// most digits a card number has (2147483647), then a side's ending.
+static const std::size_t kLongestPageEnd = 10 + 10;
 
 // The part of a name that Windows compares with its device names.
 static std::string deviceStem(const std::string& name) {
@@ -27,7 +36,8 @@ static std::string deviceStem(const std::string& name) {
     return stem;
 }
 
-std::string setNameProblem(const std::string& name) {
+// Why `name` cannot name a folder on Windows, or an empty text when it can.
+static std::string windowsNameProblem(const std::string& name) {
     for (const char c : name) {
         if (static_cast<unsigned char>(c) < 32) {
             return "A set name can't hold control characters such as tabs.";
@@ -67,11 +77,52 @@ static std::string withoutQuotes(const std::string& path) {
     return bare;
 }
 
-std::string setFolder(const RunState& state) {
-    const std::string folder = withoutQuotes(state.drive) + state.nameofset;
-    // With no folder and no name the set is made in the working folder, not
-    // at the root of the drive.
-    return folder.empty() ? "." : folder;
+// True when `folder` (without quotes) names its place by itself, whatever the
+// current folder is: it begins with a drive (c:) or a separator.
+static bool typedAbsolute(const std::string& folder) {
+    const bool drive = folder.size() >= 2 && folder[1] == ':' &&
+                       std::isalpha(static_cast<unsigned char>(folder[0]));
+    return drive || (!folder.empty() && (folder[0] == '\\' || folder[0] == '/'));
+}
+
+// A folder as typed, without its quotes and taken from the working folder
+// when it is relative: the script's cd changes the current folder, and the
+// lines after it must still name the same place.
+static std::string absoluteFolder(const std::string& typed) {
+    const std::string bare = withoutQuotes(typed);
+    if (typedAbsolute(bare)) {
+        return bare;
+    }
+    std::string base = workingFolder();
+    if (!base.empty() && base.back() != '\\' && base.back() != '/') {
+        base += '\\';
+    }
+    return base + bare;
+}
+
+// The set folder: the output folder followed directly by the set name.
+static std::string setFolder(const std::string& drive, const std::string& nameofset) {
+    return absoluteFolder(drive) + nameofset;
+}
+
+bool setNameAllowed(const std::string& name, const std::string& drive, std::string& reason) {
+    reason = windowsNameProblem(name);
+    if (!reason.empty()) {
+        return false;
+    }
+    // The longest page path is the set folder, a separator and the longest
+    // page name: the set name counts twice, once in each.
+    const std::size_t prefix = pathLength(nativePath(absoluteFolder(drive)));
+    const std::size_t bypath = kLongestPath > prefix + 1 + kLongestPageEnd
+                                   ? (kLongestPath - prefix - 1 - kLongestPageEnd) / 2
+                                   : 0;
+    const std::size_t longest = std::min(kLongestName - kLongestPageEnd, bypath);
+    if (pathLength(nativePath(name)) > longest) {
+        reason = "That name is too long: in this output folder a set name may have at most " +
+                 std::to_string(longest) + " " + kPathLengthUnit + ".";
+        return false;
+    }
+    return true;
 }
 
 // Text as a script line must hold it so that the interpreter reads it back
@@ -102,10 +153,16 @@ static std::string scriptFolder(const std::string& folder) {
 }
 
 std::string folderScript(const RunState& state) {
-    // The interpreter reads the script in its own code page, into which
-    // each typed value is put (the concatenation of output folder and name
-    // is read as nativePath reads it, so both name the same folder).
-    const std::string target = scriptFolder(typedTextForScript(setFolder(state)));
+    // The interpreter reads the script in its own code page, into which each
+    // folder is put (a folder joined from typed parts is read as nativePath
+    // reads it, so the script and the program name the same folder).
+    const std::string target =
+        scriptFolder(typedTextForScript(setFolder(state.drive, state.nameofset)));
+    // With no theme folder the copy has no source, as typed: the working
+    // folder is not copied in its place.
+    const std::string theme = withoutQuotes(state.inputdrive);
+    const std::string source =
+        scriptFolder(theme.empty() ? theme : typedTextForScript(absoluteFolder(theme)));
     std::string script = "@echo off\n";
     script += "echo Making Folder " + scriptText(typedTextForScript(state.nameofset), false) + "\n";
     script += "MKDIR " + target + "\n";
@@ -114,55 +171,57 @@ std::string folderScript(const RunState& state) {
     // /Y replaces the images of an earlier run without asking. /I takes the
     // target for a folder even when it is missing: without it the copy would
     // ask "file or directory?" and, reading no console, ask forever.
-    script +=
-        "xcopy " + scriptFolder(typedTextForScript(state.inputdrive)) + " " + target + " /Y /I\n";
+    script += "xcopy " + source + " " + target + " /Y /I\n";
     script += "echo DONE!\npause\n";
     return script;
 }
 
-// Writes the script into the working folder. False, with the reason on
-// `err`, when it could not be written.
-static bool writeScript(const RunState& state, std::ostream& err) {
-    const std::string script = folderScript(state);
-    errno = 0;
-    std::FILE* windircreate = openFile("tempbatch.bat", "w");
-    bool written = false;
-    if (windircreate != nullptr) {
-        // Unbuffered, so that the one write reports a full disk itself:
-        // under Wine the C library did not report it on closing.
-        std::setvbuf(windircreate, nullptr, _IONBF, 0);
-        written = std::fwrite(script.data(), 1, script.size(), windircreate) == script.size();
-        written = std::fclose(windircreate) == 0 && written;
-    }
-    if (!written) {
-        err << "Could not write tempbatch.bat in the working folder: "
-            << (errno != 0 ? std::strerror(errno) : "write failed") << std::endl;
-        return false;
-    }
-    return true;
+// What a run says once when another run in the same working folder is
+// running its script.
+static const char kWaitingNotice[] =
+    "Another run in this folder is preparing its set; waiting for it to finish.";
+
+// The file made and removed to learn whether the set folder takes files.
+static const char kProbeName[] = "quorvane-probe.tmp";
+
+// True when a file can be made in `folder` (as typed); false, with the
+// system's reason, when not.
+static bool folderTakesFiles(const std::string& folder, std::string& reason) {
+    const std::string probe = nativePath(folder + "\\" + kProbeName);
+    return saveFile(probe, "", false, reason) && removeFile(probe, reason);
 }
 
-bool prepareSetFolder(RunState& state, std::istream& in, std::ostream& out, std::ostream& err) {
+bool prepareSetFolder(RunState& state, std::istream& in, std::ostream& out, std::ostream& err,
+                      std::string& reason) {
     out << "xcopy " << state.inputdrive << " " << state.drive << state.nameofset << "\n";
-    // A script left from an earlier run is never run in place of this one.
-    if (writeScript(state, err)) {
-        runCommand("tempbatch.bat", in, out, err);
-    }
-    clearScreen(out);
-    const std::string folder = setFolder(state);
-    // From here on the pages go into the set folder.
-    state.drive = folder + "\\";
-    if (!folderExists(folder)) {
-        err << "The set folder " << nativePath(folder)
-            << " could not be made, so no card could be saved there." << std::endl;
+    const std::string folder = setFolder(state.drive, state.nameofset);
+    if (!folderPathUsable(folder, reason)) {
+        reason = "The set folder " + folder + " could not be made: " + reason + ".";
         return false;
     }
-    // Images the theme folder did not provide come from the built-in theme,
-    // so that every page shows a whole card.
-    const int filled = fillMissingThemeFiles(folder, err);
-    if (filled > 0) {
-        out << "Filled in " << filled << " missing theme file(s) from the built-in theme."
-            << std::endl;
+    // A script left from an earlier run, or another run's, is never run in
+    // place of this one.
+    if (!holdScript(folderScript(state), out, kWaitingNotice, reason)) {
+        reason = "Could not write tempbatch.bat in the working folder: " + reason;
+        return false;
+    }
+    runCommand("tempbatch.bat", in, out, err);
+    releaseScript();
+    clearScreen(out);
+    // From here on the pages go into the set folder.
+    state.drive = folder;
+    if (folder.empty() || (folder.back() != '\\' && folder.back() != '/')) {
+        state.drive += '\\';
+    }
+    if (!folderExists(folder)) {
+        reason = "The set folder " + nativePath(folder) +
+                 " could not be made, so no card could be saved there.";
+        return false;
+    }
+    if (!folderTakesFiles(folder, reason)) {
+        reason = "No file can be made in the set folder " + nativePath(folder) + ": " + reason +
+                 ", so no card could be saved there.";
+        return false;
     }
     return true;
 }

@@ -7,19 +7,20 @@
 
 #include "dialogue/runstate.h"
 
-// Why `name` cannot be the name of a set folder on Windows (one line), or an
-// empty text when it can.
-std::string setNameProblem(const std::string& name);
-
-// The set folder as the script names it: the output folder without quotes
-// followed by the set name, or "." when both are empty.
-std::string setFolder(const RunState& state);
+// True when `name` can name a set folder on Windows and every page of the set
+// fits the file system's limits in the output folder `drive` (as typed);
+// otherwise false, with one line saying why.
+bool setNameAllowed(const std::string& name, const std::string& drive, std::string& reason);
 
 // The text of "tempbatch.bat" for the current set name and folders. Every
-// path is quoted and nothing typed can run a command.
+// path is quoted and absolute (a folder typed relative is taken from the
+// working folder), and nothing typed can run a command.
 std::string folderScript(const RunState& state);
 
-// Shows the copy command, writes and runs "tempbatch.bat", clears the screen
-// and points `drive` at the set folder. Returns false, after saying so on
-// `err`, when the set folder does not exist afterwards.
-bool prepareSetFolder(RunState& state, std::istream& in, std::ostream& out, std::ostream& err);
+// Shows the copy command, writes and runs "tempbatch.bat" (waiting while
+// another run in the working folder runs its own), clears the screen and
+// points `drive` at the set folder. The script's own messages go to `out` and
+// `err`. False, with one line saying why, when the set folder cannot be made
+// or takes no file.
+bool prepareSetFolder(RunState& state, std::istream& in, std::ostream& out, std::ostream& err,
+                      std::string& reason);

@@ -1,11 +1,14 @@
 #include "folderprep/script.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 #include <sstream>
 
 #include "folderprep/builtin_theme.h"
+#include "folderprep/theme.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -24,96 +27,124 @@ RunState stateWith(const std::string& name, const std::string& drive,
 const char kDrive[] = "c:\\flashcard\\";
 const char kTheme[] = "\"c:\\flashcardfiles\"";
 
-TEST(FolderScript, QuotesEveryPathAndEscapesTypedText) {
+// The script that makes the set folder `target` and copies `source` into it,
+// saying `name`; all three as the script spells them.
+std::string scriptFor(const std::string& name, const std::string& target,
+                      const std::string& source) {
+    return "@echo off\necho Making Folder " + name + "\nMKDIR \"" + target +
+           "\"\necho Now Copying files to new folder\ncd \"" + target + "\"\nxcopy \"" + source +
+           "\" \"" + target + "\" /Y /I\necho DONE!\npause\n";
+}
+
+class FolderScript : public TempFolderTest {};
+
+TEST_F(FolderScript, QuotesEveryPathMakesItAbsoluteAndEscapesTypedText) {
+    // The working folder is the test's folder.
+    const std::string work = folder();
     const struct {
         const char* what;
         RunState state;
-        const char* script;
+        std::string name;  // as the echo line spells it
+        std::string target;
+        std::string source;
     } cases[] = {
-        {"defaults", stateWith("bio", kDrive, kTheme),
-         "@echo off\necho Making Folder bio\nMKDIR \"c:\\flashcard\\bio\"\n"
-         "echo Now Copying files to new folder\ncd \"c:\\flashcard\\bio\"\n"
-         "xcopy \"c:\\flashcardfiles\" \"c:\\flashcard\\bio\" /Y /I\necho DONE!\npause\n"},
-        {"spaces", stateWith("my set", "c:\\my cards\\", "c:\\my theme"),
-         "@echo off\necho Making Folder my set\nMKDIR \"c:\\my cards\\my set\"\n"
-         "echo Now Copying files to new folder\ncd \"c:\\my cards\\my set\"\n"
-         "xcopy \"c:\\my theme\" \"c:\\my cards\\my set\" /Y /I\necho DONE!\npause\n"},
+        {"defaults", stateWith("bio", kDrive, kTheme), "bio", "c:\\flashcard\\bio",
+         "c:\\flashcardfiles"},
+        {"spaces", stateWith("my set", "c:\\my cards\\", "c:\\my theme"), "my set",
+         "c:\\my cards\\my set", "c:\\my theme"},
         {"special characters", stateWith("a & mkdir pwned 100% ^(x)", kDrive, kTheme),
-         "@echo off\necho Making Folder a ^& mkdir pwned 100%% ^^^(x^)\n"
-         "MKDIR \"c:\\flashcard\\a & mkdir pwned 100%% ^(x)\"\n"
-         "echo Now Copying files to new folder\ncd \"c:\\flashcard\\a & mkdir pwned 100%% ^(x)\"\n"
-         "xcopy \"c:\\flashcardfiles\" \"c:\\flashcard\\a & mkdir pwned 100%% ^(x)\" /Y /I\n"
-         "echo DONE!\npause\n"},
-        {"quotes typed in folders", stateWith("bio", "\"e:\\out\"\\", "\"e:\\the\"me\""),
-         "@echo off\necho Making Folder bio\nMKDIR \"e:\\out\\bio\"\n"
-         "echo Now Copying files to new folder\ncd \"e:\\out\\bio\"\n"
-         "xcopy \"e:\\theme\" \"e:\\out\\bio\" /Y /I\necho DONE!\npause\n"},
-        {"empty folders", stateWith("bio", "", ""),
-         "@echo off\necho Making Folder bio\nMKDIR \"bio\"\n"
-         "echo Now Copying files to new folder\ncd \"bio\"\n"
-         "xcopy \"\" \"bio\" /Y /I\necho DONE!\npause\n"},
+         "a ^& mkdir pwned 100%% ^^^(x^)", "c:\\flashcard\\a & mkdir pwned 100%% ^(x)",
+         "c:\\flashcardfiles"},
+        {"quotes typed in folders", stateWith("bio", "\"e:\\out\"\\", "\"e:\\the\"me\""), "bio",
+         "e:\\out\\bio", "e:\\theme"},
         {"output folder without its backslash", stateWith("bio", "e:\\school\\flashcards", kTheme),
-         "@echo off\necho Making Folder bio\nMKDIR \"e:\\school\\flashcardsbio\"\n"
-         "echo Now Copying files to new folder\ncd \"e:\\school\\flashcardsbio\"\n"
-         "xcopy \"c:\\flashcardfiles\" \"e:\\school\\flashcardsbio\" /Y /I\necho DONE!\npause\n"},
-        {"empty name", stateWith("", kDrive, "c:\\theme\\"),
-         "@echo off\necho Making Folder \nMKDIR \"c:\\flashcard\"\n"
-         "echo Now Copying files to new folder\ncd \"c:\\flashcard\"\n"
-         "xcopy \"c:\\theme\" \"c:\\flashcard\" /Y /I\necho DONE!\npause\n"},
-        {"nothing at all", stateWith("", "", ""),
-         "@echo off\necho Making Folder \nMKDIR \".\"\n"
-         "echo Now Copying files to new folder\ncd \".\"\n"
-         "xcopy \"\" \".\" /Y /I\necho DONE!\npause\n"},
-        {"a drive's root stays whole", stateWith("", "c:\\", kTheme),
-         "@echo off\necho Making Folder \nMKDIR \"c:\\\"\n"
-         "echo Now Copying files to new folder\ncd \"c:\\\"\n"
-         "xcopy \"c:\\flashcardfiles\" \"c:\\\" /Y /I\necho DONE!\npause\n"},
+         "bio", "e:\\school\\flashcardsbio", "c:\\flashcardfiles"},
+        {"empty name", stateWith("", kDrive, "c:\\theme\\"), "", "c:\\flashcard", "c:\\theme"},
+        {"a drive's root stays whole", stateWith("", "c:\\", kTheme), "", "c:\\",
+         "c:\\flashcardfiles"},
+        {"a root folder stays as typed", stateWith("bio", "\\out\\", "/theme"), "bio", "\\out\\bio",
+         "/theme"},
+        {"relative folders start at the working folder", stateWith("bio", "out\\", "my theme"),
+         "bio", work + "\\out\\bio", work + "\\my theme"},
+        {"empty folders", stateWith("bio", "", ""), "bio", work + "\\bio", ""},
+        {"nothing at all", stateWith("", "", ""), "", work, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(folderScript(c.state), c.script);
+        EXPECT_EQ(folderScript(c.state), scriptFor(c.name, c.target, c.source));
     }
 }
 
-TEST(SetNameProblem, AcceptsWhatAWindowsFolderCanBeNamed) {
-    for (const std::string name :
-         {"", "bio", "my set", "a & mkdir pwned 100%", "Unit #3", "Q&A", "CONSOLE", "com10",
-          "x.con", "nul-free", "K\xc3\xbcnste", "more", "a.b", "^%!'()"}) {
-        EXPECT_EQ(setNameProblem(name), "") << name;
+TEST_F(FolderScript, SetNamesAreAllowedAsAWindowsFolderAndThePagesCanHaveThem) {
+    // Here the longest page name of a set, its name, the most digits a count
+    // can have and "sideb.html", must fit in NAME_MAX (255) bytes.
+    const struct {
+        std::string name;
+        bool allowed;
+    } cases[] = {
+        {"", true},
+        {"bio", true},
+        {"my set", true},
+        {"a & mkdir pwned 100%", true},
+        {"Unit #3", true},
+        {"Q&A", true},
+        {"CONSOLE", true},
+        {"com10", true},
+        {"x.con", true},
+        {"nul-free", true},
+        {"K\xc3\xbcnste", true},
+        {"more", true},
+        {"a.b", true},
+        {"^%!'()", true},
+        {"COM\xc2\xb4", true},
+        {std::string(235, 'x'), true},
+        {std::string(236, 'x'), false},
+        {std::string(255, 'x'), false},
+        {"a/b", false},
+        {"a\\b", false},
+        {"c:bio", false},
+        {"a*", false},
+        {"why?", false},
+        {"say \"hi\"", false},
+        {"<b>", false},
+        {"x>y", false},
+        {"a|b", false},
+        {"tab\there", false},
+        {std::string("nul\0x", 5), false},
+        {"\x1b[31m", false},
+        {"CON", false},
+        {"con", false},
+        {"Con.txt", false},
+        {"Con .txt", false},
+        {"nul.", false},
+        {"LPT9", false},
+        {"com1 ", false},
+        {"aux.tar.gz", false},
+        {"COM\xc2\xb9", false},
+        {"com\xc2\xb2.txt", false},
+        {"LPT\xc2\xb3", false},
+        {"COM\xb9", false},
+        {"lpt\xfd", false},
+        {".", false},
+        {"..", false},
+        {"bio.", false},
+        {"bio ", false},
+        {"two words ", false},
+        {"x.. . ", false},
+        {"CONIN$", false},
+        {"conout$.txt", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string reason;
+        EXPECT_EQ(setNameAllowed(c.name, kDrive, reason), c.allowed);
+        EXPECT_EQ(reason.empty(), c.allowed) << reason;
     }
-}
-
-TEST(SetNameProblem, RefusesWhatAWindowsFolderCannotBeNamed) {
-    const std::string names[] = {"a/b",
-                                 "a\\b",
-                                 "c:bio",
-                                 "a*",
-                                 "why?",
-                                 "say \"hi\"",
-                                 "<b>",
-                                 "x>y",
-                                 "a|b",
-                                 "tab\there",
-                                 std::string("nul\0x", 5),
-                                 "\x1b[31m",
-                                 "CON",
-                                 "con",
-                                 "Con.txt",
-                                 "nul.",
-                                 "LPT9",
-                                 "com1 ",
-                                 "aux.tar.gz",
-                                 ".",
-                                 "..",
-                                 "bio.",
-                                 "bio ",
-                                 "two words ",
-                                 "x.. . ",
-                                 "CONIN$",
-                                 "conout$.txt"};
-    for (const std::string& name : names) {
-        EXPECT_NE(setNameProblem(name), "") << name;
-    }
+    std::string reason;
+    EXPECT_FALSE(setNameAllowed(std::string(236, 'x'), kDrive, reason));
+    EXPECT_EQ(reason,
+              "That name is too long: in this output folder a set name may have at most 235 "
+              "bytes.");
 }
 
 class PrepareSetFolder : public TempFolderTest {
@@ -123,7 +154,11 @@ protected:
         std::istringstream in("first answer\n");
         std::ostringstream out;
         std::ostringstream err;
-        const bool ok = prepareSetFolder(state, in, out, err);
+        std::string reason;
+        const bool ok = prepareSetFolder(state, in, out, err, reason);
+        if (!ok) {
+            err << reason << "\n";
+        }
         out_ = out.str();
         err_ = err.str();
         std::string line;
@@ -143,9 +178,10 @@ TEST_F(PrepareSetFolder, CopiesTheUsersThemeAndFillsInTheRest) {
     ASSERT_TRUE(prepare(state));
     EXPECT_EQ(state.drive, "c:\\flashcard\\bio\\");
     EXPECT_EQ(out_.rfind("xcopy \"c:\\flashcardfiles\" c:\\flashcard\\bio\n", 0), 0u) << out_;
-    EXPECT_NE(out_.find("Filled in 12 missing theme file(s) from the built-in theme.\n"),
-              std::string::npos)
-        << out_;
+    int filled = 0;
+    std::string reason;
+    EXPECT_TRUE(fillMissingThemeFiles(state.drive, filled, reason)) << reason;
+    EXPECT_EQ(filled, 12);
     const std::string set = folder() + "/flashcard/bio/";
     EXPECT_EQ(readFile(set + "flashcar.jpg"), "the user's own top edge");
     EXPECT_EQ(readFile(set + "notes.txt"), "also copied");
@@ -160,11 +196,30 @@ TEST_F(PrepareSetFolder, CopiesTheUsersThemeAndFillsInTheRest) {
               folderScript(stateWith("bio", kDrive, kTheme)));
 }
 
+TEST_F(PrepareSetFolder, AThemeImageThatCannotBeWrittenIsNotCounted) {
+    // Files may hold no byte, as on a full disk; a write past that fails.
+    rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit none = saved;
+    none.rlim_cur = 0;
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &none);
+    int filled = -1;
+    std::string reason;
+    const bool all = fillMissingThemeFiles(folder() + "/", filled, reason);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_FALSE(all);
+    EXPECT_EQ(filled, 0);
+    EXPECT_EQ(reason.rfind("Could not add the theme image " + folder() + "/", 0), 0u) << reason;
+    EXPECT_TRUE(fs::is_empty(folder()));
+}
+
 TEST_F(PrepareSetFolder, WithoutAnyFoldersTheSetIsTheWorkingFolder) {
     RunState state = stateWith("", "", "");
     ASSERT_TRUE(prepare(state));
-    EXPECT_EQ(state.drive, ".\\");
-    EXPECT_TRUE(fs::exists(folder() + "/spacer00.gif"));
+    EXPECT_EQ(state.drive, folder() + "\\");
+    EXPECT_TRUE(fs::exists(folder() + "/tempbatch.bat"));
 }
 
 TEST_F(PrepareSetFolder, AFolderThatCannotBeMadeStopsTheRun) {

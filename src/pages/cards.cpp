@@ -13,17 +13,14 @@
 #include "platform/platform.h"
 
 std::string numberToText(std::int64_t number) {
-    // The same digits a string stream gives, without setting up a stream and
-    // its locale for every number: a card takes five of them.
+    // Speed: a string stream's set-up and locale, for five numbers a card, cost more than this.
     return std::to_string(number);
 }
 
-// Puts the file name of one side of a card into `name`, in the storage it
-// already has: the loop names eight pages and links per card, and without
-// this each of them would cost an allocation and a release.
+// Puts the file name of one side of a card (`side` 'a' or 'b') into `name`.
 static void putPageFileName(std::string& name, const std::string& nameofset, std::int64_t number,
                             char side) {
-    // The digits go straight from a buffer on the stack into the name.
+    // Speed: built in the name's own storage, with no temporary string per page.
     char digits[24];
     const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, number);
     name.assign(nameofset);
@@ -31,20 +28,11 @@ static void putPageFileName(std::string& name, const std::string& nameofset, std
     name.append(side == 'a' ? "sidea.html" : "sideb.html", 10);
 }
 
-std::string pageFileName(const std::string& nameofset, std::int64_t number, char side) {
-    std::string name;
-    putPageFileName(name, nameofset, number, side);
-    return name;
-}
-
 // Shows side `side` ('A' or 'B') of the card with its question and reads its
 // text. False when input has ended.
 static bool askSide(RunState& state, char side, std::string& prompt, std::istream& in,
                     std::ostream& out) {
-    // Put together in storage that serves every side, and sent in one piece:
-    // each piece given to a stream costs more than joining it here. No flush:
-    // the reader flushes the console before it waits for the answer, and
-    // answers piped in need none.
+    // Speed: joined in storage reused by every side and sent in one piece, unflushed.
     prompt.assign("\n\nCard Number ").append(numberToText(state.card)).append(". Side ");
     prompt.append(1, side).append("\n\nWhat should this card say?\n\n");
     out << prompt;
@@ -69,55 +57,58 @@ static bool isAscii(const std::string& text) {
 }
 
 // Writes the page being entered to `currentcardlocation`, with `fliplink`
-// and the neighbours' links; a failure is told, not hidden, and the loop goes
-// on.
-static void writePage(RunState& state, const std::string& fliplink, std::ostream& err) {
-    // The run state keeps text as typed. The page gets text that it shows as
-    // typed although the page names no character set: every character beyond
-    // ASCII as a character reference. Plain ASCII, the text of most cards, is
-    // that already and goes in without a copy.
-    const bool asis = isAscii(state.cardcontent);
+// and the neighbours' links. False, with the line that tells the user, when
+// it could not be saved.
+static bool writePage(const RunState& state, const std::string& fliplink, std::string& reason) {
+    // The page shows the text as typed although it names no character set:
+    // every character beyond ASCII as a character reference. Speed: plain
+    // ASCII, most cards' text, goes in without a copy.
+    const bool textisascii = isAscii(state.cardcontent);
     const std::string converted =
-        asis ? std::string() : utf8ToCharacterReferences(typedTextAsUtf8(state.cardcontent));
-    const std::string& text = asis ? state.cardcontent : converted;
-    std::string reason;
+        textisascii ? std::string() : utf8ToCharacterReferences(typedTextAsUtf8(state.cardcontent));
+    const std::string& text = textisascii ? state.cardcontent : converted;
     if (!writeCardPage(state.currentcardlocation, fliplink, text, state.previouscardname,
                        state.nextcardname, reason)) {
-        err << "Could not save the page " << state.currentcardlocation << ": " << reason
-            << std::endl;
-        state.pagelost = true;
+        reason = "Could not save the page " + state.currentcardlocation + ": " + reason;
+        return false;
     }
+    return true;
 }
 
-void enterCards(RunState& state, std::istream& in, std::ostream& out, std::ostream& err) {
+bool enterCards(RunState& state, std::istream& in, std::ostream& out, std::ostream& err) {
     if (state.numberofcards < 1) {
-        return;
+        return true;
     }
     // The run state keeps names as typed. The pages get links that a browser
     // follows to exactly those files: the name's UTF-8, escaped, the same on
     // every platform. A card number and a side's ending never need encoding,
     // so the set name is encoded once for every link of the set.
     const std::string setlink = encodeLink(typedTextAsUtf8(state.nameofset));
-    // A page's path is the set folder and the set name as the file system
-    // takes them, then the card number and the side, which are ASCII that no
-    // system changes: the costly part is worked out once for every page.
+    // Speed: the native path of folder and name once a set; number and side are ASCII.
     const std::string pathprefix = nativePath(state.drive + state.nameofset);
     std::string prompt;
     std::string nextline;
+    std::string reason;
+    // A lost page is told at its card, so the user sees it there; the loop
+    // goes on and the run's status says it.
+    bool saved = true;
     for (state.card = 1;; ++state.card) {
         // No pages for answers that can never come: the set ends with the last
         // card whose side A was typed.
         if (!askSide(state, 'A', prompt, in, out)) {
             err << "Input ended before card " << state.card << " was typed; the set has "
                 << state.card - 1 << " card(s)." << std::endl;
-            return;
+            return saved;
         }
         // Both sides of a card lead to the same neighbours.
         nameNeighbours(state, setlink, nextline);
         out << nextline;
         putPageFileName(state.currentcardnameback, setlink, state.card, 'b');
         putPageFileName(state.currentcardlocation, pathprefix, state.card, 'a');
-        writePage(state, state.currentcardnameback, err);
+        if (!writePage(state, state.currentcardnameback, reason)) {
+            err << reason << std::endl;
+            saved = false;
+        }
 
         // Side B is written even when input ended there, so side A's flip
         // link always leads to a page; the user is told that it is empty.
@@ -129,11 +120,14 @@ void enterCards(RunState& state, std::istream& in, std::ostream& out, std::ostre
         out << state.cardcontent << nextline;
         putPageFileName(state.backlink2, setlink, state.card, 'a');
         putPageFileName(state.currentcardlocation, pathprefix, state.card, 'b');
-        writePage(state, state.backlink2, err);
+        if (!writePage(state, state.backlink2, reason)) {
+            err << reason << std::endl;
+            saved = false;
+        }
 
         // Stop here rather than step past the largest possible count.
         if (state.card == state.numberofcards) {
-            return;
+            return saved;
         }
     }
 }

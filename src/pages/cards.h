@@ -12,11 +12,8 @@
 // negative.
 std::string numberToText(std::int64_t number);
 
-// The file name of one side of a card: the set name, the card number and
-// "sidea.html" or "sideb.html" (side 'a' or 'b'), with nothing between them.
-std::string pageFileName(const std::string& nameofset, std::int64_t number, char side);
-
 // Asks for both sides of cards 1 to `numberofcards` and writes each side's page
 // into the folder `drive`. Stops early when input ends before a card's side A.
-// A page that cannot be written is reported on `err` and marks `pagelost`.
-void enterCards(RunState& state, std::istream& in, std::ostream& out, std::ostream& err);
+// A page that cannot be written is told on `err` at once, and the loop goes
+// on. True when every page was saved.
+bool enterCards(RunState& state, std::istream& in, std::ostream& out, std::ostream& err);

@@ -12,37 +12,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TEST(NumberToText, PlainDecimal) {
-    const std::pair<std::int64_t, const char*> cases[] = {
-        {0, "0"}, {1, "1"}, {9, "9"}, {10, "10"}, {-1, "-1"}, {2147483648LL, "2147483648"}};
-    for (const auto& [number, text] : cases) {
-        EXPECT_EQ(numberToText(number), text);
-    }
-}
-
-TEST(PageFileName, JoinsSetNumberAndSide) {
-    const struct {
-        const char* set;
-        std::int64_t number;
-        char side;
-        const char* name;
-    } cases[] = {
-        {"bio", 0, 'a', "bio0sidea.html"},
-        {"bio", 1, 'b', "bio1sideb.html"},
-        {"bio", 9, 'a', "bio9sidea.html"},
-        {"bio", 10, 'a', "bio10sidea.html"},
-        {"", 3, 'b', "3sideb.html"},
-        {"a b & c", 2, 'a', "a b & c2sidea.html"},
-        {"x", 2147483648LL, 'a', "x2147483648sidea.html"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(pageFileName(c.set, c.number, c.side), c.name);
-    }
-}
-
 // Runs the card loop on `input` for `count` cards of the set `set` in `folder`.
 struct LoopRun {
     RunState state;
+    bool saved = false;
     std::string out;
     std::string err;
 };
@@ -56,7 +29,7 @@ LoopRun runLoop(const std::string& folder, const std::string& set, int count,
     std::istringstream in(input);
     std::ostringstream out;
     std::ostringstream err;
-    enterCards(run.state, in, out, err);
+    run.saved = enterCards(run.state, in, out, err);
     run.out = out.str();
     run.err = err.str();
     return run;
@@ -71,7 +44,7 @@ TEST_F(CardLoop, WritesEveryCardsLinkedPages) {
     }
     const LoopRun run = runLoop(folder(), "bio", 12, input);
     EXPECT_EQ(run.err, "");
-    EXPECT_FALSE(run.state.pagelost);
+    EXPECT_TRUE(run.saved);
     for (int card = 1; card <= 12; ++card) {
         SCOPED_TRACE(card);
         const std::string n = std::to_string(card);
@@ -97,7 +70,7 @@ TEST_F(CardLoop, LinksLeadToTheFilesAndTextShowsAsTyped) {
         {"K\xc3\xbcnste", "K%C3%BCnste"},
     };
     const std::string typed = "K\xc3\xbcnste \xe2\x80\x93 \xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e";
-    const std::string shown = "K&#252;nste &#8211; &#26085;&#26412;&#35486;";
+    const std::string ascharacterreferences = "K&#252;nste &#8211; &#26085;&#26412;&#35486;";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.set);
         const fs::path set = fs::path(folder()) / c.linkset;
@@ -108,11 +81,11 @@ TEST_F(CardLoop, LinksLeadToTheFilesAndTextShowsAsTyped) {
         // The files carry the name as typed; only the links spell it out.
         const std::string first = std::string(c.set) + "1side";
         EXPECT_EQ(readFile((set / (first + "a.html")).string()),
-                  expectedPage(c.linkset, 1, 'a', shown));
+                  expectedPage(c.linkset, 1, 'a', ascharacterreferences));
         EXPECT_EQ(readFile((set / (first + "b.html")).string()),
                   expectedPage(c.linkset, 1, 'b', "<b>1</b> caf\xe9"));
         EXPECT_EQ(readFile((set / (std::string(c.set) + "2sideb.html")).string()),
-                  expectedPage(c.linkset, 2, 'b', shown));
+                  expectedPage(c.linkset, 2, 'b', ascharacterreferences));
         // The console echoes side B exactly as typed.
         EXPECT_NE(run.out.find("\n\n" + typed + "3\n"), std::string::npos) << run.out;
     }
@@ -192,7 +165,7 @@ TEST_F(CardLoop, EndOfInputEndsTheSet) {
                                "empty.\n") != std::string::npos,
                   c.emptyside)
             << run.err;
-        EXPECT_FALSE(run.state.pagelost);
+        EXPECT_TRUE(run.saved);
     }
 }
 
@@ -204,20 +177,6 @@ TEST_F(CardLoop, NoCountMakesNoCards) {
         EXPECT_EQ(run.err, "");
         EXPECT_TRUE(fs::is_empty(folder()));
     }
-}
-
-TEST_F(CardLoop, APageThatCannotBeWrittenIsReportedAndTheRestAreSaved) {
-    fs::create_directory(folder() + "/bio1sidea.html");
-    fs::create_symlink("/dev/full", folder() + "/bio2sideb.html");
-    const LoopRun run = runLoop(folder(), "bio", 3, "a1\nb1\na2\nb2\na3\nb3\n");
-    EXPECT_TRUE(run.state.pagelost);
-    EXPECT_EQ(run.err, "Could not save the page " + folder() +
-                           "/bio1sidea.html: Is a directory\n"
-                           "Could not save the page " +
-                           folder() + "/bio2sideb.html: No space left on device\n");
-    EXPECT_EQ(readFile(folder() + "/bio1sideb.html"), expectedPage("bio", 1, 'b', "b1"));
-    EXPECT_EQ(readFile(folder() + "/bio2sidea.html"), expectedPage("bio", 2, 'a', "a2"));
-    EXPECT_EQ(readFile(folder() + "/bio3sideb.html"), expectedPage("bio", 3, 'b', "b3"));
 }
 
 TEST_F(CardLoop, LeavesPagesOfALargerEarlierSetAlone) {

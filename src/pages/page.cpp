@@ -1,14 +1,10 @@
 #include "pages/page.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 #include "platform/platform.h"
 
 // The fixed text of every page, cut where the four values go in.
 // From the head of the document to the opening of the flip link.
-static const char kbeforeflip[] =
+static const char kBeforeFlip[] =
     "<html><head><title>flashcards!</title>\n"
     "<style type=\"text/css\">\n"
     "td img {display: block;}.tableler {\n"
@@ -55,10 +51,10 @@ static const char kbeforeflip[] =
     "<td colspan=\"4\" align=\"center\" valign=\"middle\"><p><a href=\"";
 
 // Between the flip link and the card text.
-static const char kbeforetext[] = "\">";
+static const char kBeforeText[] = "\">";
 
 // From the end of the card text to the previous button's link.
-static const char kbeforeprevious[] =
+static const char kBeforePrevious[] =
     "</a></p></td>\n"
     "<td colspan=\"2\" rowspan=\"2\" class=\"tableler\"><img name=\"flashcard_r3_c7\" "
     "src=\"flashcau.jpg\" width=\"34\" height=\"379\" border=\"0\" id=\"flashcard_r3_c7\" alt=\"\" "
@@ -80,7 +76,7 @@ static const char kbeforeprevious[] =
     "<td><a href=\"";
 
 // From the previous button's link to the next button's link.
-static const char kbeforenext[] =
+static const char kBeforeNext[] =
     "\"><img name=\"flashcard_r5_c4\" src=\"flashcax.jpg\" width=\"90\" height=\"26\" border=\"0\" "
     "id=\"flashcard_r5_c4\" alt=\"\" /></a></td>\n"
     "<td rowspan=\"2\"><img name=\"flashcard_r5_c5\" src=\"flashcay.jpg\" width=\"11\" "
@@ -88,7 +84,7 @@ static const char kbeforenext[] =
     "<td colspan=\"2\"><a href=\"";
 
 // From the next button's link to the end of the document.
-static const char kafternext[] =
+static const char kAfterNext[] =
     "\"><img name=\"flashcard_r5_c6\" src=\"flashcaz.jpg\" width=\"92\" height=\"26\" border=\"0\" "
     "id=\"flashcard_r5_c6\" alt=\"\" /></a></td>\n"
     "<td rowspan=\"2\"><img name=\"flashcard_r5_c8\" src=\"flashcb0.jpg\" width=\"23\" "
@@ -112,45 +108,23 @@ static const char kafternext[] =
 std::string renderCardPage(const std::string& fliplink, const std::string& cardtext,
                            const std::string& previouslink, const std::string& nextlink) {
     std::string page;
-    page.reserve(sizeof kbeforeflip + sizeof kbeforetext + sizeof kbeforeprevious +
-                 sizeof kbeforenext + sizeof kafternext + fliplink.size() + cardtext.size() +
+    page.reserve(sizeof kBeforeFlip + sizeof kBeforeText + sizeof kBeforePrevious +
+                 sizeof kBeforeNext + sizeof kAfterNext + fliplink.size() + cardtext.size() +
                  previouslink.size() + nextlink.size());
-    page += kbeforeflip;
+    page += kBeforeFlip;
     page += fliplink;
-    page += kbeforetext;
+    page += kBeforeText;
     page += cardtext;
-    page += kbeforeprevious;
+    page += kBeforePrevious;
     page += previouslink;
-    page += kbeforenext;
+    page += kBeforeNext;
     page += nextlink;
-    page += kafternext;
+    page += kAfterNext;
     return page;
-}
-
-// The system's word for the last failure, or a plain one when it gave none.
-static std::string lastFailure() {
-    return errno != 0 ? std::strerror(errno) : "the file could not be written";
 }
 
 bool writeCardPage(const std::string& path, const std::string& fliplink,
                    const std::string& cardtext, const std::string& previouslink,
                    const std::string& nextlink, std::string& reason) {
-    const std::string page = renderCardPage(fliplink, cardtext, previouslink, nextlink);
-    errno = 0;
-    // A C stream in text mode, as a file stream would be, but without a
-    // stream's locale set up for every page; unbuffered, since the whole page
-    // goes out in one write anyway.
-    std::FILE* htmlpage = openFile(path, "w");
-    if (htmlpage == nullptr) {
-        reason = lastFailure();
-        return false;
-    }
-    std::setvbuf(htmlpage, nullptr, _IONBF, 0);
-    const bool written = std::fwrite(page.data(), 1, page.size(), htmlpage) == page.size();
-    // Closing can fail too, as it does on some file systems when the disk is full.
-    if (std::fclose(htmlpage) != 0 || !written) {
-        reason = lastFailure();
-        return false;
-    }
-    return true;
+    return saveFile(path, renderCardPage(fliplink, cardtext, previouslink, nextlink), true, reason);
 }

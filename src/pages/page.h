@@ -10,8 +10,9 @@ std::string renderCardPage(const std::string& fliplink, const std::string& cardt
                            const std::string& previouslink, const std::string& nextlink);
 
 // Writes the page to `path`, a path as the file system takes it (nativePath
-// gives one; created or truncated, text mode). On failure returns false and
-// sets `reason` to the system's explanation.
+// gives one), in text mode, as saveFile saves a file: a page that was there
+// stays whole until the new one is. On failure returns false and sets
+// `reason` to the system's explanation.
 bool writeCardPage(const std::string& path, const std::string& fliplink,
                    const std::string& cardtext, const std::string& previouslink,
                    const std::string& nextlink, std::string& reason);

@@ -61,14 +61,12 @@ TEST_F(WriteCardPage, TruncatesAnOlderLongerPage) {
 
 TEST_F(WriteCardPage, ReportsWhyAPageCouldNotBeWritten) {
     std::filesystem::create_directory(folder() + "/taken");
-    std::filesystem::create_symlink("/dev/full", folder() + "/full.html");
     const struct {
         std::string path;
         std::string reason;
     } cases[] = {
         {folder() + "/missing/page.html", "No such file or directory"},
         {folder() + "/taken", "Is a directory"},
-        {folder() + "/full.html", "No space left on device"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

@@ -1,8 +1,9 @@
 // The operations that differ between Windows and POSIX. Every other part of
 // the program reaches the console, the command interpreter and the file
-// system's path rules only through these.
+// system only through these.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <iosfwd>
 #include <string>
@@ -41,9 +42,52 @@ std::string typedTextForScript(const std::string& typed);
 // in UTF-8, which openFile and folderExists hand to the wide (UTF-16) API.
 std::string nativePath(const std::string& typed);
 
-// Opens `path` (as nativePath gives it) with the C library's `mode`; on Windows through the wide
-// (UTF-16) API.
-std::FILE* openFile(const std::string& path, const char* mode);
+// The program's working folder, spelled as a folder typed on the console
+// would be (on Windows in the console's code page), so that a script line
+// and nativePath read it as they read what the user types.
+std::string workingFolder();
+
+// False, with the reason, when `typed` names nothing a folder can be made in
+// on this system: on POSIX a network path (\\server\share).
+bool folderPathUsable(const std::string& typed, std::string& reason);
 
 // True when `typed` (after nativePath) names an existing folder.
 bool folderExists(const std::string& typed);
+
+// The longest name of one file or folder, and the longest whole path, that
+// the file system takes, both counted as pathLength counts.
+extern const std::size_t kLongestName;
+extern const std::size_t kLongestPath;
+// What pathLength counts, as a message names it.
+extern const char kPathLengthUnit[];
+
+// How long `path` (as nativePath gives it) is in the units the file system's
+// limits count: bytes on POSIX, UTF-16 code units on Windows.
+std::size_t pathLength(const std::string& path);
+
+// Opens `path` (as nativePath gives it) with the C library's `mode`; on
+// Windows through the wide (UTF-16) API.
+std::FILE* openFile(const std::string& path, const char* mode);
+
+// Removes the file `path` (as nativePath gives it). False, with the system's
+// reason, when it could not.
+bool removeFile(const std::string& path, std::string& reason);
+
+// Writes `content` to the file `path` (as nativePath gives it), in text mode
+// when `text`. Where no file is there it is written in place, and removed if
+// its writing fails; where one is, the new content goes to a file beside it
+// that then takes its name, so a failed write leaves the old file whole. A
+// link at `path` is replaced, never followed. False, with the system's
+// reason, when the content is not saved.
+bool saveFile(const std::string& path, const std::string& content, bool text, std::string& reason);
+
+// Holds the working folder's script for this run: while another run in the
+// same folder holds it, shows `notice` on `out` once and waits; then saves
+// `content` as "tempbatch.bat" (as saveFile does, in text mode) and keeps it
+// until releaseScript. False, with the system's reason, when the script could
+// not be saved; nothing is held then.
+bool holdScript(const std::string& content, std::ostream& out, const char* notice,
+                std::string& reason);
+
+// Lets other runs in the working folder have the script again.
+void releaseScript();

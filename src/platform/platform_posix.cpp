@@ -1,13 +1,18 @@
 // The platform operations on POSIX systems, where no Windows command
 // interpreter exists: the program plays its own script in-process
 // (platform/script_player.h) and never starts another process.
+#include <fcntl.h>
+#include <limits.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 
@@ -101,9 +106,147 @@ std::string nativePath(const std::string& typed) {
     return path;
 }
 
+std::string workingFolder() {
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::current_path(ec);
+    return ec ? std::string(".") : folder.string();
+}
+
+bool folderPathUsable(const std::string& typed, std::string& reason) {
+    // Two separators lead a network path on Windows; here they would only
+    // name the root of the file system.
+    const bool network = typed.size() >= 2 && (typed[0] == '\\' || typed[0] == '/') &&
+                         (typed[1] == '\\' || typed[1] == '/');
+    if (network) {
+        reason = "a network path (\\\\server\\share) names no folder on this system";
+        return false;
+    }
+    return true;
+}
+
 bool folderExists(const std::string& typed) {
     std::error_code ec;
     return std::filesystem::is_directory(nativePath(typed), ec);
+}
+
+const std::size_t kLongestName = NAME_MAX;
+const std::size_t kLongestPath = PATH_MAX - 1;
+const char kPathLengthUnit[] = "bytes";
+
+std::size_t pathLength(const std::string& path) {
+    return path.size();
+}
+
+std::FILE* openFile(const std::string& path, const char* mode) {
+    return std::fopen(path.c_str(), mode);
+}
+
+bool removeFile(const std::string& path, std::string& reason) {
+    if (unlink(path.c_str()) != 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+// Writes all of `content` to `fd` and closes it. False, with errno set, when
+// a write or the close failed.
+static bool writeAndClose(int fd, const std::string& content) {
+    std::size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t wrote = write(fd, content.data() + done, content.size() - done);
+        if (wrote < 0 && errno == EINTR) {
+            continue;
+        }
+        if (wrote <= 0) {
+            const int saved = wrote < 0 ? errno : ENOSPC;
+            close(fd);
+            errno = saved;
+            return false;
+        }
+        done += static_cast<std::size_t>(wrote);
+    }
+    // Closing can fail too, as it does on some file systems when the disk is full.
+    return close(fd) == 0;
+}
+
+// Makes `path` anew and writes `content` into it; O_EXCL neither follows a
+// link nor opens a file that is there. A failed write removes what it made.
+// errno is EEXIST when something already has the name.
+static bool writeNew(const std::string& path, const std::string& content, std::string& reason) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    if (!writeAndClose(fd, content)) {
+        reason = std::strerror(errno);
+        unlink(path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool saveFile(const std::string& path, const std::string& content, bool, std::string& reason) {
+    if (writeNew(path, content, reason)) {
+        return true;
+    }
+    if (errno != EEXIST) {
+        return false;
+    }
+    // Something has the name: the new content is made whole beside it first
+    // (in place of what an interrupted run may have left there).
+    const std::string fresh = path + ".new";
+    if (!writeNew(fresh, content, reason) &&
+        (errno != EEXIST || unlink(fresh.c_str()) != 0 || !writeNew(fresh, content, reason))) {
+        return false;
+    }
+    if (rename(fresh.c_str(), path.c_str()) != 0) {
+        reason = std::strerror(errno);
+        unlink(fresh.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The working folder, opened and locked while this run holds its script; -1
+// when it holds none.
+static int scriptlock = -1;
+
+bool holdScript(const std::string& content, std::ostream& out, const char* notice,
+                std::string& reason) {
+    // Every run locks the folder before it touches the script: the lock stays
+    // on one thing while the script itself is replaced.
+    const int folder = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    if (flock(folder, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) {
+            out << notice << std::endl;
+        }
+        while (flock(folder, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                reason = std::strerror(errno);
+                close(folder);
+                return false;
+            }
+        }
+    }
+    if (!saveFile("tempbatch.bat", content, true, reason)) {
+        close(folder);
+        return false;
+    }
+    scriptlock = folder;
+    return true;
+}
+
+void releaseScript() {
+    if (scriptlock >= 0) {
+        close(scriptlock);
+        scriptlock = -1;
+    }
 }
 
 std::string typedTextAsUtf8(const std::string& typed) {
@@ -119,8 +262,4 @@ bool scriptCanHold(const std::string&) {
 
 std::string typedTextForScript(const std::string& typed) {
     return typed;
-}
-
-std::FILE* openFile(const std::string& path, const char* mode) {
-    return std::fopen(path.c_str(), mode);
 }

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <set>
 #include <sstream>
 
 #include "platform/platform.h"
@@ -65,6 +70,79 @@ TEST(ConsoleOperations, OffTheConsoleTheyNeitherWaitNorConsume) {
     std::string line;
     std::getline(in, line);
     EXPECT_EQ(line, "answer");
+}
+
+class SaveFile : public TempFolderTest {
+protected:
+    // Saves `content` at `name` in the test's folder while files may hold at
+    // most `limit` bytes, as on a disk that is nearly full; returns whether
+    // saveFile said it saved.
+    bool saveWithLimit(const std::string& name, const std::string& content, rlim_t limit) {
+        rlimit saved;
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit cap = saved;
+        cap.rlim_cur = std::min(limit, saved.rlim_max);
+        const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &cap);
+        std::string reason;
+        const bool ok = saveFile(folder() + "/" + name, content, true, reason);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, handler);
+        return ok;
+    }
+    // The names in the test's folder.
+    std::set<std::string> names() const {
+        std::set<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(folder())) {
+            found.insert(entry.path().filename().string());
+        }
+        return found;
+    }
+};
+
+TEST_F(SaveFile, ANewFileOrAReplacementIsWholeOrTheOldFileStays) {
+    const std::string page(4096, 'p');
+    const struct {
+        const char* what;
+        const char* before;  // the file's content before, or null when there is none
+        rlim_t limit;        // the most bytes a file may hold
+        bool saved;
+        const char* after;  // the content after, or null when there is no file
+    } cases[] = {
+        {"a new file", nullptr, RLIM_INFINITY, true, "new"},
+        {"a file replaced", "old", RLIM_INFINITY, true, "new"},
+        {"a new file that does not fit is removed", nullptr, 1024, false, nullptr},
+        {"a replacement that does not fit leaves the old file", "old", 1024, false, "old"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove("page.html");
+        if (c.before != nullptr) {
+            writeFile(folder() + "/page.html", c.before);
+        }
+        const std::string content = c.limit == RLIM_INFINITY ? "new" : page;
+        EXPECT_EQ(saveWithLimit("page.html", content, c.limit), c.saved);
+        EXPECT_EQ(names(), c.after != nullptr ? std::set<std::string>{"page.html"}
+                                              : std::set<std::string>{});
+        if (c.after != nullptr) {
+            EXPECT_EQ(readFile(folder() + "/page.html"), c.after);
+        }
+    }
+}
+
+TEST_F(SaveFile, ALinkAtTheNameIsReplacedNotFollowed) {
+    writeFile(folder() + "/elsewhere.txt", "precious");
+    std::filesystem::create_symlink(folder() + "/elsewhere.txt", folder() + "/page.html");
+    std::filesystem::create_symlink(folder() + "/missing.txt", folder() + "/dangling.html");
+    std::string reason;
+    EXPECT_TRUE(saveFile(folder() + "/page.html", "the page", true, reason)) << reason;
+    EXPECT_TRUE(saveFile(folder() + "/dangling.html", "the page", true, reason)) << reason;
+    EXPECT_EQ(readFile(folder() + "/elsewhere.txt"), "precious");
+    EXPECT_FALSE(std::filesystem::exists(folder() + "/missing.txt"));
+    for (const char* name : {"/page.html", "/dangling.html"}) {
+        EXPECT_FALSE(std::filesystem::is_symlink(folder() + name)) << name;
+        EXPECT_EQ(readFile(folder() + name), "the page");
+    }
 }
 
 }  // namespace

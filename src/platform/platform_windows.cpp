@@ -1,8 +1,12 @@
 // The platform operations on Windows: the console and the command
 // interpreter do the work, reached through the standard library's system().
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -152,7 +156,166 @@ std::FILE* openFile(const std::string& path, const char* mode) {
     return _wfopen(widePath(path).c_str(), widemode.c_str());
 }
 
+// The system's reason for the failure `error` of a Windows call, worded as
+// the C library words the same failure.
+static std::string failureReason(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+            return std::strerror(ENOENT);
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            return std::strerror(EACCES);
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS:
+            return std::strerror(EEXIST);
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return std::strerror(ENOSPC);
+        case ERROR_FILENAME_EXCED_RANGE:
+            return std::strerror(ENAMETOOLONG);
+        default:
+            return std::strerror(EIO);
+    }
+}
+
+std::string workingFolder() {
+    const DWORD size = GetCurrentDirectoryW(0, nullptr);
+    std::wstring wide(size, L'\0');
+    wide.resize(GetCurrentDirectoryW(size, wide.data()));
+    // Spelled as the script's lines and the answers typed on the console are.
+    return encoded(wide, scriptCodePage());
+}
+
+bool folderPathUsable(const std::string&, std::string&) {
+    return true;
+}
+
 bool folderExists(const std::string& typed) {
     const DWORD attributes = GetFileAttributesW(widePath(nativePath(typed)).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// A name may have 255 characters; a whole path, without long-path support,
+// MAX_PATH less its terminating NUL.
+const std::size_t kLongestName = 255;
+const std::size_t kLongestPath = MAX_PATH - 1;
+const char kPathLengthUnit[] = "characters";
+
+std::size_t pathLength(const std::string& path) {
+    return widePath(path).size();
+}
+
+bool removeFile(const std::string& path, std::string& reason) {
+    if (!DeleteFileW(widePath(path).c_str())) {
+        reason = failureReason(GetLastError());
+        return false;
+    }
+    return true;
+}
+
+// Makes `path` anew (never a file that is there) and writes `content` into
+// it, in text mode when `text`; a failed write removes what it made. errno
+// is EEXIST when something already has the name.
+static bool writeNew(const std::wstring& path, const std::string& content, bool text,
+                     std::string& reason) {
+    const int fd =
+        _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | (text ? _O_TEXT : _O_BINARY),
+               _S_IREAD | _S_IWRITE);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    const bool written = _write(fd, content.data(), static_cast<unsigned>(content.size())) ==
+                         static_cast<int>(content.size());
+    const int saved = errno;
+    if (_close(fd) != 0 || !written) {
+        reason = std::strerror(written ? errno : saved);
+        _wremove(path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool saveFile(const std::string& path, const std::string& content, bool text, std::string& reason) {
+    const std::wstring wide = widePath(path);
+    if (writeNew(wide, content, text, reason)) {
+        return true;
+    }
+    if (errno != EEXIST) {
+        return false;
+    }
+    // Something has the name: the new content is made whole beside it first.
+    const std::wstring fresh = wide + L".new";
+    DeleteFileW(fresh.c_str());
+    if (!writeNew(fresh, content, text, reason)) {
+        return false;
+    }
+    if (!MoveFileExW(fresh.c_str(), wide.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        reason = failureReason(GetLastError());
+        DeleteFileW(fresh.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The working folder's script, held open without write sharing while this
+// run prepares its set; INVALID_HANDLE_VALUE when it holds none.
+static HANDLE scripthandle = INVALID_HANDLE_VALUE;
+
+bool holdScript(const std::string& content, std::ostream& out, const char* notice,
+                std::string& reason) {
+    // Another run's handle refuses this one its write access; the command
+    // interpreter reads the script with write sharing, so it can run it.
+    bool told = false;
+    HANDLE script = INVALID_HANDLE_VALUE;
+    for (;;) {
+        script = CreateFileW(L"tempbatch.bat", GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
+                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (script != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION) {
+            break;
+        }
+        if (!told) {
+            out << notice << std::endl;
+            told = true;
+        }
+        Sleep(50);
+    }
+    if (script == INVALID_HANDLE_VALUE) {
+        reason = failureReason(GetLastError());
+        return false;
+    }
+    const bool made = GetLastError() != ERROR_ALREADY_EXISTS;
+    // Text mode: a carriage return before every line feed.
+    std::string stored;
+    for (const char c : content) {
+        if (c == '\n') {
+            stored += '\r';
+        }
+        stored += c;
+    }
+    DWORD wrote = 0;
+    const bool written =
+        SetEndOfFile(script) &&
+        WriteFile(script, stored.data(), static_cast<DWORD>(stored.size()), &wrote, nullptr) &&
+        wrote == stored.size();
+    if (!written) {
+        reason = failureReason(GetLastError());
+        if (made) {
+            FILE_DISPOSITION_INFO remove = {TRUE};
+            SetFileInformationByHandle(script, FileDispositionInfo, &remove, sizeof remove);
+        }
+        CloseHandle(script);
+        return false;
+    }
+    scripthandle = script;
+    return true;
+}
+
+void releaseScript() {
+    if (scripthandle != INVALID_HANDLE_VALUE) {
+        CloseHandle(scripthandle);
+        scripthandle = INVALID_HANDLE_VALUE;
+    }
 }
