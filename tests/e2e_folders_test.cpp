@@ -31,25 +31,6 @@ const std::string kFirstPrompt =
 // A machine with a working folder on drive c:, as a user has it.
 class Folders : public FreshMachineTest {
 protected:
-    void SetUp() override {
-        FreshMachineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        fs::create_directory(work());
-    }
-    std::string work() const {
-        return drive() + "/work";
-    }
-    // Runs the program in the working folder; the Windows console's line
-    // ends become line feeds.
-    ProgramRun run(const std::string& input, int seconds = 60) const {
-        ProgramRun result = runProgram(input, folder(), work(), seconds);
-        EXPECT_EQ(result.stopped, "");
-        result.out = withLineFeeds(result.out);
-        result.err = withLineFeeds(result.err);
-        return result;
-    }
     // A theme folder holding the images named in `images`, each with its own text.
     static void makeTheme(const std::string& path, const std::set<std::string>& images) {
         fs::create_directories(path);

@@ -367,6 +367,21 @@ void FreshMachineTest::SetUp() {
     }
     machine_ = owner_.empty() ? freshMachine(folder()) : ownedMachine(folder(), owner_, uid_, gid_);
     ASSERT_EQ(machine_.problem, "");
+    fs::create_directory(work());
+}
+
+ProgramRun FreshMachineTest::run(const std::string& input, int seconds, const std::string& locale,
+                                 const std::vector<std::string>& launcher) const {
+    ProgramRun result = runProgram(input, folder(), work(), seconds, locale, launcher);
+    EXPECT_EQ(result.stopped, "");
+    if (underWine()) {
+        for (std::string* text : {&result.out, &result.err}) {
+            EXPECT_NE(lineEnds(*text), "LF") << *text;
+            EXPECT_NE(lineEnds(*text), "mixed") << *text;
+            *text = withLineFeeds(*text);
+        }
+    }
+    return result;
 }
 
 void FreshMachineTest::TearDown() {

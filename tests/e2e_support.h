@@ -81,6 +81,17 @@ protected:
     const std::string& drive() const {
         return machine_.drive;
     }
+    // The working folder on drive c: that SetUp makes and the runs start in.
+    std::string work() const {
+        return drive() + "/work";
+    }
+    // Runs the program in work() as runProgram does, and expects it to end by
+    // itself. The Windows console's lines end in a carriage return and a line
+    // feed (which is checked); they come back with line feeds alone, as the
+    // expectations are written.
+    ProgramRun run(const std::string& input, int seconds = 60,
+                   const std::string& locale = kTestLocale,
+                   const std::vector<std::string>& launcher = {}) const;
     // Under Wine the prefix that holds drive c:; empty natively.
     const std::string& wineprefix() const {
         return machine_.wineprefix;

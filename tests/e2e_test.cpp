@@ -87,20 +87,6 @@ std::string storedPage(const std::string& linkset, int card, char side, const st
     return inTextMode(expectedPage(linkset, card, side, text));
 }
 
-// How the line feeds of `text` end its lines: "CR LF" when a carriage return
-// stands before every one, "LF" when none has one, "mixed" otherwise.
-std::string lineEnds(const std::string& text) {
-    std::size_t withreturn = 0;
-    std::size_t all = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++all;
-            withreturn += i > 0 && text[i - 1] == '\r' ? 1 : 0;
-        }
-    }
-    return withreturn == all ? (all > 0 ? "CR LF" : "none") : withreturn == 0 ? "LF" : "mixed";
-}
-
 // Where two long texts first differ, for a message that does not print them
 // whole; empty when they are the same.
 std::string firstDifference(const std::string& actual, const std::string& expected) {
@@ -121,14 +107,7 @@ class EndToEnd : public FreshMachineTest {
 protected:
     void SetUp() override {
         FreshMachineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        fs::create_directory(work());
         fresh_ = entriesOf(drive());
-    }
-    std::string work() const {
-        return drive() + "/work";
     }
     // What the runs of this test added to the top of drive c:.
     std::set<std::string> addedToDrive() const {
@@ -149,22 +128,6 @@ protected:
         std::string path = drive() + named.substr(2);
         std::replace(path.begin(), path.end(), '\\', '/');
         return path;
-    }
-    // Runs the program, through `launcher` when one is given.
-    ProgramRun run(const std::string& input, int seconds = 60,
-                   const std::vector<std::string>& launcher = {}) {
-        ProgramRun result = runProgram(input, folder(), work(), seconds, kTestLocale, launcher);
-        EXPECT_EQ(result.stopped, "");
-        // The Windows console's lines end in a carriage return and a line
-        // feed; the expectations below are written with line feeds alone.
-        if (underWine()) {
-            for (std::string* text : {&result.out, &result.err}) {
-                EXPECT_NE(lineEnds(*text), "LF") << *text;
-                EXPECT_NE(lineEnds(*text), "mixed") << *text;
-                *text = withLineFeeds(*text);
-            }
-        }
-        return result;
     }
     // Makes a theme folder holding the thirteen images, each with its own text.
     void makeThemeFolder(const std::string& path) {
@@ -690,7 +653,7 @@ protected:
     }
     // Runs the program as that user, as EndToEnd::run runs it.
     ProgramRun runAsBoundUser(const std::string& input) {
-        return run(input, 60, command_);
+        return run(input, 60, kTestLocale, command_);
     }
 
 private:

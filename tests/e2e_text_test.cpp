@@ -115,42 +115,19 @@ std::vector<std::string> linksOf(const std::string& page) {
     return links;
 }
 
-// A relative link as the file name a browser looks for: each %XX as its byte.
-std::string fileNameOfLink(const std::string& link) {
-    std::string name;
-    for (std::size_t i = 0; i < link.size(); ++i) {
-        if (link[i] == '%' && i + 2 < link.size()) {
-            name += static_cast<char>(std::stoi(link.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            name += link[i];
-        }
-    }
-    return name;
-}
-
 // The card text of `page`: what stands between the flip link and its end.
 std::string textOf(const std::string& page) {
     const std::size_t start = page.find("\">", page.find("<p><a href=\"")) + 2;
     return page.substr(start, page.find("</a></p>", start) - start);
 }
 
-class TextEndToEnd : public TempFolderTest, public ::testing::WithParamInterface<TextCase> {
+class TextEndToEnd : public FreshMachineTest, public ::testing::WithParamInterface<TextCase> {
 protected:
     void SetUp() override {
-        TempFolderTest::SetUp();
-        const std::string missing = programMissing();
-        if (!missing.empty()) {
-            GTEST_SKIP() << missing;
+        FreshMachineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
         }
-        const std::string notforit = notForThisProgram();
-        if (!notforit.empty()) {
-            GTEST_SKIP() << notforit;
-        }
-        const TestMachine machine = freshMachine(folder());
-        ASSERT_EQ(machine.problem, "");
-        drive_ = machine.drive;
-        fs::create_directory(drive_ + "/work");
         // Without the locale Wine would quietly fall back to code page 437
         // and ASCII file names, and the case would fail for another reason.
         if (underWine()) {
@@ -161,7 +138,6 @@ protected:
             freelocale(available);
         }
     }
-    std::string drive_;  // the host folder that is drive c:
 };
 
 TEST_P(TextEndToEnd, TheSetFolderPagesAndLinksCarryTheNameMeant) {
@@ -172,10 +148,9 @@ TEST_P(TextEndToEnd, TheSetFolderPagesAndLinksCarryTheNameMeant) {
             answers += c.cardtext + " " + std::to_string(card) + side + "\n";
         }
     }
-    const ProgramRun run = runProgram(answers, folder(), drive_ + "/work", 60, GetParam().locale);
-    ASSERT_EQ(run.stopped, "");
-    EXPECT_EQ(run.status, 0) << run.err;
-    const std::string out = withLineFeeds(run.out);
+    const ProgramRun result = run(answers, 60, GetParam().locale);
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::string& out = result.out;
 
     // Refused before anything was made: one line says why, the question
     // comes again, and only the accepted name's folder exists.
@@ -184,16 +159,16 @@ TEST_P(TextEndToEnd, TheSetFolderPagesAndLinksCarryTheNameMeant) {
     } else {
         EXPECT_EQ(occurrences(out, c.refusal), 1u) << out;
     }
-    EXPECT_EQ(entriesOf(drive_ + "/" + c.output), std::set<std::string>{c.folder});
+    EXPECT_EQ(entriesOf(drive() + "/" + c.output), std::set<std::string>{c.folder});
 
     // The script names the folder in the interpreter's code page (natively
     // the interpreter built into the program reads the UTF-8 as typed).
     const std::string scriptname = underWine() ? c.scriptname : c.folder;
-    const std::string script = readFile(drive_ + "/work/tempbatch.bat");
+    const std::string script = readFile(work() + "/tempbatch.bat");
     EXPECT_NE(script.find("MKDIR \"c:\\" + c.output + "\\" + scriptname + "\""), std::string::npos)
         << script;
 
-    const std::string set = drive_ + "/" + c.output + "/" + c.folder;
+    const std::string set = drive() + "/" + c.output + "/" + c.folder;
     std::set<std::string> pages;
     for (int card = 1; card <= kCards; ++card) {
         for (const char side : {'a', 'b'}) {
@@ -216,7 +191,7 @@ TEST_P(TextEndToEnd, TheSetFolderPagesAndLinksCarryTheNameMeant) {
         const int targets[] = {card, card - 1, card + 1};
         const char* const sides[] = {side == "sidea" ? "sideb" : "sidea", "sidea", "sidea"};
         for (int i = 0; i < 3; ++i) {
-            const std::string target = fileNameOfLink(links[i]);
+            const std::string target = percentDecoded(links[i]);
             EXPECT_EQ(target, c.folder + std::to_string(targets[i]) + sides[i] + ".html");
             EXPECT_EQ(fs::exists(set + "/" + target), targets[i] >= 1 && targets[i] <= kCards)
                 << links[i];

@@ -16,14 +16,12 @@ class NativeOnlyThemeCopy : public FreshMachineTest {};
 
 TEST_F(NativeOnlyThemeCopy, ALinkInTheThemeFolderIsSkippedAndNamed) {
     const std::string theme = drive() + "/flashcardfiles";
-    fs::create_directories(drive() + "/work");
     fs::create_directories(theme);
     writeFile(drive() + "/private.txt", "someone's private file");
     writeFile(theme + "/flashcar.jpg", "the user's image");
     fs::create_symlink(drive() + "/private.txt", theme + "/secret.jpg");
 
-    const ProgramRun result = runProgram("bio\n1\na1\nb1\n", folder(), drive() + "/work");
-    EXPECT_EQ(result.stopped, "");
+    const ProgramRun result = run("bio\n1\na1\nb1\n");
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
     EXPECT_NE(result.out.find("\nc:\\flashcardfiles\\flashcar.jpg\n"

@@ -52,6 +52,31 @@ std::string withLineFeeds(const std::string& text) {
     return plain;
 }
 
+std::string lineEnds(const std::string& text) {
+    std::size_t withreturn = 0;
+    std::size_t all = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++all;
+            withreturn += i > 0 && text[i - 1] == '\r' ? 1 : 0;
+        }
+    }
+    return withreturn == all ? (all > 0 ? "CR LF" : "none") : withreturn == 0 ? "LF" : "mixed";
+}
+
+std::string percentDecoded(const std::string& link) {
+    std::string name;
+    for (std::size_t i = 0; i < link.size(); ++i) {
+        if (link[i] == '%' && i + 2 < link.size()) {
+            name += static_cast<char>(std::stoi(link.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            name += link[i];
+        }
+    }
+    return name;
+}
+
 void appendUtf8(std::string& text, char32_t codepoint) {
     if (codepoint < 0x80) {
         text += static_cast<char>(codepoint);

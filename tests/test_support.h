@@ -34,6 +34,14 @@ std::string withCarriageReturns(const std::string& text);
 // a text written by a Windows program in text mode reads on POSIX.
 std::string withLineFeeds(const std::string& text);
 
+// How the line feeds of `text` end its lines: "CR LF" when a carriage return
+// stands before every one, "LF" when none has one, "mixed" otherwise, and
+// "none" when it has no line feed.
+std::string lineEnds(const std::string& text);
+
+// A relative link as the file name a browser looks for: each %XX as its byte.
+std::string percentDecoded(const std::string& link);
+
 // Appends the character `codepoint` to `text` in UTF-8.
 void appendUtf8(std::string& text, char32_t codepoint);
 

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "test_support.h"
+
 namespace {
 
 TEST(EncodeLink, EscapesWhatABrowserWouldMisread) {
@@ -30,20 +32,6 @@ TEST(EncodeLink, EscapesWhatABrowserWouldMisread) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(encodeLink(c.name), c.link);
     }
-}
-
-// Undoes every %XX escape of a link.
-std::string percentDecoded(const std::string& link) {
-    std::string name;
-    for (std::size_t i = 0; i < link.size(); ++i) {
-        if (link[i] == '%' && i + 2 < link.size()) {
-            name += static_cast<char>(std::stoi(link.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            name += link[i];
-        }
-    }
-    return name;
 }
 
 TEST(EncodeLink, EveryByteLeadsBackToTheSameName) {
