@@ -25,8 +25,8 @@ static const char kSecondNamePrompt[] =
     "options and info";
 
 // Asks for the name of the set until it is one a folder can have and its
-// pages fit in the output folder. The exact
-// word "more" opens the menu, once; after it the question is asked again.
+// pages fit in the output folder. The exact word "more" opens the menu,
+// once; after it the question is asked again.
 static void askSetName(RunState& state, std::istream& in, std::ostream& out) {
     const char* prompt = kFirstNamePrompt;
     bool menuoffered = true;
