@@ -107,10 +107,12 @@ static void checkDefaultFolders() {
 static bool tellsOfLoss(const std::string& errors) {
     std::istringstream lines(errors);
     for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("Could not save the page ", 0) == 0 ||
-            (line.rfind("The set folder ", 0) == 0 &&
-             endsWith(line, " could not be made, so no card could be saved there."))) {
-            return true;
+        for (const char* told : {"Could not save the page ", "The set folder ",
+                                 "No file can be made in the set folder ",
+                                 "Could not write tempbatch.bat in the working folder: "}) {
+            if (line.rfind(told, 0) == 0) {
+                return true;
+            }
         }
     }
     return false;

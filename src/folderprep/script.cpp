@@ -195,6 +195,12 @@ bool prepareSetFolder(RunState& state, std::istream& in, std::ostream& out, std:
                       std::string& reason) {
     out << "xcopy " << state.inputdrive << " " << state.drive << state.nameofset << "\n";
     const std::string folder = setFolder(state.drive, state.nameofset);
+    // A NUL ends a path where the file system reads it: the folder made and
+    // the pages' folder would not be the one typed.
+    if (folder.find('\0') != std::string::npos) {
+        reason = "The set folder could not be made: the output folder holds a NUL character.";
+        return false;
+    }
     if (!folderPathUsable(folder, reason)) {
         reason = "The set folder " + folder + " could not be made: " + reason + ".";
         return false;
