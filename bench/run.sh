@@ -10,13 +10,15 @@
 # were, and a rerun of the same set over its own pages, which replaces each
 # page by writing it beside the old one and renaming it.
 #
-# Usage: bench/run.sh QUORVANE BUILD_TYPE
+# Usage: bench/run.sh QUORVANE BUILD_TYPE [N]
 #   QUORVANE    the program to measure; BUILD_TYPE must be Release
+#   N           1000 or 10000: measure that number of cards alone (to measure
+#               one size again when the machine is calmer)
 # The CMake target `bench` runs it with the program it just built.
 set -euo pipefail
 
-if [ $# -ne 2 ]; then
-    echo "usage: $0 QUORVANE BUILD_TYPE" >&2
+if [ $# -lt 2 ] || [ $# -gt 3 ] || { [ $# -eq 3 ] && [ "$3" != 1000 ] && [ "$3" != 10000 ]; }; then
+    echo "usage: $0 QUORVANE BUILD_TYPE [1000|10000]" >&2
     exit 2
 fi
 exe=$(realpath "$1")
@@ -36,6 +38,9 @@ for tool in hyperfine jq /usr/bin/time "${CC:-cc}"; do
 done
 
 sizes=(1000 10000)
+if [ $# -eq 3 ]; then
+    sizes=("$3")
+fi
 # Runs of each program, taken in short rounds that alternate the two, and
 # which of them goes first, so that a change in the machine's load while the
 # benchmark runs falls on both alike.
@@ -198,7 +203,7 @@ goal() {
     fi
 }
 small=${sizes[0]}
-large=${sizes[1]}
+large=${sizes[-1]}
 rssdiff=$((rss[$large] - rss[$small]))
 
 echo
@@ -209,8 +214,12 @@ cat "$table"
 echo
 for case in new rerun; do
     goal "N=$large $case ratio ${ratio[$large-$case]} <= 1.10" "${ratio[$large-$case]} <= 1.10"
-    goal "N=$small $case ratio ${ratio[$small-$case]} <= 1.10 as well (cost linear in N)" \
-        "${ratio[$small-$case]} <= 1.10"
+    if [ "$small" != "$large" ]; then
+        goal "N=$small $case ratio ${ratio[$small-$case]} <= 1.10 as well (cost linear in N)" \
+            "${ratio[$small-$case]} <= 1.10"
+    fi
 done
-goal "peak RSS differs by ${rssdiff#-} KiB between the sizes (<= 256)" "${rssdiff#-} <= 256"
+if [ "$small" != "$large" ]; then
+    goal "peak RSS differs by ${rssdiff#-} KiB between the sizes (<= 256)" "${rssdiff#-} <= 256"
+fi
 goal "peak RSS ${rss[$large]} KiB < 8192 KiB" "${rss[$large]} < 8192"
