@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The one apt-get line that installs the Windows build's compiler and Wine.
-const char kWineInstall[] = "apt-get install -y wine wine64 g++-mingw-w64-x86-64";
+const char kWineInstall[] = "scripts/setup.sh tests";
 
 // Where this build keeps its Wine prefixes: one booted template, shared by
 // every run of the test binary, and a prefix of its own for each run.

@@ -275,7 +275,7 @@ function windowsMissing() {
     return `no Windows build (QUORVANE_WIN_EXE is ${winExe ?? 'unset'})`;
   }
   if (spawnSync('wine', ['--version']).status !== 0) {
-    return 'Wine is not installed (apt-get install -y wine wine64)';
+    return 'Wine is not installed (scripts/setup.sh tests)';
   }
   return false;
 }

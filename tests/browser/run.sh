@@ -6,10 +6,10 @@ cd "$(dirname "$0")"
 
 chromium=${CHROMIUM:-/usr/bin/chromium}
 missing=()
-command -v node >/dev/null || missing+=("node (apt-get install nodejs npm)")
-[[ -x $chromium ]] || missing+=("$chromium (apt-get install chromium)")
+command -v node >/dev/null || missing+=("node (scripts/setup.sh tests)")
+[[ -x $chromium ]] || missing+=("$chromium (scripts/setup.sh tests)")
 [[ -f node_modules/playwright-core/package.json ]] ||
-  missing+=("playwright-core (cd tests/browser && npm ci)")
+  missing+=("playwright-core (scripts/setup.sh tests)")
 if ((${#missing[@]} > 0)); then
   echo "SKIPPED: the browser tests need what is not installed:"
   printf '  %s\n' "${missing[@]}"
