@@ -47,9 +47,6 @@ if(QUORVANE_MINGW_CXX)
   add_dependencies(quorvane_e2e_tests quorvane_windows)
 endif()
 
-target_compile_definitions(quorvane_e2e_tests PRIVATE
-  QUORVANE_WINE_FOLDER="${QUORVANE_WINE_FOLDER}")
-
 if(DEFINED QUORVANE_WIN_EXE)
   # The same end-to-end cases once more, against quorvane.exe under Wine. Each
   # test makes its own prefix from one template that the first of them boots.

@@ -30,15 +30,12 @@ static const char kSecondNamePrompt[] =
 static void askSetName(RunState& state, std::istream& in, std::ostream& out) {
     const char* prompt = kFirstNamePrompt;
     bool menuoffered = true;
-    bool firstanswer = true;
+    // Only the run's first answer can start with a byte-order mark.
+    bool (*readanswer)(std::istream&, std::string&) = readFirstLineAnswer;
     for (;;) {
         out << prompt << std::endl;
-        if (firstanswer) {
-            readFirstLineAnswer(in, state.nameofset);
-            firstanswer = false;
-        } else {
-            readLineAnswer(in, state.nameofset);
-        }
+        readanswer(in, state.nameofset);
+        readanswer = readLineAnswer;
         if (menuoffered && state.nameofset == "more") {
             runMenu(state, in, out);
             clearScreen(out);
