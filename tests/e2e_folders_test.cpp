@@ -217,6 +217,29 @@ TEST_F(NativeOnlyFolders, ARerunThatCannotSaveAPageLeavesTheOldOne) {
     EXPECT_FALSE(fs::is_symlink(work() + "/tempbatch.bat"));
 }
 
+TEST_F(Folders, ALinkNamedLikeTheScriptOrAPageIsReplacedNotFollowed) {
+    ASSERT_EQ(run("bio\n1\nthe first text\nback\n").status, 0);
+    const std::string set = drive() + "/flashcard/bio";
+    writeFile(drive() + "/precious.txt", "not a script");
+    writeFile(drive() + "/precious.html", "not a page");
+    for (const auto& [name, target] :
+         {std::pair(work() + "/tempbatch.bat", drive() + "/precious.txt"),
+          std::pair(set + "/bio1sidea.html", drive() + "/precious.html")}) {
+        fs::remove(name);
+        fs::create_symlink(target, name);
+    }
+    const ProgramRun rerun = run("bio\n1\nnew front\nnew back\n");
+    EXPECT_EQ(rerun.status, 0) << rerun.err;
+    EXPECT_EQ(readFile(drive() + "/precious.txt"), "not a script");
+    EXPECT_EQ(readFile(drive() + "/precious.html"), "not a page");
+    EXPECT_FALSE(fs::is_symlink(work() + "/tempbatch.bat"));
+    EXPECT_NE(readFile(work() + "/tempbatch.bat").find("MKDIR "), std::string::npos);
+    EXPECT_FALSE(fs::is_symlink(set + "/bio1sidea.html"));
+    EXPECT_EQ(readFile(set + "/bio1sidea.html"), page("bio", 1, 'a', "new front"));
+    EXPECT_EQ(entriesOf(set).size(), 13u + 2);
+    EXPECT_EQ(entriesOf(work()), std::set<std::string>{"tempbatch.bat"});
+}
+
 TEST_F(NativeOnlyFolders, ANetworkOutputFolderOnPosixStopsBeforeTheFirstCard) {
     const ProgramRun result = run("more\n2\n\n\\\\server\\share\\\n4\nbio\n1\na1\nb1\n");
     EXPECT_EQ(result.status, 1);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -260,33 +261,56 @@ bool saveFile(const std::string& path, const std::string& content, bool text, st
     return true;
 }
 
-// The working folder's script, held open without write sharing while this
+// The working folder's script, held open without delete sharing while this
 // run prepares its set; INVALID_HANDLE_VALUE when it holds none.
 static HANDLE scripthandle = INVALID_HANDLE_VALUE;
 
-bool holdScript(const std::string& content, std::ostream& out, const char* notice,
-                std::string& reason) {
-    // Another run's handle refuses this one its write access; the command
-    // interpreter reads the script with write sharing, so it can run it.
-    bool told = false;
-    HANDLE script = INVALID_HANDLE_VALUE;
-    for (;;) {
-        script = CreateFileW(L"tempbatch.bat", GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
-                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (script != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION) {
-            break;
-        }
+static const wchar_t kScriptName[] = L"tempbatch.bat";
+
+// True when another run holds the working folder's script: its handle
+// shares no deletion, so an open for deletion is refused.
+static bool scriptHeldElsewhere() {
+    const HANDLE probe = CreateFileW(kScriptName, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (probe == INVALID_HANDLE_VALUE) {
+        return GetLastError() == ERROR_SHARING_VIOLATION;
+    }
+    CloseHandle(probe);
+    return false;
+}
+
+// Waits while another run holds the script, saying so once (`told`).
+static void waitWhileHeld(std::ostream& out, const char* notice, bool& told) {
+    while (scriptHeldElsewhere()) {
         if (!told) {
             out << notice << std::endl;
             told = true;
         }
         Sleep(50);
     }
+}
+
+// Closes `file`, removing it first.
+static void discardFile(HANDLE file) {
+    FILE_DISPOSITION_INFO remove = {TRUE};
+    SetFileInformationByHandle(file, FileDispositionInfo, &remove, sizeof remove);
+    CloseHandle(file);
+}
+
+// A new file under a name of this run's own, holding `content` whole in text
+// mode and kept open (its writing and deletion shared with no one);
+// INVALID_HANDLE_VALUE, with the system's reason, when it could not be made.
+static HANDLE writtenScript(const std::string& content, std::string& reason) {
+    const std::wstring name = L"tempbatch." + std::to_wstring(GetCurrentProcessId()) + L".new";
+    // What an interrupted run with the same number left goes; a link goes
+    // without its target.
+    DeleteFileW(name.c_str());
+    const HANDLE script = CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ,
+                                      nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (script == INVALID_HANDLE_VALUE) {
         reason = failureReason(GetLastError());
-        return false;
+        return script;
     }
-    const bool made = GetLastError() != ERROR_ALREADY_EXISTS;
     // Text mode: a carriage return before every line feed.
     std::string stored;
     for (const char c : content) {
@@ -296,18 +320,58 @@ bool holdScript(const std::string& content, std::ostream& out, const char* notic
         stored += c;
     }
     DWORD wrote = 0;
-    const bool written =
-        SetEndOfFile(script) &&
-        WriteFile(script, stored.data(), static_cast<DWORD>(stored.size()), &wrote, nullptr) &&
-        wrote == stored.size();
-    if (!written) {
+    if (!WriteFile(script, stored.data(), static_cast<DWORD>(stored.size()), &wrote, nullptr) ||
+        wrote != stored.size()) {
         reason = failureReason(GetLastError());
-        if (made) {
-            FILE_DISPOSITION_INFO remove = {TRUE};
-            SetFileInformationByHandle(script, FileDispositionInfo, &remove, sizeof remove);
-        }
-        CloseHandle(script);
+        discardFile(script);
+        return INVALID_HANDLE_VALUE;
+    }
+    return script;
+}
+
+// Gives the open file `script` the script's name, in place of whatever had
+// it (a link included, which is replaced, not followed).
+static bool takeScriptName(HANDLE script) {
+    // The structure ends in the name; a name without a folder keeps the
+    // file in its own folder.
+    std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + sizeof kScriptName);
+    FILE_RENAME_INFO* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    rename->ReplaceIfExists = TRUE;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = sizeof kScriptName - sizeof(wchar_t);
+    std::memcpy(rename->FileName, kScriptName, sizeof kScriptName);
+    return SetFileInformationByHandle(script, FileRenameInfo, rename,
+                                      static_cast<DWORD>(buffer.size())) != 0;
+}
+
+bool holdScript(const std::string& content, std::ostream& out, const char* notice,
+                std::string& reason) {
+    // The script is written whole under another name and only then takes
+    // its own, so a failed write leaves the old script as it was. The open
+    // handle is the hold: a file open without delete sharing cannot be
+    // replaced, and the command interpreter, which shares writing and
+    // deletion, can still read it.
+    bool told = false;
+    waitWhileHeld(out, notice, told);
+    const HANDLE script = writtenScript(content, reason);
+    if (script == INVALID_HANDLE_VALUE) {
         return false;
+    }
+    bool retried = false;
+    while (!takeScriptName(script)) {
+        const DWORD error = GetLastError();
+        if (scriptHeldElsewhere()) {
+            // Another run took the name first.
+            waitWhileHeld(out, notice, told);
+            retried = false;
+        } else if (!retried) {
+            // Its holder may have let go between the two calls.
+            retried = true;
+        } else {
+            reason = failureReason(error);
+            discardFile(script);
+            return false;
+        }
     }
     scripthandle = script;
     return true;
