@@ -45,9 +45,26 @@ protected:
     }
 };
 
-// What only the native program shows: a lock of its own, a file size limit
-// set on it, the meaning of a network path on POSIX.
+// What only the native program shows: the lock on its working folder, the
+// meaning of a network path on POSIX.
 class NativeOnlyFolders : public Folders {};
+
+// What only the Windows program shows: the script held by an open file.
+class WineOnlyFolders : public Folders {};
+
+// What a run says when another run in its working folder holds the script.
+const std::string kWaitingNotice =
+    "Another run in this folder is preparing its set; waiting for it to finish.\n";
+
+// How often `text` holds `part`.
+int occurrences(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos;
+         at = text.find(part, at + part.size())) {
+        ++count;
+    }
+    return count;
+}
 
 // The names of the thirteen theme images.
 std::set<std::string> themeImages() {
@@ -143,6 +160,9 @@ TEST_F(Folders, TwoRunsInOneWorkingFolderBothMakeTheirSets) {
         std::thread secondrun([&] { second = run("two\n1\nA2\nB2\n"); });
         first = run("one\n1\nA1\nB1\n");
         secondrun.join();
+        // Only a run that found the script held waits, and it says so once.
+        EXPECT_LE(occurrences(first.out, kWaitingNotice) + occurrences(second.out, kWaitingNotice),
+                  1);
         for (const auto& [result, name, own] :
              {std::tuple(&first, "one", "1"), std::tuple(&second, "two", "2")}) {
             EXPECT_EQ(result->status, 0) << result->err;
@@ -181,40 +201,84 @@ TEST_F(NativeOnlyFolders, ARunThatFindsTheScriptHeldSaysSoOnceAndWaits) {
     close(held);
     waiting.join();
     EXPECT_EQ(result.status, 0);
-    const std::string notice =
-        "Another run in this folder is preparing its set; waiting for it to finish.\n";
-    const std::size_t at = result.out.find(notice);
-    EXPECT_NE(at, std::string::npos) << result.out;
-    EXPECT_EQ(result.out.find(notice, at + 1), std::string::npos) << result.out;
+    EXPECT_EQ(occurrences(result.out, kWaitingNotice), 1) << result.out;
     EXPECT_EQ(entriesOf(drive() + "/flashcard/bio").size(), 13u + 2);
 }
 
-TEST_F(NativeOnlyFolders, ARerunThatCannotSaveAPageLeavesTheOldOne) {
-    ASSERT_EQ(run("bio\n1\nthe first text\nback\n").status, 0);
-    const std::string set = drive() + "/flashcard/bio";
-    const std::string before = readFile(set + "/bio1sidea.html");
-    // A link named like the script leads elsewhere; the script replaces it.
-    writeFile(drive() + "/precious.txt", "not a script");
-    fs::remove(work() + "/tempbatch.bat");
-    fs::create_symlink(drive() + "/precious.txt", work() + "/tempbatch.bat");
-    // Files of at most 4000 bytes, as on a nearly full disk (a write past
-    // the limit fails rather than ending the program): side A's longer page
-    // does not fit, side B's does.
-    RunLimits limits;
-    const ProgramRun rerun =
-        runCapped({"sh", "-c", "trap '' XFSZ && exec prlimit --fsize=4000 \"$0\"", QUORVANE_EXE},
-                  testEnvironment(folder()), work(),
-                  "bio\n1\n" + std::string(600, 'x') + "\nnew back\n", limits);
-    EXPECT_EQ(rerun.status, 1);
-    EXPECT_EQ(rerun.err,
-              "A subdirectory or file c:\\flashcard\\bio already exists.\nFile not "
-              "found - flashcardfiles\nCould not save the page " +
-                  set + "/bio1sidea.html: File too large\n");
-    EXPECT_EQ(readFile(set + "/bio1sidea.html"), before);
-    EXPECT_EQ(readFile(set + "/bio1sideb.html"), page("bio", 1, 'b', "new back"));
-    EXPECT_EQ(entriesOf(set).size(), 13u + 2);
-    EXPECT_EQ(readFile(drive() + "/precious.txt"), "not a script");
-    EXPECT_FALSE(fs::is_symlink(work() + "/tempbatch.bat"));
+// The Windows program holds the script by keeping it open without delete
+// sharing. Here the command interpreter holds it so: it opens it as the
+// input of a second interpreter, which says when it runs and loops until the
+// test lets go.
+TEST_F(WineOnlyFolders, ARunThatFindsTheScriptHeldSaysSoOnceAndWaits) {
+    writeFile(work() + "/tempbatch.bat", "the old script");
+    writeFile(work() + "/holder.bat",
+              "@echo held>held.txt\r\n"
+              "@for /l %%i in (1,1,100000000) do @if exist go.txt exit 0\r\n");
+    ProgramRun holder;
+    std::atomic<bool> holderended{false};
+    std::thread holding([&] {
+        holder = run("", 60, kTestLocale,
+                     {"sh", "-c", "exec wine cmd /c \"cmd /c holder.bat <tempbatch.bat\""});
+        holderended = true;
+    });
+    while (!fs::exists(work() + "/held.txt") && !holderended) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::atomic<bool> ended{false};
+    ProgramRun result;
+    std::thread waiting([&] {
+        result = run("bio\n1\na1\nb1\n");
+        ended = true;
+    });
+    // Long enough for Wine to start the program and reach the script.
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    EXPECT_FALSE(ended) << "the run did not wait for the script's holder";
+    EXPECT_EQ(readFile(work() + "/tempbatch.bat"), "the old script");
+    writeFile(work() + "/go.txt", "");
+    holding.join();
+    waiting.join();
+    EXPECT_EQ(holder.status, 0) << holder.out << holder.err;
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(occurrences(result.out, kWaitingNotice), 1) << result.out;
+    EXPECT_EQ(entriesOf(drive() + "/flashcard/bio").size(), 13u + 2);
+}
+
+// A rerun on a nearly full disk: files of at most `limit` bytes, where a
+// write past the limit fails rather than ending the program.
+TEST_F(Folders, ARerunThatCannotSaveLeavesTheOldFiles) {
+    struct Row {
+        int limit;
+        const char* lost;  // how the program tells of what it could not save
+        bool scriptsaved;
+    };
+    for (const Row& row :
+         {Row{4000, "Could not save the page ", true},
+          Row{100, "Could not write tempbatch.bat in the working folder: ", false}}) {
+        SCOPED_TRACE(row.limit);
+        ASSERT_EQ(run("bio\n1\nthe first text\nback\n").status, 0);
+        const std::string set = drive() + "/flashcard/bio";
+        const std::string before = readFile(set + "/bio1sidea.html");
+        const std::string beforeb = readFile(set + "/bio1sideb.html");
+        writeFile(work() + "/tempbatch.bat", "the old script");
+        // Wine's server, started here unless it runs, keeps its own limits.
+        const std::string limited =
+            "trap '' XFSZ && exec prlimit --fsize=" + std::to_string(row.limit) + " \"$@\"";
+        const std::vector<std::string> fulldisk = {
+            "sh", "-c", underWine() ? "wineserver -p1 && " + limited : limited, "sh"};
+        // Side A's longer page does not fit, side B's does.
+        const ProgramRun rerun =
+            run("bio\n1\n" + std::string(600, 'x') + "\nnew back\n", 60, kTestLocale, fulldisk);
+        EXPECT_EQ(rerun.status, 1);
+        EXPECT_NE(rerun.err.find(row.lost), std::string::npos) << rerun.err;
+        EXPECT_EQ(readFile(set + "/bio1sidea.html"), before);
+        EXPECT_EQ(readFile(set + "/bio1sideb.html"),
+                  row.scriptsaved ? page("bio", 1, 'b', "new back") : beforeb);
+        EXPECT_EQ(readFile(work() + "/tempbatch.bat") == "the old script", !row.scriptsaved);
+        EXPECT_EQ(rerun.out.find("Card Number") != std::string::npos, row.scriptsaved);
+        // Nothing half written is left beside the old files.
+        EXPECT_EQ(entriesOf(set).size(), 13u + 2);
+        EXPECT_EQ(entriesOf(work()), std::set<std::string>{"tempbatch.bat"});
+    }
 }
 
 TEST_F(Folders, ALinkNamedLikeTheScriptOrAPageIsReplacedNotFollowed) {

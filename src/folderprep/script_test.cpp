@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <set>
 #include <sstream>
 
 #include "folderprep/builtin_theme.h"
@@ -196,23 +197,43 @@ TEST_F(PrepareSetFolder, CopiesTheUsersThemeAndFillsInTheRest) {
               folderScript(stateWith("bio", kDrive, kTheme)));
 }
 
-TEST_F(PrepareSetFolder, AThemeImageThatCannotBeWrittenIsNotCounted) {
-    // Files may hold no byte, as on a full disk; a write past that fails.
+TEST_F(PrepareSetFolder, ThemeImagesThatCannotBeWrittenAreToldAndTheRestFilledIn) {
+    // Files of at most 1000 bytes, as on a nearly full disk (a write past
+    // that fails): the smaller images fit, the larger do not.
+    const std::size_t limit = 1000;
     rlimit saved;
     getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit none = saved;
-    none.rlim_cur = 0;
+    rlimit nearlyfull = saved;
+    nearlyfull.rlim_cur = limit;
     const auto handler = std::signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &none);
+    setrlimit(RLIMIT_FSIZE, &nearlyfull);
     int filled = -1;
     std::string reason;
     const bool all = fillMissingThemeFiles(folder() + "/", filled, reason);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, handler);
     EXPECT_FALSE(all);
-    EXPECT_EQ(filled, 0);
-    EXPECT_EQ(reason.rfind("Could not add the theme image " + folder() + "/", 0), 0u) << reason;
-    EXPECT_TRUE(fs::is_empty(folder()));
+    std::string told;
+    std::set<std::string> written;
+    for (const ThemeFile& file : builtinTheme) {
+        const std::string path = folder() + "/" + file.name;
+        if (file.size <= limit) {
+            // Compared whole, so that a failure names the image, not its bytes.
+            EXPECT_TRUE(readFile(path) ==
+                        std::string(reinterpret_cast<const char*>(file.data), file.size))
+                << file.name;
+            written.insert(file.name);
+        } else {
+            told += (told.empty() ? "" : "\n") + ("Could not add the theme image " + path) +
+                    ": File too large";
+        }
+    }
+    ASSERT_FALSE(written.empty());
+    ASSERT_NE(told, "");
+    EXPECT_EQ(filled, static_cast<int>(written.size()));
+    EXPECT_EQ(reason, told);
+    // An image that did not fit leaves nothing behind.
+    EXPECT_EQ(entriesOf(folder()), written);
 }
 
 TEST_F(PrepareSetFolder, WithoutAnyFoldersTheSetIsTheWorkingFolder) {

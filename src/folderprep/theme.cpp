@@ -7,6 +7,7 @@
 
 bool fillMissingThemeFiles(const std::string& drive, int& filled, std::string& reason) {
     filled = 0;
+    reason.clear();
     for (const ThemeFile& file : builtinTheme) {
         const std::string path = nativePath(drive + file.name);
         // The user's own image wins: only a missing file is filled in.
@@ -15,11 +16,14 @@ bool fillMissingThemeFiles(const std::string& drive, int& filled, std::string& r
             continue;
         }
         const std::string image(reinterpret_cast<const char*>(file.data), file.size);
-        if (!saveFile(path, image, false, reason)) {
-            reason = "Could not add the theme image " + path + ": " + reason;
-            return false;
+        std::string why;
+        // One image that does not fit (a larger one) keeps no other out.
+        if (!saveFile(path, image, false, why)) {
+            reason += (reason.empty() ? "" : "\n") + ("Could not add the theme image " + path) +
+                      ": " + why;
+            continue;
         }
         ++filled;
     }
-    return true;
+    return reason.empty();
 }

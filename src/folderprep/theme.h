@@ -5,6 +5,7 @@
 
 // Writes into the set folder `drive` (as typed, ending in a backslash) each
 // built-in theme file that is not there yet; a file already there is never
-// replaced. `filled` counts the files written. False, with one line saying
-// why, at the first file that could not be written.
+// replaced. `filled` counts the files written. False, with one line for
+// each file that could not be written, when any could not; every other file
+// is written all the same.
 bool fillMissingThemeFiles(const std::string& drive, int& filled, std::string& reason);
