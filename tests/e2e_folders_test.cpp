@@ -260,11 +260,13 @@ TEST_F(Folders, ARerunThatCannotSaveLeavesTheOldFiles) {
         const std::string before = readFile(set + "/bio1sidea.html");
         const std::string beforeb = readFile(set + "/bio1sideb.html");
         writeFile(work() + "/tempbatch.bat", "the old script");
-        // Wine's server, started here unless it runs, keeps its own limits.
+        // Wine's server keeps its own limits: one that runs is let end, and
+        // one is started here, before the limit, that stays for the run.
         const std::string limited =
             "trap '' XFSZ && exec prlimit --fsize=" + std::to_string(row.limit) + " \"$@\"";
         const std::vector<std::string> fulldisk = {
-            "sh", "-c", underWine() ? "wineserver -p1 && " + limited : limited, "sh"};
+            "sh", "-c", underWine() ? "wineserver -w; wineserver -p3 && " + limited : limited,
+            "sh"};
         // Side A's longer page does not fit, side B's does.
         const ProgramRun rerun =
             run("bio\n1\n" + std::string(600, 'x') + "\nnew back\n", 60, kTestLocale, fulldisk);
