@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <thread>
 #include <tuple>
@@ -28,6 +29,20 @@ const std::string kFirstPrompt =
     "\n\nWhat would you like to name the set of flash cards? Spaces not allowed.\n -Type "
     "\"more\" for help, options and info\n";
 
+// What a run says when another run in its working folder holds the script.
+const std::string kWaitingNotice =
+    "Another run in this folder is preparing its set; waiting for it to finish.\n";
+
+// How often `text` holds `part`.
+int occurrences(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos;
+         at = text.find(part, at + part.size())) {
+        ++count;
+    }
+    return count;
+}
+
 // A machine with a working folder on drive c:, as a user has it.
 class Folders : public FreshMachineTest {
 protected:
@@ -43,6 +58,24 @@ protected:
         const std::string plain = expectedPage(name, card, side, text);
         return underWine() ? withCarriageReturns(plain) : plain;
     }
+    // Starts a run of the set "bio" while the working folder's script is
+    // held, expects it still to wait `seconds` later, lets `release` end the
+    // hold, and expects the run to have said so once and made its set.
+    void expectARunToWaitFor(int seconds, const std::function<void()>& release) const {
+        std::atomic<bool> ended{false};
+        ProgramRun result;
+        std::thread waiting([&] {
+            result = run("bio\n1\na1\nb1\n");
+            ended = true;
+        });
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+        EXPECT_FALSE(ended) << "the run did not wait for the script's holder";
+        release();
+        waiting.join();
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(occurrences(result.out, kWaitingNotice), 1) << result.out;
+        EXPECT_EQ(entriesOf(drive() + "/flashcard/bio").size(), 13u + 2);
+    }
 };
 
 // What only the native program shows: the lock on its working folder, the
@@ -51,20 +84,6 @@ class NativeOnlyFolders : public Folders {};
 
 // What only the Windows program shows: the script held by an open file.
 class WineOnlyFolders : public Folders {};
-
-// What a run says when another run in its working folder holds the script.
-const std::string kWaitingNotice =
-    "Another run in this folder is preparing its set; waiting for it to finish.\n";
-
-// How often `text` holds `part`.
-int occurrences(const std::string& text, const std::string& part) {
-    int count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos;
-         at = text.find(part, at + part.size())) {
-        ++count;
-    }
-    return count;
-}
 
 // The names of the thirteen theme images.
 std::set<std::string> themeImages() {
@@ -189,20 +208,10 @@ TEST_F(NativeOnlyFolders, ARunThatFindsTheScriptHeldSaysSoOnceAndWaits) {
     const int held = open(work().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(held, 0);
     ASSERT_EQ(flock(held, LOCK_EX), 0);
-    std::atomic<bool> ended{false};
-    ProgramRun result;
-    std::thread waiting([&] {
-        result = run("bio\n1\na1\nb1\n");
-        ended = true;
+    expectARunToWaitFor(2, [&] {
+        EXPECT_FALSE(fs::exists(work() + "/tempbatch.bat"));
+        close(held);
     });
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    EXPECT_FALSE(ended) << "the run did not wait for the script's holder";
-    EXPECT_FALSE(fs::exists(work() + "/tempbatch.bat"));
-    close(held);
-    waiting.join();
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(occurrences(result.out, kWaitingNotice), 1) << result.out;
-    EXPECT_EQ(entriesOf(drive() + "/flashcard/bio").size(), 13u + 2);
 }
 
 // The Windows program holds the script by keeping it open without delete
@@ -224,23 +233,13 @@ TEST_F(WineOnlyFolders, ARunThatFindsTheScriptHeldSaysSoOnceAndWaits) {
     while (!fs::exists(work() + "/held.txt") && !holderended) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    std::atomic<bool> ended{false};
-    ProgramRun result;
-    std::thread waiting([&] {
-        result = run("bio\n1\na1\nb1\n");
-        ended = true;
-    });
     // Long enough for Wine to start the program and reach the script.
-    std::this_thread::sleep_for(std::chrono::seconds(4));
-    EXPECT_FALSE(ended) << "the run did not wait for the script's holder";
-    EXPECT_EQ(readFile(work() + "/tempbatch.bat"), "the old script");
-    writeFile(work() + "/go.txt", "");
-    holding.join();
-    waiting.join();
+    expectARunToWaitFor(4, [&] {
+        EXPECT_EQ(readFile(work() + "/tempbatch.bat"), "the old script");
+        writeFile(work() + "/go.txt", "");
+        holding.join();
+    });
     EXPECT_EQ(holder.status, 0) << holder.out << holder.err;
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(occurrences(result.out, kWaitingNotice), 1) << result.out;
-    EXPECT_EQ(entriesOf(drive() + "/flashcard/bio").size(), 13u + 2);
 }
 
 // A rerun on a nearly full disk: files of at most `limit` bytes, where a
