@@ -58,11 +58,13 @@ if(DEFINED QUORVANE_WIN_EXE)
       FIXTURES_REQUIRED quorvane_wine
       LABELS wine)
   add_test(NAME wine.prefixes.clear
-    COMMAND "${CMAKE_COMMAND}" -E rm -rf "${QUORVANE_WINE_FOLDER}")
+    COMMAND "${CMAKE_COMMAND}" "-DFOLDER=${QUORVANE_WINE_FOLDER}"
+            -P "${CMAKE_SOURCE_DIR}/cmake/RemoveWineFolder.cmake")
   set_tests_properties(wine.prefixes.clear PROPERTIES
     FIXTURES_SETUP quorvane_wine LABELS wine)
   add_test(NAME wine.prefixes.remove
-    COMMAND "${CMAKE_COMMAND}" -E rm -rf "${QUORVANE_WINE_FOLDER}")
+    COMMAND "${CMAKE_COMMAND}" "-DFOLDER=${QUORVANE_WINE_FOLDER}"
+            -P "${CMAKE_SOURCE_DIR}/cmake/RemoveWineFolder.cmake")
   set_tests_properties(wine.prefixes.remove PROPERTIES
     FIXTURES_CLEANUP quorvane_wine LABELS wine)
 else()
