@@ -321,6 +321,13 @@ describe('a set named café made by the Windows build under Wine, in Chromium', 
   after(async () => {
     await context?.close();
     if (home) {
+      // Debian's Wine names, in the prefix, the folder under TMPDIR where the
+      // prefix's Wine processes met; it goes with the prefix.
+      const named = path.join(home, 'prefix', 'wineserver');
+      const meeting = existsSync(named) ? readFileSync(named, 'utf8').trim() : '';
+      if (/^wine-[A-Za-z0-9]+$/.test(meeting)) {
+        rmSync(path.join(tmpdir(), meeting), { recursive: true, force: true });
+      }
       rmSync(home, { recursive: true, force: true });
     }
   });
