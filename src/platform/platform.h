@@ -85,8 +85,8 @@ bool saveFile(const std::string& path, const std::string& content, bool text, st
 // same folder holds it, shows `notice` on `out` once and waits; then saves
 // `content` as "tempbatch.bat" in text mode, as saveFile saves a file (a
 // failed write leaves the old script whole; a link there is replaced), and
-// keeps it until releaseScript. False, with the system's reason, when the script could
-// not be saved; nothing is held then.
+// keeps it until releaseScript. False, with the system's reason, when the
+// script could not be saved; nothing is held then.
 bool holdScript(const std::string& content, std::ostream& out, const char* notice,
                 std::string& reason);
 
