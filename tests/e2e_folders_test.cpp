@@ -315,18 +315,6 @@ TEST_F(NativeOnlyFolders, ANetworkOutputFolderOnPosixStopsBeforeTheFirstCard) {
     EXPECT_FALSE(fs::exists(work() + "/tempbatch.bat"));
 }
 
-TEST_F(Folders, AnOutputFolderHoldingANulStopsBeforeTheFirstCard) {
-    // The file system would read the folder only up to the NUL.
-    const ProgramRun result =
-        run(std::string("more\n2\n\nout") + '\0' + "x\\\n4\nbio\n1\na1\nb1\n");
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err,
-              "The set folder could not be made: the output folder holds a NUL character.\n");
-    EXPECT_EQ(result.out.find("Card Number"), std::string::npos) << result.out;
-    EXPECT_FALSE(fs::exists(work() + "/tempbatch.bat"));
-    EXPECT_FALSE(fs::exists(work() + "/out"));
-}
-
 TEST_F(Folders, OneMissingThemeImageIsFilledInAndCounted) {
     std::set<std::string> images = themeImages();
     images.erase("flashcaz.jpg");

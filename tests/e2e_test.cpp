@@ -266,12 +266,11 @@ TEST_F(EndToEnd, AnEmptyNameMakesTheSetInTheOutputFolderItself) {
 }
 
 TEST_F(EndToEnd, ANameWithAnUmlautIsOneFolderForTheScriptAndThePages) {
-    // Kuenste with its umlaut as typed on a console in code page 437. The
-    // native program keeps the bytes as they are; Windows reads them in the
-    // console's code page, and Wine names the folder in UTF-8 on the host.
-    const std::string typed = "K\x81nste";
-    const std::string folder = underWine() ? "K\xc3\xbcnste" : typed;
-    const ProgramRun result = run(typed + "\n1\na1\nb1\n");
+    // Kuenste with its umlaut from an "ANSI" answer file (Windows-1252, which
+    // both programs read where the file is not UTF-8): one folder, named in
+    // UTF-8 on the host, and its pages.
+    const std::string folder = "K\xc3\xbcnste";
+    const ProgramRun result = run("K\xfcnste\n1\na1\nb1\n");
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(entriesOf(drive() + "/flashcard"), std::set<std::string>{folder});
     const std::set<std::string> set = entriesOf(drive() + "/flashcard/" + folder);
@@ -306,14 +305,6 @@ TEST_F(EndToEnd, AnOutputFolderThatCannotBeMadeStopsBeforeTheFirstCard) {
                               " could not be made, so no card could be saved there.\n"),
               std::string::npos)
         << result.err;
-}
-
-TEST_F(EndToEnd, WordsAfterTheCountAreLeftOut) {
-    const ProgramRun result = run("bio\n2 cards please\n" + cardAnswers(2));
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, kNoThemeErr);
-    EXPECT_EQ(entriesOf(drive() + "/flashcard/bio").size(), 13u + 4);
-    expectPages(drive() + "/flashcard/bio", "bio", "bio", 2);
 }
 
 TEST_F(EndToEnd, AnAnswerFileSavedOnWindowsReadsTheSame) {
@@ -443,23 +434,56 @@ TEST_F(EndToEnd, MenuOptionsReachTheScriptAndThePages) {
     expectPages(set, "bio", "bio", 1);
 }
 
-TEST_F(EndToEnd, EndOfInputInTheMenuEndsTheRun) {
+TEST_F(EndToEnd, AnswersThatGiveNoSetNameOrCountMakeNothing) {
+    const std::string noname = "Input ended before the set name was typed; nothing was made.\n";
+    const std::string nocount =
+        "Input ended before the number of cards was typed; nothing was made.\n";
+    const auto notacount = [](const std::string& answer) {
+        return "The answer \"" + answer +
+               "\" is not a number of cards (a whole number from 1 up); nothing was made.\n";
+    };
     const struct {
         const char* what;
         std::string typed;
-        std::string setfile;  // a theme file that must exist afterwards, relative to home
+        std::string told;
     } cases[] = {
-        {"at the choice", "more\n", "flashcard/spacer00.gif"},
-        {"inside the options", "more\n2\n", "work/spacer00.gif"},
-        {"after help", "more\n1\n", "flashcard/spacer00.gif"},
+        {"no answer at all", "", noname},
+        {"the menu's choice", "more\n", noname},
+        {"inside the options", "more\n2\n", noname},
+        {"after help", "more\n1\n", noname},
+        {"the count", "bio\n", nocount},
+        {"the count after blank lines", "bio\n\n  \n", nocount},
+        {"a word", "bio\nten\n" + cardAnswers(2), notacount("ten")},
+        {"letters", "bio\nabc\n", notacount("abc")},
+        {"hexadecimal", "bio\n0x10\n", notacount("0x10")},
+        {"words after the number", "bio\n2 cards please\n", notacount("2 cards please")},
+        {"an Arabic-Indic digit", "bio\n\xd9\xa3\n", notacount("\xd9\xa3")},
+        {"just past 32 bits", "bio\n2147483648\n", notacount("2147483648")},
+        {"eleven digits", "bio\n99999999999\n", notacount("99999999999")},
+        {"text after a blank line", "bio\n\nten\n3\n", notacount("ten")},
+        {"from a file saved on Windows", "bio\r\nten\r\n", notacount("ten")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const ProgramRun result = run(c.typed);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, c.told);
+        EXPECT_EQ(result.out.find("Card Number"), std::string::npos) << result.out;
+        EXPECT_EQ(addedToDrive(), std::set<std::string>{});
+        EXPECT_FALSE(fs::exists(work() + "/tempbatch.bat"));
+    }
+}
+
+// A count of 0 or less typed as a number makes an empty set, as before.
+TEST_F(EndToEnd, ACountBelowOneMakesTheSetFolderAlone) {
+    for (const std::string count : {"0", "-3", " +0 "}) {
+        SCOPED_TRACE(count);
+        fs::remove_all(drive() + "/flashcard");
+        const ProgramRun result = run("bio\n" + count + "\na1\nb1\n");
         EXPECT_EQ(result.status, 0);
-        EXPECT_EQ(result.out.find("Card Number"), std::string::npos);
-        EXPECT_TRUE(fs::exists(drive() + "/" + c.setfile));
-        EXPECT_NE(result.out.find(kSecondPrompt + kCountPrompt), std::string::npos) << result.out;
+        EXPECT_EQ(result.err, kNoThemeErr);
+        EXPECT_EQ(result.out.find("Card Number"), std::string::npos) << result.out;
+        EXPECT_EQ(entriesOf(drive() + "/flashcard/bio").size(), 13u);
     }
 }
 
@@ -492,8 +516,6 @@ TEST_F(EndToEnd, InputEndingAtEachPromptKeepsWhatWasTyped) {
         std::string told;       // what the error output says after the theme's message
         std::vector<Page> pages;
     } cases[] = {
-        {"at the set name", "", kFilled, "", {}},
-        {"at the count", "bio\n", kFilled, "", {}},
         {"at card 1, side A",
          "bio\n2\n",
          sidePrompt(1, 'a'),
@@ -533,8 +555,7 @@ TEST_F(EndToEnd, InputEndingAtEachPromptKeepsWhatWasTyped) {
         EXPECT_EQ(result.err, kNoThemeErr + c.told);
         ASSERT_GE(result.out.size(), c.lastshown.size());
         EXPECT_EQ(result.out.substr(result.out.size() - c.lastshown.size()), c.lastshown);
-        // With no name typed the set is the output folder itself.
-        const std::string set = drive() + (c.typed.empty() ? "/flashcard" : "/flashcard/bio");
+        const std::string set = drive() + "/flashcard/bio";
         EXPECT_EQ(entriesOf(set).size(), 13 + c.pages.size());
         for (const Page& page : c.pages) {
             EXPECT_EQ(
@@ -576,28 +597,23 @@ TEST_F(EndToEnd, AnAnswerOfTenMebibytesArrivesWhole) {
     EXPECT_EQ(firstDifference(result.out.substr(result.out.size() - echo.size()), echo), "");
 }
 
-TEST_F(EndToEnd, NulBytesAndBrokenUtf8ReachThePagesAsTyped) {
-    // The native page writes well-formed UTF-8 beyond ASCII as character
-    // references and keeps every other byte. Windows reads an answer that is
-    // not well-formed UTF-8 in the console's code page (437 in the tests'
-    // locale), so every byte of it beyond ASCII is a character there.
+TEST_F(EndToEnd, AnswersThatAreNotUtf8AreReadInWindows1252AllOfThem) {
+    // One byte that is not UTF-8 decides for the whole file: every answer,
+    // the well-formed ones too, is read in Windows-1252 (the ANSI code page
+    // of the tests' locale under Wine), and the page holds each character
+    // as a reference.
     const struct {
         const char* what;
         std::string typed;
-        std::string native;   // what the native page holds
-        std::string windows;  // what the Windows page holds
+        std::string page;  // what the page holds
     } cases[] = {
-        {"NUL bytes", std::string("a\0b\0", 4), std::string("a\0b\0", 4), std::string("a\0b\0", 4)},
-        {"bytes that are never UTF-8", "\xff\xfe", "\xff\xfe", "&#160;&#9632;"},
-        {"a sequence cut short", "x\xc3", "x\xc3", "x&#9500;"},
-        {"an overlong slash", "\xc0\xaf \xe0\x80\xaf", "\xc0\xaf \xe0\x80\xaf",
-         "&#9492;&#187; &#945;&#199;&#187;"},
-        {"a surrogate", "\xed\xa0\x80", "\xed\xa0\x80", "&#966;&#225;&#199;"},
-        {"beyond U+10FFFF", "\xf4\x90\x80\x80", "\xf4\x90\x80\x80", "&#8992;&#201;&#199;&#199;"},
-        {"an emoji", "\xf0\x9f\x98\x80", "&#128512;", "&#128512;"},
-        {"well-formed among broken", std::string("caf\xc3\xa9\0\xc3\xa9\xc3", 9),
-         std::string("caf&#233;\0&#233;\xc3", 17),
-         std::string("caf&#9500;&#8976;\0&#9500;&#8976;&#9500;", 39)},
+        {"bytes that are never UTF-8", "\xff\xfe", "&#255;&#254;"},
+        {"a sequence cut short", "x\xc3", "x&#195;"},
+        {"an overlong slash", "\xc0\xaf \xe0\x80\xaf", "&#192;&#175; &#224;&#8364;&#175;"},
+        {"a surrogate", "\xed\xa0\x80", "&#237;&#160;&#8364;"},
+        {"beyond U+10FFFF", "\xf4\x90\x80\x80", "&#244;&#144;&#8364;&#8364;"},
+        {"an emoji's UTF-8", "\xf0\x9f\x98\x80", "&#240;&#376;&#732;&#8364;"},
+        {"well-formed among broken", "caf\xc3\xa9 \xc3", "caf&#195;&#169; &#195;"},
     };
     std::string typed = "bytes\n" + std::to_string(std::size(cases)) + "\n";
     for (const auto& c : cases) {
@@ -611,16 +627,45 @@ TEST_F(EndToEnd, NulBytesAndBrokenUtf8ReachThePagesAsTyped) {
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].what);
         const int card = static_cast<int>(i) + 1;
-        const std::string text = underWine() ? cases[i].windows : cases[i].native;
         const std::string n = std::to_string(card);
         EXPECT_EQ(readFile(set + "/bytes" + n + "sidea.html"),
-                  storedPage("bytes", card, 'a', text));
+                  storedPage("bytes", card, 'a', cases[i].page));
         EXPECT_EQ(readFile(set + "/bytes" + n + "sideb.html"),
-                  storedPage("bytes", card, 'b', text + "B"));
-        // The console echoes side B byte for byte.
-        EXPECT_NE(result.out.find(sidePrompt(card, 'b') + cases[i].typed + "B" +
-                                  std::to_string(card + 1) + "\n"),
-                  std::string::npos);
+                  storedPage("bytes", card, 'b', cases[i].page + "B"));
+    }
+}
+
+TEST_F(EndToEnd, AnswersThatCannotBeReadMakeNothing) {
+    const std::string utf16mark = "\xff\xfe";
+    const struct {
+        const char* what;
+        std::string typed;
+        std::string told;
+    } cases[] = {
+        {"a NUL in a card", std::string("bio\n1\na\0b\nb\n", 13),
+         "Line 3 of the answers holds a NUL character. Nothing was made.\n"},
+        {"a NUL in the menu's output folder",
+         std::string("more\n2\n\nout") + '\0' + "x\\\n4\nbio\n1\na1\nb1\n",
+         "Line 4 of the answers holds a NUL character. Nothing was made.\n"},
+        {"marked UTF-8 that is not",
+         "\xef\xbb\xbf"
+         "bio\n1\nth\xe9\nb\n",
+         "Line 3 of the answers is not UTF-8 as their byte-order mark says. Nothing was made.\n"},
+        {"marked UTF-16 of odd length",
+         utf16mark + std::string("b\0i\0o\0\n\0"
+                                 "1",
+                                 9),
+         "Line 2 of the answers is not UTF-16 LE as their byte-order mark says: it ends in half "
+         "a character. Nothing was made.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ProgramRun result = run(c.typed);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, c.told);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(addedToDrive(), std::set<std::string>{});
+        EXPECT_FALSE(fs::exists(work() + "/tempbatch.bat"));
     }
 }
 

@@ -51,7 +51,7 @@ protected:
         state.nameofset = name;
         state.drive = "c:\\sets\\";
         state.inputdrive = "c:\\theme";
-        writeFile(folder() + "/tempbatch.bat", folderScript(state));
+        writeFile(folder() + "/tempbatch.bat", folderScript(state, setPlace(state)));
         std::istringstream in;
         std::ostringstream out;
         std::ostringstream err;

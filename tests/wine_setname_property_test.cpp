@@ -99,7 +99,7 @@ TEST_F(WineSetNameProperty, EveryAcceptedNameMakesExactlyItsFolder) {
         state.drive = "c:\\prop\\sets\\" + std::to_string(i) + "\\";
         state.inputdrive = "c:\\prop\\theme";
         writeFile(prop + "/names/s" + std::to_string(i) + ".bat",
-                  withCarriageReturns(folderScript(state)));
+                  withCarriageReturns(folderScript(state, setPlace(state))));
     }
     const std::vector<std::string> env = testEnvironment(folder(), kTestLocale, wineprefix());
     const auto started = std::chrono::steady_clock::now();

@@ -5,10 +5,19 @@
 #include <limits>
 #include <ostream>
 
+#include "dialogue/decode.h"
+#include "platform/platform.h"
+
 // Reads one line of input, the prompt on the screen first when it must wait.
 // Speed: no flush when the answer is already at hand, as piped answers are.
 static bool getAnswerLine(std::istream& in, std::string& line) {
     std::ostream* const tied = in.tie();
+    if (readsFromConsole(in)) {
+        if (tied != nullptr) {
+            tied->flush();
+        }
+        return readConsoleLine(in, line);
+    }
     if (tied == nullptr || in.rdbuf() == nullptr || in.rdbuf()->in_avail() <= 0) {
         return static_cast<bool>(std::getline(in, line));
     }
@@ -30,17 +39,20 @@ bool readLineAnswer(std::istream& in, std::string& field) {
     return true;
 }
 
-bool readFirstLineAnswer(std::istream& in, std::string& field) {
-    const bool got = readLineAnswer(in, field);
-    // The mark says how the file is encoded; it is no part of what was typed.
-    if (field.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-        field.erase(0, 3);
+bool readWholeInput(std::istream& in, std::string& text, std::string& reason) {
+    std::string bytes;
+    if (in.rdbuf() != nullptr) {
+        char chunk[1 << 16];
+        for (std::streamsize got; (got = in.rdbuf()->sgetn(chunk, sizeof chunk)) > 0;) {
+            bytes.append(chunk, static_cast<std::size_t>(got));
+        }
     }
-    return got;
+    return decodeWholeInput(bytes, text, reason);
 }
 
-// Parses an optional sign and decimal digits that fit in 32 bits.
-static bool parseInteger(const std::string& text, std::size_t pos, int& value) {
+// Parses an optional sign and decimal digits that fit in 32 bits from `pos`
+// on, leaving `pos` after the last digit.
+static bool parseInteger(const std::string& text, std::size_t& pos, int& value) {
     bool negative = false;
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
         negative = text[pos] == '-';
@@ -80,4 +92,35 @@ bool readNumberAnswer(std::istream& in, int& field) {
         return true;
     }
     return false;
+}
+
+CountAnswer readCountAnswer(std::istream& in, int& field, std::string& line) {
+    while (getAnswerLine(in, line)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)); };
+        std::size_t pos = 0;
+        while (pos < line.size() && space(line[pos])) {
+            ++pos;
+        }
+        if (pos == line.size()) {
+            continue;
+        }
+        int count = 0;
+        if (!parseInteger(line, pos, count)) {
+            return kNotACount;
+        }
+        while (pos < line.size() && space(line[pos])) {
+            ++pos;
+        }
+        // "0x10" or "2 cards" would give a count that was never meant.
+        if (pos != line.size()) {
+            return kNotACount;
+        }
+        field = count;
+        return kCountRead;
+    }
+    line.clear();
+    return kCountMissing;
 }

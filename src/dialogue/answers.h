@@ -11,12 +11,22 @@
 // of input `field` becomes empty and the result is false.
 bool readLineAnswer(std::istream& in, std::string& field);
 
-// Reads the first answer of a run as readLineAnswer does, less a UTF-8
-// byte-order mark at its start (an answer file saved as "UTF-8 with BOM").
-bool readFirstLineAnswer(std::istream& in, std::string& field);
+// Reads all of the input `in` (a file or a pipe) and decodes it once into
+// UTF-8 `text` (decodeWholeInput). False, with one line saying why, when it is
+// not readable.
+bool readWholeInput(std::istream& in, std::string& text, std::string& reason);
 
 // Reads one whole-line integer answer: skips white space and blank lines, reads
 // an optional sign and decimal digits, and discards the rest of that line.
 // `field` is left as it was when the answer is not a 32-bit decimal integer.
 // The result is false only when input ended before any answer.
 bool readNumberAnswer(std::istream& in, int& field);
+
+// What readCountAnswer found.
+enum CountAnswer { kCountRead, kNotACount, kCountMissing };
+
+// Reads the number of cards: skips blank lines, then takes one line that must
+// hold an optional sign and decimal digits that fit in 32 bits, with nothing
+// but white space around them. On kNotACount `line` holds that answer and
+// `field` is left as it was; kCountMissing when input ended before any answer.
+CountAnswer readCountAnswer(std::istream& in, int& field, std::string& line);

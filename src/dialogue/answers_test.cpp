@@ -49,33 +49,6 @@ TEST(ReadLineAnswer, EndOfInputGivesAnEmptyAnswer) {
     EXPECT_FALSE(readLineAnswer(in, field));
 }
 
-TEST(ReadFirstLineAnswer, DropsAByteOrderMarkAtTheVeryStartOnly) {
-    const std::string bom = "\xEF\xBB\xBF";
-    const struct {
-        std::string input;
-        std::string answer;
-        std::string rest;  // what the next read sees
-    } cases[] = {
-        {bom + "bio\nnext\n", "bio", "next"},
-        {bom + "\nnext\n", "", "next"},
-        {bom + "a\n" + bom + "b\n", "a", bom + "b"},
-        {" " + bom + "bio\n", " " + bom + "bio", ""},
-        {"bio" + bom + "\n", "bio" + bom, ""},
-        {bom.substr(0, 2) + "bio\n", bom.substr(0, 2) + "bio", ""},
-        {"caf\xC3\xA9\n", "caf\xC3\xA9", ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.input);
-        std::istringstream in(c.input);
-        std::string field = "old";
-        EXPECT_TRUE(readFirstLineAnswer(in, field));
-        EXPECT_EQ(field, c.answer);
-        std::string rest;
-        readLineAnswer(in, rest);
-        EXPECT_EQ(rest, c.rest);
-    }
-}
-
 TEST(ReadNumberAnswer, ReadsOneWholeLine) {
     const struct {
         std::string input;

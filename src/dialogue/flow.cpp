@@ -1,7 +1,10 @@
 #include "dialogue/flow.h"
 
+#include <cerrno>
+#include <cstring>
 #include <istream>
 #include <ostream>
+#include <sstream>
 
 #include "dialogue/answers.h"
 #include "dialogue/menu.h"
@@ -26,16 +29,15 @@ static const char kSecondNamePrompt[] =
 
 // Asks for the name of the set until it is one a folder can have and its
 // pages fit in the output folder. The exact word "more" opens the menu,
-// once; after it the question is asked again.
-static void askSetName(RunState& state, std::istream& in, std::ostream& out) {
+// once; after it the question is asked again. False when input ends first.
+static bool askSetName(RunState& state, std::istream& in, std::ostream& out) {
     const char* prompt = kFirstNamePrompt;
     bool menuoffered = true;
-    // Only the run's first answer can start with a byte-order mark.
-    bool (*readanswer)(std::istream&, std::string&) = readFirstLineAnswer;
     for (;;) {
         out << prompt << std::endl;
-        readanswer(in, state.nameofset);
-        readanswer = readLineAnswer;
+        if (!readLineAnswer(in, state.nameofset)) {
+            return false;
+        }
         if (menuoffered && state.nameofset == "more") {
             runMenu(state, in, out);
             clearScreen(out);
@@ -45,26 +47,77 @@ static void askSetName(RunState& state, std::istream& in, std::ostream& out) {
         }
         std::string reason;
         if (setNameAllowed(state.nameofset, state.drive, reason)) {
-            return;
+            return true;
         }
         out << reason << " Please choose another name." << std::endl;
     }
 }
 
-// Asks how many cards to make.
-static void askCardCount(RunState& state, std::istream& in, std::ostream& out) {
+// Asks how many cards to make. Typed on a console, an answer that is no
+// number is asked for again; from a file it ends the run, as the answers
+// after it would be read for the wrong questions. False, with one line saying
+// why, when the run must end.
+static bool askCardCount(RunState& state, bool typed, std::istream& in, std::ostream& out,
+                         std::string& reason) {
     out << "\n\nHow many cards would you like to make?" << std::endl;
-    readNumberAnswer(in, state.numberofcards);
+    std::string answer;
+    for (;;) {
+        const CountAnswer got = readCountAnswer(in, state.numberofcards, answer);
+        if (got == kCountRead) {
+            return true;
+        }
+        if (got == kCountMissing) {
+            reason = "Input ended before the number of cards was typed; nothing was made.";
+            return false;
+        }
+        if (!typed) {
+            reason = "The answer \"" + answer +
+                     "\" is not a number of cards (a whole number from 1 up); nothing was made.";
+            return false;
+        }
+        out << "The number of cards must be a whole number from 1 up." << std::endl;
+    }
 }
 
-int runQuorvane(std::istream& in, std::ostream& out, std::ostream& err) {
+// True when everything shown so far reached the console; otherwise tells so
+// on `err` with the system's reason.
+static bool shownWhole(std::ostream& out, std::ostream& err) {
+    out.flush();
+    if (out) {
+        return true;
+    }
+    // A second flush of what is still held gives the failure's own reason.
+    out.clear();
+    errno = 0;
+    out.flush();
+    const int error = errno;
+    out.setstate(std::ios::badbit);
+    err << "Could not write to the standard output"
+        << (error != 0 ? std::string(": ") + std::strerror(error) : std::string())
+        << "; the run stopped." << std::endl;
+    return false;
+}
+
+// The dialogue from the banner to the last card, reading answers from `in`
+// (typed on the console when `typed`).
+static int runDialogue(std::istream& in, bool typed, std::ostream& out, std::ostream& err) {
     RunState state = initialRunState();
     showBanner(out);
-    askSetName(state, in, out);
-    askCardCount(state, in, out);
+    if (!askSetName(state, in, out)) {
+        err << "Input ended before the set name was typed; nothing was made." << std::endl;
+        return 1;
+    }
     std::string reason;
+    if (!askCardCount(state, typed, in, out, reason)) {
+        err << reason << std::endl;
+        return 1;
+    }
+    if (!shownWhole(out, err)) {
+        return 1;
+    }
+    SetPlace place;
     // Without its folder no card could be saved: stop before any is typed.
-    if (!prepareSetFolder(state, in, out, err, reason)) {
+    if (!prepareSetFolder(state, place, in, out, err, reason)) {
         err << reason << std::endl;
         return 1;
     }
@@ -72,14 +125,39 @@ int runQuorvane(std::istream& in, std::ostream& out, std::ostream& err) {
     // so that every page shows a whole card; without them the pages still
     // hold their text.
     int filled = 0;
-    if (!fillMissingThemeFiles(state.drive, filled, reason)) {
+    if (!fillMissingThemeFiles(place.folder, filled, reason)) {
         err << reason << std::endl;
     }
     if (filled > 0) {
         out << "Filled in " << filled << " missing theme file(s) from the built-in theme."
             << std::endl;
     }
-    const bool saved = enterCards(state, in, out, err);
-    out.flush();
+    const bool saved = enterCards(state, place, in, out, err);
+    if (!shownWhole(out, err)) {
+        return 1;
+    }
     return saved ? 0 : 1;
+}
+
+int runQuorvane(std::istream& in, std::ostream& out, std::ostream& err) {
+    std::string reason;
+    if (!standardOutputOpen(reason)) {
+        err << reason << std::endl;
+        return 1;
+    }
+    if (readsFromConsole(in)) {
+        return runDialogue(in, true, out, err);
+    }
+    // Answers from a file or a pipe are decoded once, all of them, before
+    // anything is made.
+    std::string text;
+    if (!readWholeInput(in, text, reason)) {
+        err << reason << " Nothing was made." << std::endl;
+        return 1;
+    }
+    std::istringstream answers;
+    answers.str(text);
+    std::string().swap(text);
+    answers.tie(in.tie());
+    return runDialogue(answers, false, out, err);
 }

@@ -5,7 +5,10 @@
 #include <string>
 
 // Everything a run knows, from the first prompt to the last page. Text fields
-// hold the bytes exactly as typed.
+// hold the answers as typed, in UTF-8 (each answer is decoded where it is
+// read). The forms derived from the set name and the folders (the native set
+// folder, the script's spelling, the link prefix) live in SetPlace
+// (folderprep/setplace.h), worked out once by the folder preparation.
 struct RunState {
     std::string nameofset;       // the set name: folder name and page-name prefix
     std::string drive;           // output folder; after folder preparation, the set folder

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ostream>
 
+#include "pages/link.h"
 #include "platform/platform.h"
 
 // The names Windows keeps for devices, whatever follows them after a dot.
@@ -117,7 +118,7 @@ bool setNameAllowed(const std::string& name, const std::string& drive, std::stri
                                    ? (kLongestPath - prefix - 1 - kLongestPageEnd) / 2
                                    : 0;
     const std::size_t longest = std::min(kLongestName - kLongestPageEnd, bypath);
-    if (pathLength(nativePath(name)) > longest) {
+    if (pathLength(name) > longest) {
         reason = "That name is too long: in this output folder a set name may have at most " +
                  std::to_string(longest) + " " + kPathLengthUnit + ".";
         return false;
@@ -152,26 +153,37 @@ static std::string scriptFolder(const std::string& folder) {
     return "\"" + scriptText(bare, true) + "\"";
 }
 
-std::string folderScript(const RunState& state) {
-    // The interpreter reads the script in its own code page, into which each
-    // folder is put (a folder joined from typed parts is read as nativePath
-    // reads it, so the script and the program name the same folder).
-    const std::string target =
-        scriptFolder(typedTextForScript(setFolder(state.drive, state.nameofset)));
+SetPlace setPlace(const RunState& state) {
+    SetPlace place;
+    place.name = state.nameofset;
+    std::string folder = setFolder(state.drive, state.nameofset);
+    // The interpreter reads the script in its own code page, into which the
+    // folder is put; the program names the same folder in UTF-8.
+    place.scriptfolder = scriptFolder(textForScript(folder));
+    place.scriptname = scriptText(textForScript(state.nameofset), false);
+    if (folder.empty() || (folder.back() != '\\' && folder.back() != '/')) {
+        folder += '\\';
+    }
+    place.folder = nativePath(folder);
+    place.linkprefix = encodeLink(state.nameofset);
+    return place;
+}
+
+std::string folderScript(const RunState& state, const SetPlace& place) {
     // With no theme folder the copy has no source, as typed: the working
     // folder is not copied in its place.
     const std::string theme = withoutQuotes(state.inputdrive);
     const std::string source =
-        scriptFolder(theme.empty() ? theme : typedTextForScript(absoluteFolder(theme)));
+        scriptFolder(theme.empty() ? theme : textForScript(absoluteFolder(theme)));
     std::string script = "@echo off\n";
-    script += "echo Making Folder " + scriptText(typedTextForScript(state.nameofset), false) + "\n";
-    script += "MKDIR " + target + "\n";
+    script += "echo Making Folder " + place.scriptname + "\n";
+    script += "MKDIR " + place.scriptfolder + "\n";
     script += "echo Now Copying files to new folder\n";
-    script += "cd " + target + "\n";
+    script += "cd " + place.scriptfolder + "\n";
     // /Y replaces the images of an earlier run without asking. /I takes the
     // target for a folder even when it is missing: without it the copy would
     // ask "file or directory?" and, reading no console, ask forever.
-    script += "xcopy " + source + " " + target + " /Y /I\n";
+    script += "xcopy " + source + " " + place.scriptfolder + " /Y /I\n";
     script += "echo DONE!\npause\n";
     return script;
 }
@@ -184,15 +196,15 @@ static const char kWaitingNotice[] =
 // The file made and removed to learn whether the set folder takes files.
 static const char kProbeName[] = "quorvane-probe.tmp";
 
-// True when a file can be made in `folder` (as typed); false, with the
-// system's reason, when not.
+// True when a file can be made in `folder` (as the file system takes it,
+// ending in a separator); false, with the system's reason, when not.
 static bool folderTakesFiles(const std::string& folder, std::string& reason) {
-    const std::string probe = nativePath(folder + "\\" + kProbeName);
+    const std::string probe = folder + kProbeName;
     return saveFile(probe, "", false, reason) && removeFile(probe, reason);
 }
 
-bool prepareSetFolder(RunState& state, std::istream& in, std::ostream& out, std::ostream& err,
-                      std::string& reason) {
+bool prepareSetFolder(RunState& state, SetPlace& place, std::istream& in, std::ostream& out,
+                      std::ostream& err, std::string& reason) {
     out << "xcopy " << state.inputdrive << " " << state.drive << state.nameofset << "\n";
     const std::string folder = setFolder(state.drive, state.nameofset);
     // A NUL ends a path where the file system reads it: the folder made and
@@ -205,9 +217,10 @@ bool prepareSetFolder(RunState& state, std::istream& in, std::ostream& out, std:
         reason = "The set folder " + folder + " could not be made: " + reason + ".";
         return false;
     }
+    place = setPlace(state);
     // A script left from an earlier run, or another run's, is never run in
     // place of this one.
-    if (!holdScript(folderScript(state), out, kWaitingNotice, reason)) {
+    if (!holdScript(folderScript(state, place), out, kWaitingNotice, reason)) {
         reason = "Could not write tempbatch.bat in the working folder: " + reason;
         return false;
     }
@@ -219,13 +232,20 @@ bool prepareSetFolder(RunState& state, std::istream& in, std::ostream& out, std:
     if (folder.empty() || (folder.back() != '\\' && folder.back() != '/')) {
         state.drive += '\\';
     }
-    if (!folderExists(folder)) {
-        reason = "The set folder " + nativePath(folder) +
-                 " could not be made, so no card could be saved there.";
+    // The set folder as a message names it, without the separator at its end.
+    const std::string shown = place.folder.substr(0, place.folder.size() - 1);
+    if (!folderExists(place.folder)) {
+        // The interpreter may read the script in another code page than the
+        // console's (after a chcp): it then made a folder of another name.
+        reason = "The set folder " + shown +
+                 (textForScript(place.name) == place.name
+                      ? " could not be made, so no card could be saved there."
+                      : " is not the folder the script made: the command interpreter read the "
+                        "script in another code page, so no card was saved.");
         return false;
     }
-    if (!folderTakesFiles(folder, reason)) {
-        reason = "No file can be made in the set folder " + nativePath(folder) + ": " + reason +
+    if (!folderTakesFiles(place.folder, reason)) {
+        reason = "No file can be made in the set folder " + shown + ": " + reason +
                  ", so no card could be saved there.";
         return false;
     }

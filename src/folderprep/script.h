@@ -6,21 +6,27 @@
 #include <string>
 
 #include "dialogue/runstate.h"
+#include "folderprep/setplace.h"
 
 // True when `name` can name a set folder on Windows and every page of the set
 // fits the file system's limits in the output folder `drive` (as typed);
 // otherwise false, with one line saying why.
 bool setNameAllowed(const std::string& name, const std::string& drive, std::string& reason);
 
-// The text of "tempbatch.bat" for the current set name and folders. Every
-// path is quoted and absolute (a folder typed relative is taken from the
-// working folder), and nothing typed can run a command.
-std::string folderScript(const RunState& state);
+// Where the set of `state` goes: its name and set folder in every form the
+// run needs. A folder typed relative is taken from the working folder.
+SetPlace setPlace(const RunState& state);
 
-// Shows the copy command, writes and runs "tempbatch.bat" (waiting while
-// another run in the working folder runs its own), clears the screen and
-// points `drive` at the set folder. The script's own messages go to `out` and
-// `err`. False, with one line saying why, when the set folder cannot be made
-// or takes no file.
-bool prepareSetFolder(RunState& state, std::istream& in, std::ostream& out, std::ostream& err,
-                      std::string& reason);
+// The text of "tempbatch.bat" that makes the set folder of `place` and copies
+// the theme folder of `state` into it. Every path is quoted and absolute, and
+// nothing typed can run a command.
+std::string folderScript(const RunState& state, const SetPlace& place);
+
+// Shows the copy command, works out `place` (setPlace), writes and runs
+// "tempbatch.bat" (waiting while another run in the working folder runs its
+// own), clears the screen and points `drive` at the set folder. The script's
+// own messages go to `out` and `err`. False, with one line saying why, when
+// the set folder cannot be made, is not the folder the script made, or takes
+// no file.
+bool prepareSetFolder(RunState& state, SetPlace& place, std::istream& in, std::ostream& out,
+                      std::ostream& err, std::string& reason);

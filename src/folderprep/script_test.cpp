@@ -72,7 +72,7 @@ TEST_F(FolderScript, QuotesEveryPathMakesItAbsoluteAndEscapesTypedText) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(folderScript(c.state), scriptFor(c.name, c.target, c.source));
+        EXPECT_EQ(folderScript(c.state, setPlace(c.state)), scriptFor(c.name, c.target, c.source));
     }
 }
 
@@ -156,7 +156,7 @@ protected:
         std::ostringstream out;
         std::ostringstream err;
         std::string reason;
-        const bool ok = prepareSetFolder(state, in, out, err, reason);
+        const bool ok = prepareSetFolder(state, place_, in, out, err, reason);
         if (!ok) {
             err << reason << "\n";
         }
@@ -169,6 +169,7 @@ protected:
     }
     std::string out_;
     std::string err_;
+    SetPlace place_;
 };
 
 TEST_F(PrepareSetFolder, CopiesTheUsersThemeAndFillsInTheRest) {
@@ -181,7 +182,8 @@ TEST_F(PrepareSetFolder, CopiesTheUsersThemeAndFillsInTheRest) {
     EXPECT_EQ(out_.rfind("xcopy \"c:\\flashcardfiles\" c:\\flashcard\\bio\n", 0), 0u) << out_;
     int filled = 0;
     std::string reason;
-    EXPECT_TRUE(fillMissingThemeFiles(state.drive, filled, reason)) << reason;
+    EXPECT_EQ(place_.folder, folder() + "/flashcard/bio/");
+    EXPECT_TRUE(fillMissingThemeFiles(place_.folder, filled, reason)) << reason;
     EXPECT_EQ(filled, 12);
     const std::string set = folder() + "/flashcard/bio/";
     EXPECT_EQ(readFile(set + "flashcar.jpg"), "the user's own top edge");
@@ -193,8 +195,9 @@ TEST_F(PrepareSetFolder, CopiesTheUsersThemeAndFillsInTheRest) {
                 << file.name;
         }
     }
-    EXPECT_EQ(readFile(folder() + "/tempbatch.bat"),
-              folderScript(stateWith("bio", kDrive, kTheme)));
+    EXPECT_EQ(
+        readFile(folder() + "/tempbatch.bat"),
+        folderScript(stateWith("bio", kDrive, kTheme), setPlace(stateWith("bio", kDrive, kTheme))));
 }
 
 TEST_F(PrepareSetFolder, ThemeImagesThatCannotBeWrittenAreToldAndTheRestFilledIn) {

@@ -5,11 +5,11 @@
 #include "folderprep/builtin_theme.h"
 #include "platform/platform.h"
 
-bool fillMissingThemeFiles(const std::string& drive, int& filled, std::string& reason) {
+bool fillMissingThemeFiles(const std::string& folder, int& filled, std::string& reason) {
     filled = 0;
     reason.clear();
     for (const ThemeFile& file : builtinTheme) {
-        const std::string path = nativePath(drive + file.name);
+        const std::string path = folder + file.name;
         // The user's own image wins: only a missing file is filled in.
         if (std::FILE* present = openFile(path, "rb")) {
             std::fclose(present);

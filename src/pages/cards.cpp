@@ -7,10 +7,8 @@
 #include <string>
 
 #include "dialogue/answers.h"
-#include "pages/link.h"
 #include "pages/page.h"
 #include "pages/text.h"
-#include "platform/platform.h"
 
 std::string numberToText(std::int64_t number) {
     // Speed: a string stream's set-up and locale, for five numbers a card, cost more than this.
@@ -65,7 +63,7 @@ static bool writePage(const RunState& state, const std::string& fliplink, std::s
     // ASCII, most cards' text, goes in without a copy.
     const bool textisascii = isAscii(state.cardcontent);
     const std::string converted =
-        textisascii ? std::string() : utf8ToCharacterReferences(typedTextAsUtf8(state.cardcontent));
+        textisascii ? std::string() : utf8ToCharacterReferences(state.cardcontent);
     const std::string& text = textisascii ? state.cardcontent : converted;
     if (!writeCardPage(state.currentcardlocation, fliplink, text, state.previouscardname,
                        state.nextcardname, reason)) {
@@ -75,17 +73,16 @@ static bool writePage(const RunState& state, const std::string& fliplink, std::s
     return true;
 }
 
-bool enterCards(RunState& state, std::istream& in, std::ostream& out, std::ostream& err) {
+bool enterCards(RunState& state, const SetPlace& place, std::istream& in, std::ostream& out,
+                std::ostream& err) {
     if (state.numberofcards < 1) {
         return true;
     }
-    // The run state keeps names as typed. The pages get links that a browser
-    // follows to exactly those files: the name's UTF-8, escaped, the same on
-    // every platform. A card number and a side's ending never need encoding,
-    // so the set name is encoded once for every link of the set.
-    const std::string setlink = encodeLink(typedTextAsUtf8(state.nameofset));
-    // Speed: the native path of folder and name once a set; number and side are ASCII.
-    const std::string pathprefix = nativePath(state.drive + state.nameofset);
+    // A card number and a side's ending never need encoding: every link of
+    // the set is its link prefix and them, every page path the set folder,
+    // the name and them.
+    const std::string& setlink = place.linkprefix;
+    const std::string pathprefix = place.folder + place.name;
     std::string prompt;
     std::string nextline;
     std::string reason;
@@ -93,6 +90,10 @@ bool enterCards(RunState& state, std::istream& in, std::ostream& out, std::ostre
     // goes on and the run's status says it.
     bool saved = true;
     for (state.card = 1;; ++state.card) {
+        // With the console gone the run ends: no card could be asked for.
+        if (!out) {
+            return saved;
+        }
         // No pages for answers that can never come: the set ends with the last
         // card whose side A was typed.
         if (!askSide(state, 'A', prompt, in, out)) {

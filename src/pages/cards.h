@@ -7,13 +7,16 @@
 #include <string>
 
 #include "dialogue/runstate.h"
+#include "folderprep/setplace.h"
 
 // Plain decimal text of a card number: no padding, a minus sign only when
 // negative.
 std::string numberToText(std::int64_t number);
 
 // Asks for both sides of cards 1 to `numberofcards` and writes each side's page
-// into the folder `drive`. Stops early when input ends before a card's side A.
-// A page that cannot be written is told on `err` at once, and the loop goes
-// on. True when every page was saved.
-bool enterCards(RunState& state, std::istream& in, std::ostream& out, std::ostream& err);
+// into the set folder of `place`, with links that begin with its link prefix.
+// Stops early when input ends before a card's side A, or when `out` can no
+// longer be written. A page that cannot be written is told on `err` at once,
+// and the loop goes on. True when every page was saved.
+bool enterCards(RunState& state, const SetPlace& place, std::istream& in, std::ostream& out,
+                std::ostream& err);

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include "folderprep/script.h"
+#include "pages/link.h"
 #include "pages/page.h"
 #include "test_support.h"
 
@@ -29,7 +31,8 @@ LoopRun runLoop(const std::string& folder, const std::string& set, int count,
     std::istringstream in(input);
     std::ostringstream out;
     std::ostringstream err;
-    run.saved = enterCards(run.state, in, out, err);
+    const SetPlace place{set, folder + "/", set, "\"" + folder + "\"", encodeLink(set)};
+    run.saved = enterCards(run.state, place, in, out, err);
     run.out = out.str();
     run.err = err.str();
     return run;
@@ -105,7 +108,7 @@ TEST_F(CardLoop, PagesGoToTheSetFolderAsTyped) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.drive);
-        const fs::path set = fs::path(folder()) / c.folder;
+        const fs::path set = fs::path(folder()) / c.folder / "a b";
         fs::create_directories(set);
         RunState state;
         state.nameofset = "a b";
@@ -114,7 +117,7 @@ TEST_F(CardLoop, PagesGoToTheSetFolderAsTyped) {
         std::istringstream in("one\nuno\ntwo\ndos\n");
         std::ostringstream out;
         std::ostringstream err;
-        enterCards(state, in, out, err);
+        enterCards(state, setPlace(state), in, out, err);
         EXPECT_EQ(err.str(), "");
         EXPECT_EQ(readFile((set / "a b1sidea.html").string()),
                   expectedPage("a%20b", 1, 'a', "one"));

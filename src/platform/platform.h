@@ -21,11 +21,21 @@ void pauseForKey(std::istream& in, std::ostream& out);
 void runCommand(const std::string& commandline, std::istream& in, std::ostream& out,
                 std::ostream& err);
 
-// Text as typed (a set name, a folder, a card's text) in UTF-8. On Windows an
-// answer that is well-formed UTF-8 is taken as it is, and any other is read in
-// the console's input code page (the OEM code page when there is no console);
-// on POSIX the text is returned unchanged.
-std::string typedTextAsUtf8(const std::string& typed);
+// False, with the line to show on the error output, when the standard output
+// was closed when the program started. A closed standard handle is first
+// given the null device, so that no file the run opens takes its place.
+bool standardOutputOpen(std::string& reason);
+
+// True when `in` is the program's standard input and that is a console
+// (Windows) or a terminal (POSIX): answers are then typed, and read line by
+// line as they come; any other input is read whole and decoded once.
+bool readsFromConsole(const std::istream& in);
+
+// Reads one line typed on the console `in` into `line` in UTF-8, less its
+// line end: on Windows through the console's wide (UTF-16) interface, so that
+// no code page is involved; on POSIX in the terminal's character set, UTF-8.
+// False at the end of input.
+bool readConsoleLine(std::istream& in, std::string& line);
 
 // `bytes` read in the code page of text that is neither marked nor UTF-8, in
 // UTF-8: on Windows the ANSI code page (what Notepad's "ANSI" and a
@@ -33,23 +43,23 @@ std::string typedTextAsUtf8(const std::string& typed);
 std::string ansiTextAsUtf8(const std::string& bytes);
 
 // True when the command interpreter, which reads the folder-preparation script
-// in the console's code page, can read every character of `typed` there, so
-// that the script names the folder the program writes into. Always true on POSIX.
-bool scriptCanHold(const std::string& typed);
+// in the console's code page, can read every character of `text` (UTF-8)
+// there, so that the script names the folder the program writes into.
+// Always true on POSIX.
+bool scriptCanHold(const std::string& text);
 
-// `typed` as the folder-preparation script holds it: on Windows in the code
-// page the command interpreter reads the script in; unchanged on POSIX.
-std::string typedTextForScript(const std::string& typed);
+// `text` (UTF-8) as the folder-preparation script holds it: on Windows in the
+// code page the command interpreter reads the script in; unchanged on POSIX.
+std::string textForScript(const std::string& text);
 
-// Turns a path as the user typed it into one the file system takes: on POSIX a
-// backslash is a separator and a leading drive ("c:") stands for the home
-// folder; on Windows the path is read as typedTextAsUtf8 reads it and given
-// in UTF-8, which openFile and folderExists hand to the wide (UTF-16) API.
+// Turns a path as the user typed it (UTF-8) into one the file system takes:
+// on POSIX a backslash is a separator and a leading drive ("c:") stands for
+// the home folder; on Windows it stays as it is, UTF-8, which openFile and
+// folderExists hand to the wide (UTF-16) API.
 std::string nativePath(const std::string& typed);
 
-// The program's working folder, spelled as a folder typed on the console
-// would be (on Windows in the console's code page), so that a script line
-// and nativePath read it as they read what the user types.
+// The program's working folder in UTF-8 (on Windows from the system's UTF-16),
+// spelled as a typed folder is, so that it joins typed parts in one encoding.
 std::string workingFolder();
 
 // False, with the reason, when `typed` names nothing a folder can be made in

@@ -249,19 +249,44 @@ void releaseScript() {
     }
 }
 
-std::string typedTextAsUtf8(const std::string& typed) {
-    // Terminals here send UTF-8 whatever the locale says; bytes that are not
-    // well-formed UTF-8 reach the page unchanged all the same.
-    return typed;
-}
-
 bool scriptCanHold(const std::string&) {
     // The interpreter built into the program reads the script's bytes as they are.
     return true;
 }
 
-std::string typedTextForScript(const std::string& typed) {
-    return typed;
+std::string textForScript(const std::string& text) {
+    return text;
+}
+
+bool standardOutputOpen(std::string& reason) {
+    // A closed descriptor would be the next file's: a page opened as 1
+    // would receive the dialogue. Each gets the null device in its place.
+    bool outputopen = true;
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) >= 0) {
+            continue;
+        }
+        outputopen = outputopen && fd != 1;
+        const int null = open("/dev/null", O_RDWR);
+        if (null >= 0 && null != fd) {
+            dup2(null, fd);
+            close(null);
+        }
+    }
+    if (!outputopen) {
+        reason =
+            "The standard output is closed, so the dialogue could not be shown; nothing was made.";
+    }
+    return outputopen;
+}
+
+bool readsFromConsole(const std::istream& in) {
+    return readsFromTerminal(in);
+}
+
+bool readConsoleLine(std::istream& in, std::string& line) {
+    // The terminal sends its own character set, UTF-8 almost everywhere.
+    return static_cast<bool>(std::getline(in, line));
 }
 
 // The characters of Windows-1252 from 0x80 to 0x9F in UTF-8. The five bytes

@@ -43,8 +43,7 @@ void pauseForKey(std::istream& in, std::ostream& out) {
     }
     // The interpreter's pause reads from standard input; piped answers are
     // left for the prompts that ask for them.
-    const bool console = in.rdbuf() == std::cin.rdbuf() && inputIsConsole();
-    std::system(console ? "pause" : "pause <NUL");
+    std::system(readsFromConsole(in) ? "pause" : "pause <NUL");
 }
 
 void runCommand(const std::string& commandline, std::istream& in, std::ostream& out,
@@ -52,8 +51,7 @@ void runCommand(const std::string& commandline, std::istream& in, std::ostream& 
     out.flush();
     err.flush();
     // The script ends with a pause, which must not eat piped answers.
-    const bool console = in.rdbuf() == std::cin.rdbuf() && inputIsConsole();
-    const std::string line = console ? commandline : commandline + " <NUL";
+    const std::string line = readsFromConsole(in) ? commandline : commandline + " <NUL";
     std::system(line.c_str());
 }
 
@@ -96,12 +94,6 @@ static std::string encoded(const std::wstring& wide, UINT codepage) {
     return narrow;
 }
 
-// The code page of typed answers that are not UTF-8.
-static UINT inputCodePage() {
-    const UINT console = GetConsoleCP();
-    return console != 0 ? console : GetOEMCP();
-}
-
 // The code page in which the command interpreter reads a script: the
 // console's; without a console, the OEM code page.
 static UINT scriptCodePage() {
@@ -109,18 +101,58 @@ static UINT scriptCodePage() {
     return console != 0 ? console : GetOEMCP();
 }
 
-// Typed text as the characters the user meant: UTF-8 when it is well formed
-// (an answer file from a current editor), else the console's code page.
-static std::wstring typedWide(const std::string& typed) {
+// UTF-8 text, which every answer is once read, in UTF-16.
+static std::wstring utf8Wide(const std::string& text) {
     std::wstring wide;
-    if (!decoded(typed, CP_UTF8, MB_ERR_INVALID_CHARS, wide)) {
-        decoded(typed, inputCodePage(), 0, wide);
-    }
+    decoded(text, CP_UTF8, 0, wide);
     return wide;
 }
 
-std::string typedTextAsUtf8(const std::string& typed) {
-    return isAscii(typed) ? typed : encoded(typedWide(typed), CP_UTF8);
+bool standardOutputOpen(std::string& reason) {
+    // The C runtime gives a handle that was closed no descriptor; a file the
+    // run opens could then take descriptor 1 and receive the dialogue.
+    if (_get_osfhandle(1) != -1) {
+        return true;
+    }
+    const int null = _open("NUL", _O_WRONLY);
+    if (null >= 0 && null != 1) {
+        _dup2(null, 1);
+        _close(null);
+    }
+    reason = "The standard output is closed, so the dialogue could not be shown; nothing was made.";
+    return false;
+}
+
+bool readsFromConsole(const std::istream& in) {
+    return in.rdbuf() == std::cin.rdbuf() && inputIsConsole();
+}
+
+bool readConsoleLine(std::istream&, std::string& line) {
+    // Read in UTF-16 whatever the console's code page: no character that
+    // was typed is lost to a guess.
+    const HANDLE console = GetStdHandle(STD_INPUT_HANDLE);
+    std::wstring wide;
+    wchar_t buffer[256];
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadConsoleW(console, buffer, 256, &got, nullptr) || got == 0) {
+            break;
+        }
+        wide.append(buffer, got);
+        if (wide.back() == L'\n') {
+            break;
+        }
+    }
+    // Ctrl-Z at the start of a line ends the input, as it does for cmd's own programs.
+    if (wide.empty() || wide[0] == L'\x1A') {
+        line.clear();
+        return false;
+    }
+    while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r')) {
+        wide.pop_back();
+    }
+    line = encoded(wide, CP_UTF8);
+    return true;
 }
 
 std::string ansiTextAsUtf8(const std::string& bytes) {
@@ -129,33 +161,31 @@ std::string ansiTextAsUtf8(const std::string& bytes) {
     return encoded(wide, CP_UTF8);
 }
 
-bool scriptCanHold(const std::string& typed) {
-    if (isAscii(typed)) {
+bool scriptCanHold(const std::string& text) {
+    if (isAscii(text)) {
         return true;
     }
     // A character the code page lacks comes back as another one (a question
     // mark, or a look-alike): the script would name another folder.
     const UINT codepage = scriptCodePage();
-    const std::wstring wide = typedWide(typed);
+    const std::wstring wide = utf8Wide(text);
     std::wstring back;
     decoded(encoded(wide, codepage), codepage, 0, back);
     return back == wide;
 }
 
-std::string typedTextForScript(const std::string& typed) {
-    return isAscii(typed) ? typed : encoded(typedWide(typed), scriptCodePage());
+std::string textForScript(const std::string& text) {
+    return isAscii(text) ? text : encoded(utf8Wide(text), scriptCodePage());
 }
 
 std::string nativePath(const std::string& typed) {
-    return typedTextAsUtf8(typed);
+    return typed;
 }
 
 // A path as nativePath gives it (UTF-8) in UTF-16, for the wide file calls,
 // which keep every character that no ANSI code page could.
 static std::wstring widePath(const std::string& path) {
-    std::wstring wide;
-    decoded(path, CP_UTF8, 0, wide);
-    return wide;
+    return utf8Wide(path);
 }
 
 std::FILE* openFile(const std::string& path, const char* mode) {
@@ -191,8 +221,8 @@ std::string workingFolder() {
     const DWORD size = GetCurrentDirectoryW(0, nullptr);
     std::wstring wide(size, L'\0');
     wide.resize(GetCurrentDirectoryW(size, wide.data()));
-    // Spelled as the script's lines and the answers typed on the console are.
-    return encoded(wide, scriptCodePage());
+    // In UTF-8, as every answer is: the two join in one encoding.
+    return encoded(wide, CP_UTF8);
 }
 
 bool folderPathUsable(const std::string&, std::string&) {
@@ -200,7 +230,7 @@ bool folderPathUsable(const std::string&, std::string&) {
 }
 
 bool folderExists(const std::string& typed) {
-    const DWORD attributes = GetFileAttributesW(widePath(nativePath(typed)).c_str());
+    const DWORD attributes = GetFileAttributesW(widePath(typed).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
