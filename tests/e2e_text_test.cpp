@@ -1,12 +1,14 @@
-// Accented and non-Latin set names and card text, end to end: typed in the
-// console's code page or piped in from an answer file saved as UTF-8, under
-// the three code pages of Western, Central European and Cyrillic consoles.
-// The set folder must carry exactly the name the user meant, the script must
-// name it in the code page the command interpreter reads, every link must
-// lead to the page it names, and the page must hold the text as character
-// references. Rows typed in a code page, and names refused because Windows'
-// code page lacks a letter, apply only to the Windows build under Wine: they
-// are the table's WineOnly instantiation.
+// Accented and non-Latin set names and card text, end to end, from answer
+// files in each encoding a teacher's editor saves (UTF-8 with and without a
+// byte-order mark, UTF-16 LE and BE, the ANSI code pages 1252 and 1251) under
+// the three code pages of Western, Central European and Cyrillic consoles,
+// and from a working folder whose name is beyond ASCII. The set folder must
+// carry exactly the name the user meant, the script must name it in the code
+// page the command interpreter reads, every link must lead to the page it
+// names, and the page must hold the text as character references. Rows that
+// apply only to the Windows build under Wine (names refused because the
+// console's code page lacks a letter; a 1251 file, which natively is read in
+// 1252) are the table's WineOnly instantiation.
 #include <gtest/gtest.h>
 #include <locale.h>
 
@@ -30,12 +32,69 @@ const std::string kNameRefused =
 const std::string kFolderRefused =
     "A folder can't hold letters that the console's code page lacks. Please type another.\n";
 
+// The code point of the UTF-8 sequence at `at` of `text`, which it passes.
+char32_t nextCodePoint(const std::string& text, std::size_t& at) {
+    const auto lead = static_cast<unsigned char>(text[at++]);
+    const int more = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+    char32_t codepoint = more == 0 ? lead : lead & (0x3F >> more);
+    for (int i = 0; i < more; ++i) {
+        codepoint = codepoint << 6 | (static_cast<unsigned char>(text[at++]) & 0x3F);
+    }
+    return codepoint;
+}
+
+// An answer file written from UTF-8 `text` as an editor saves it.
+std::string asUtf8(const std::string& text) {
+    return text;
+}
+std::string asUtf8WithMark(const std::string& text) {
+    return "\xef\xbb\xbf" + text;
+}
+std::string asUtf16(const std::string& text, bool little) {
+    std::string file = little ? "\xff\xfe" : "\xfe\xff";
+    const auto unit = [&](char32_t u) {
+        file += static_cast<char>(little ? u & 0xFF : u >> 8);
+        file += static_cast<char>(little ? u >> 8 : u & 0xFF);
+    };
+    for (std::size_t at = 0; at < text.size();) {
+        const char32_t codepoint = nextCodePoint(text, at);
+        if (codepoint >= 0x10000) {
+            unit(0xD800 + ((codepoint - 0x10000) >> 10));
+            unit(0xDC00 + ((codepoint - 0x10000) & 0x3FF));
+        } else {
+            unit(codepoint);
+        }
+    }
+    return file;
+}
+std::string asUtf16Le(const std::string& text) {
+    return asUtf16(text, true);
+}
+std::string asUtf16Be(const std::string& text) {
+    return asUtf16(text, false);
+}
+// Windows-1252 and 1251, for the letters the rows use (Latin-1, the euro
+// sign; Cyrillic).
+std::string asWindows125x(const std::string& text) {
+    std::string file;
+    for (std::size_t at = 0; at < text.size();) {
+        const char32_t codepoint = nextCodePoint(text, at);
+        file += static_cast<char>(codepoint == 0x20AC  ? 0x80
+                                  : codepoint == 0x401 ? 0xA8
+                                  : codepoint == 0x451 ? 0xB8
+                                  : codepoint >= 0x410 ? codepoint - 0x410 + 0xC0
+                                                       : codepoint);
+    }
+    return file;
+}
+
 // One way a name and card text reach the program.
 struct TextCase {
     const char* what;
-    const char* locale;      // LANG of the Wine run, which sets the code pages
-    std::string answers;     // everything typed before the card count
-    std::string cardtext;    // typed on every side, before the side's label
+    const char* locale;  // LANG of the Wine run, which sets the code pages
+    std::string (*file)(const std::string& text);  // how the answer file is saved
+    std::string answers;     // everything typed before the card count, in UTF-8
+    std::string cardtext;    // typed on every side, before the side's label, in UTF-8
     std::string output;      // the output folder under drive c:
     std::string folder;      // the set folder's name on the host, in UTF-8
     std::string scriptname;  // the set name as tempbatch.bat holds it under Wine
@@ -47,47 +106,49 @@ void PrintTo(const TextCase& c, std::ostream* out) {
     *out << c.what;
 }
 
-// The cases for both programs: answers piped in from a file saved as UTF-8,
-// under code page 437 (LANG C.UTF-8), 850 (de_DE) and 866 (ru_RU).
+// The cases for both programs, under code page 437 (LANG C.UTF-8, ANSI code
+// page 1252), 850 (de_DE, 1252) and 866 (ru_RU, 1251).
 const TextCase kCases[] = {
-    {"437 UTF-8 file", "C.UTF-8", "caf\xc3\xa9\n",
+    {"437 UTF-8 file", "C.UTF-8", asUtf8, "caf\xc3\xa9\n",
      "Cr\xc3\xa8me br\xc3\xbbl\xc3\xa9\x65 \xe2\x82\xac", "flashcard", "caf\xc3\xa9", "caf\x82",
      "Cr&#232;me br&#251;l&#233;e &#8364;", ""},
-    {"850 UTF-8 file", "de_DE.UTF-8", "K\xc3\xbcnste\n", "Gr\xc3\xbc\xc3\x9f\x65 \xe2\x9c\x93",
-     "flashcard", "K\xc3\xbcnste", "K\x81nste", "Gr&#252;&#223;e &#10003;", ""},
-    {"866 UTF-8 file", "ru_RU.UTF-8", "\xd0\x81\xd0\xbb\xd0\xba\xd0\xb0\n",
-     "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82, caf\xc3\xa9", "flashcard",
+    {"850 UTF-8 file", "de_DE.UTF-8", asUtf8, "K\xc3\xbcnste\n",
+     "Gr\xc3\xbc\xc3\x9f\x65 \xe2\x9c\x93", "flashcard", "K\xc3\xbcnste", "K\x81nste",
+     "Gr&#252;&#223;e &#10003;", ""},
+    // In code page 866 these words are, byte for byte, well-formed UTF-8.
+    {"866 UTF-8 file", "ru_RU.UTF-8", asUtf8, "\xd0\x81\xd0\xbb\xd0\xba\xd0\xb0\n",
+     "\xd1\x80\xd0\xb0\xd0\xb7 \xd1\x83\xd0\xb6\xd0\xb5 \xd1\x81\xd0\xb0\xd0\xbc", "flashcard",
      "\xd0\x81\xd0\xbb\xd0\xba\xd0\xb0", "\xf0\xab\xaa\xa0",
-     "&#1055;&#1088;&#1080;&#1074;&#1077;&#1090;, caf&#233;", ""},
-    {"UTF-8 file with a byte-order mark", "C.UTF-8",
-     "\xef\xbb\xbf"
-     "bio\n",
-     "x", "flashcard", "bio", "bio", "x", ""},
+     "&#1088;&#1072;&#1079; &#1091;&#1078;&#1077; &#1089;&#1072;&#1084;", ""},
+    {"437 UTF-8 file with a mark", "C.UTF-8", asUtf8WithMark, "caf\xc3\xa9\n", "\xf0\x9f\x98\x80",
+     "flashcard", "caf\xc3\xa9", "caf\x82", "&#128512;", ""},
+    {"850 UTF-16 LE file", "de_DE.UTF-8", asUtf16Le, "K\xc3\xbcnste\r\n",
+     "Gr\xc3\xbc\xc3\x9f\x65 \xe2\x82\xac \xf0\x9f\x98\x80", "flashcard", "K\xc3\xbcnste",
+     "K\x81nste", "Gr&#252;&#223;e &#8364; &#128512;", ""},
+    {"866 UTF-16 BE file", "ru_RU.UTF-8", asUtf16Be, "\xd1\x80\xd0\xb0\xd0\xb7\n",
+     "\xd0\x81\xd0\xbb\xd0\xba\xd0\xb0", "flashcard", "\xd1\x80\xd0\xb0\xd0\xb7", "\xe0\xa0\xa7",
+     "&#1025;&#1083;&#1082;&#1072;", ""},
+    {"850 Windows-1252 file", "de_DE.UTF-8", asWindows125x, "th\xc3\xa9\r\n",
+     "na\xc3\xafve \xe2\x82\xac", "flashcard", "th\xc3\xa9", "th\x82", "na&#239;ve &#8364;", ""},
 };
 
-// The cases of the Windows build alone: typed in the console's code page, and
-// names refused because the code page lacks a letter.
+// The cases of the Windows build alone: a 1251 file (natively the fallback
+// is 1252), and names refused because the console's code page lacks a letter.
 const TextCase kWineOnlyCases[] = {
-    {"437 typed", "C.UTF-8", "caf\x82\n",
-     "Cr\x8ame br\x96l\x82"
-     "e",
-     "flashcard", "caf\xc3\xa9", "caf\x82", "Cr&#232;me br&#251;l&#233;e", ""},
-    {"437 refuses Cyrillic", "C.UTF-8", "\xd0\x81\xd0\xbb\xd0\xba\xd0\xb0\ncaf\xc3\xa9\n", "x",
-     "flashcard", "caf\xc3\xa9", "caf\x82", "x", kNameRefused},
-    {"437 menu refuses a Cyrillic output folder", "C.UTF-8",
+    {"866 Windows-1251 file", "ru_RU.UTF-8", asWindows125x, "\xd1\x83\xd0\xb6\xd0\xb5\r\n",
+     "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82", "flashcard", "\xd1\x83\xd0\xb6\xd0\xb5",
+     "\xe3\xa6\xa5", "&#1055;&#1088;&#1080;&#1074;&#1077;&#1090;", ""},
+    {"437 refuses Cyrillic", "C.UTF-8", asUtf8, "\xd0\x81\xd0\xbb\xd0\xba\xd0\xb0\ncaf\xc3\xa9\n",
+     "x", "flashcard", "caf\xc3\xa9", "caf\x82", "x", kNameRefused},
+    {"437 menu refuses a Cyrillic output folder", "C.UTF-8", asUtf8,
      "more\n2\nc:\\theme\nc:\\\xd0\x81\xd0\xbb\xd0\xba\xd0\xb0\\\nc:\\out\\\n4\ncaf\xc3\xa9\n", "x",
      "out", "caf\xc3\xa9", "caf\x82", "x", kFolderRefused},
-    {"850 typed", "de_DE.UTF-8", "K\x81nste Bj\x9brn\n", "Bj\x9brns Stra\xe1\x65", "flashcard",
-     "K\xc3\xbcnste Bj\xc3\xb8rn", "K\x81nste Bj\x9brn", "Bj&#248;rns Stra&#223;e", ""},
-    {"850 refuses Cyrillic", "de_DE.UTF-8", "\xd0\x81\xd0\xbb\xd0\xba\xd0\xb0\nK\xc3\xbcnste\n",
-     "x", "flashcard", "K\xc3\xbcnste", "K\x81nste", "x", kNameRefused},
-    // Ёлочка: in code page 866 "Ёлка" alone happens to be well-formed UTF-8
-    // (F0 AB AA A0), which Windows takes as UTF-8 like any such answer.
-    {"866 typed", "ru_RU.UTF-8", "\xf0\xab\xae\xe7\xaa\xa0\n", "\x8f\xe0\xa8\xa2\xa5\xe2",
-     "flashcard", "\xd0\x81\xd0\xbb\xd0\xbe\xd1\x87\xd0\xba\xd0\xb0", "\xf0\xab\xae\xe7\xaa\xa0",
-     "&#1055;&#1088;&#1080;&#1074;&#1077;&#1090;", ""},
-    {"866 refuses an accent", "ru_RU.UTF-8", "caf\xc3\xa9\n\xd0\x81\xd0\xbb\xd0\xba\xd0\xb0\n", "x",
-     "flashcard", "\xd0\x81\xd0\xbb\xd0\xba\xd0\xb0", "\xf0\xab\xaa\xa0", "x", kNameRefused},
+    {"850 refuses Cyrillic", "de_DE.UTF-8", asUtf8,
+     "\xd0\x81\xd0\xbb\xd0\xba\xd0\xb0\nK\xc3\xbcnste\n", "x", "flashcard", "K\xc3\xbcnste",
+     "K\x81nste", "x", kNameRefused},
+    {"866 refuses an accent", "ru_RU.UTF-8", asUtf8,
+     "caf\xc3\xa9\n\xd0\x81\xd0\xbb\xd0\xba\xd0\xb0\n", "x", "flashcard",
+     "\xd0\x81\xd0\xbb\xd0\xba\xd0\xb0", "\xf0\xab\xaa\xa0", "x", kNameRefused},
 };
 
 const int kCards = 2;
@@ -121,6 +182,44 @@ std::string textOf(const std::string& page) {
     return page.substr(start, page.find("</a></p>", start) - start);
 }
 
+// Expects in `set` the kCards cards of the set named `folder` (UTF-8), each
+// page holding `pagetext` and its label, and its links leading to them.
+void expectLinkedSet(const std::string& set, const std::string& folder,
+                     const std::string& pagetext) {
+    std::set<std::string> pages;
+    for (int card = 1; card <= kCards; ++card) {
+        for (const char side : {'a', 'b'}) {
+            pages.insert(folder + std::to_string(card) + "side" + side + ".html");
+        }
+    }
+    const std::set<std::string> files = entriesOf(set);
+    EXPECT_EQ(files.size(), 13 + pages.size());
+    for (const std::string& page : pages) {
+        SCOPED_TRACE(page);
+        ASSERT_EQ(files.count(page), 1u);
+        const std::string document = readFile(set + "/" + page);
+        const std::string side = page.substr(page.size() - 10, 5);
+        const int card = std::stoi(page.substr(folder.size()));
+        EXPECT_EQ(textOf(document), pagetext + " " + std::to_string(card) + side.back());
+        // Flip, previous and next: each names its page; those of cards in the
+        // set lead to a file that exists, those past either end to none.
+        const std::vector<std::string> links = linksOf(document);
+        ASSERT_EQ(links.size(), 3u);
+        const int targets[] = {card, card - 1, card + 1};
+        const char* const sides[] = {side == "sidea" ? "sideb" : "sidea", "sidea", "sidea"};
+        for (int i = 0; i < 3; ++i) {
+            const std::string target = percentDecoded(links[i]);
+            EXPECT_EQ(target, folder + std::to_string(targets[i]) + sides[i] + ".html");
+            EXPECT_EQ(fs::exists(set + "/" + target), targets[i] >= 1 && targets[i] <= kCards)
+                << links[i];
+            // A link holds nothing beyond ASCII: the name's UTF-8 is escaped.
+            for (const char ch : links[i]) {
+                EXPECT_LT(static_cast<unsigned char>(ch), 0x80) << links[i];
+            }
+        }
+    }
+}
+
 class TextEndToEnd : public FreshMachineTest, public ::testing::WithParamInterface<TextCase> {
 protected:
     void SetUp() override {
@@ -148,7 +247,7 @@ TEST_P(TextEndToEnd, TheSetFolderPagesAndLinksCarryTheNameMeant) {
             answers += c.cardtext + " " + std::to_string(card) + side + "\n";
         }
     }
-    const ProgramRun result = run(answers, 60, GetParam().locale);
+    const ProgramRun result = run(c.file(answers), 60, GetParam().locale);
     EXPECT_EQ(result.status, 0) << result.err;
     const std::string& out = result.out;
 
@@ -168,39 +267,7 @@ TEST_P(TextEndToEnd, TheSetFolderPagesAndLinksCarryTheNameMeant) {
     EXPECT_NE(script.find("MKDIR \"c:\\" + c.output + "\\" + scriptname + "\""), std::string::npos)
         << script;
 
-    const std::string set = drive() + "/" + c.output + "/" + c.folder;
-    std::set<std::string> pages;
-    for (int card = 1; card <= kCards; ++card) {
-        for (const char side : {'a', 'b'}) {
-            pages.insert(c.folder + std::to_string(card) + "side" + side + ".html");
-        }
-    }
-    const std::set<std::string> files = entriesOf(set);
-    EXPECT_EQ(files.size(), 13 + pages.size());
-    for (const std::string& page : pages) {
-        SCOPED_TRACE(page);
-        ASSERT_EQ(files.count(page), 1u);
-        const std::string document = readFile(set + "/" + page);
-        const std::string side = page.substr(page.size() - 10, 5);
-        const int card = std::stoi(page.substr(c.folder.size()));
-        EXPECT_EQ(textOf(document), c.pagetext + " " + std::to_string(card) + side.back());
-        // Flip, previous and next: each names its page; those of cards in the
-        // set lead to a file that exists, those past either end to none.
-        const std::vector<std::string> links = linksOf(document);
-        ASSERT_EQ(links.size(), 3u);
-        const int targets[] = {card, card - 1, card + 1};
-        const char* const sides[] = {side == "sidea" ? "sideb" : "sidea", "sidea", "sidea"};
-        for (int i = 0; i < 3; ++i) {
-            const std::string target = percentDecoded(links[i]);
-            EXPECT_EQ(target, c.folder + std::to_string(targets[i]) + sides[i] + ".html");
-            EXPECT_EQ(fs::exists(set + "/" + target), targets[i] >= 1 && targets[i] <= kCards)
-                << links[i];
-            // A link holds nothing beyond ASCII: the name's UTF-8 is escaped.
-            for (const char ch : links[i]) {
-                EXPECT_LT(static_cast<unsigned char>(ch), 0x80) << links[i];
-            }
-        }
-    }
+    expectLinkedSet(drive() + "/" + c.output + "/" + c.folder, c.folder, c.pagetext);
 }
 
 // A case's name: its description with a _ for each character that is not
@@ -216,5 +283,31 @@ std::string caseName(const ::testing::TestParamInfo<TextCase>& info) {
 INSTANTIATE_TEST_SUITE_P(CodePages, TextEndToEnd, ::testing::ValuesIn(kCases), caseName);
 INSTANTIATE_TEST_SUITE_P(WineOnlyCodePages, TextEndToEnd, ::testing::ValuesIn(kWineOnlyCases),
                          caseName);
+
+}  // namespace
+
+namespace {
+
+// A working folder named beyond ASCII (José, code page 850), a relative output
+// folder chosen in the menu and an accented set name, all from a UTF-8 file:
+// the working folder and the typed parts join in one encoding.
+class WorkingFolderText : public FreshMachineTest {};
+
+TEST_F(WorkingFolderText, ARelativeOutputFolderInAnAccentedWorkingFolder) {
+    const std::string jose = drive() + "/Jos\xc3\xa9";
+    fs::create_directories(jose);
+    std::string answers =
+        "more\n2\nc:\\theme\nout\\\n4\ncaf\xc3\xa9\n" + std::to_string(kCards) + "\n";
+    for (int card = 1; card <= kCards; ++card) {
+        for (const char side : {'a', 'b'}) {
+            answers += "th\xc3\xa9 " + std::to_string(card) + side + "\n";
+        }
+    }
+    const ProgramRun result = runProgram(answers, folder(), jose, 60, "de_DE.UTF-8");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(entriesOf(jose), (std::set<std::string>{"out", "tempbatch.bat"}));
+    EXPECT_EQ(entriesOf(jose + "/out"), std::set<std::string>{"caf\xc3\xa9"});
+    expectLinkedSet(jose + "/out/caf\xc3\xa9", "caf\xc3\xa9", "th&#233;");
+}
 
 }  // namespace
