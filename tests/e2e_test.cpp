@@ -474,6 +474,30 @@ TEST_F(EndToEnd, AnswersThatGiveNoSetNameOrCountMakeNothing) {
     }
 }
 
+TEST_F(EndToEnd, OutputThatCannotBeWrittenEndsTheRunBeforeAnythingIsMade) {
+    const struct {
+        const char* what;
+        const char* redirect;  // where the shell sends the program's standard output
+        std::string told;
+    } cases[] = {
+        {"a full device", ">/dev/full",
+         "Could not write to the standard output: No space left on device; the run stopped.\n"},
+        {"closed", ">&-",
+         "The standard output is closed, so the dialogue could not be shown; nothing was "
+         "made.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::string> shell = {"bash", "-c",
+                                                std::string("exec \"$@\" ") + c.redirect, "bash"};
+        const ProgramRun result = run("bio\n2\n" + cardAnswers(2), 60, kTestLocale, shell);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, c.told);
+        EXPECT_EQ(addedToDrive(), std::set<std::string>{});
+        EXPECT_FALSE(fs::exists(work() + "/tempbatch.bat"));
+    }
+}
+
 // A count of 0 or less typed as a number makes an empty set, as before.
 TEST_F(EndToEnd, ACountBelowOneMakesTheSetFolderAlone) {
     for (const std::string count : {"0", "-3", " +0 "}) {

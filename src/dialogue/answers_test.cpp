@@ -109,6 +109,44 @@ TEST(ReadNumberAnswer, EndOfInputLeavesTheField) {
     }
 }
 
+TEST(ReadCountAnswer, TakesOnlyALineThatIsAWholeNumber) {
+    const struct {
+        std::string input;
+        CountAnswer got;
+        int count;         // the field afterwards (42 when left as it was)
+        std::string line;  // the answer given back
+        std::string rest;  // the line the next prompt reads
+    } cases[] = {
+        {"3\nnext\n", kCountRead, 3, "3", "next"},
+        {"\n  \n\t 12 \r\nnext\n", kCountRead, 12, "\t 12 ", "next"},
+        {"-4\nnext\n", kCountRead, -4, "-4", "next"},
+        {"+0\n", kCountRead, 0, "+0", ""},
+        {"2147483647", kCountRead, 2147483647, "2147483647", ""},
+        {"ten\nnext\n", kNotACount, 42, "ten", "next"},
+        {"\nabc\r\n3\n", kNotACount, 42, "abc", "3"},
+        {"0x10\n", kNotACount, 42, "0x10", ""},
+        {"2 cards\n", kNotACount, 42, "2 cards", ""},
+        {"\xd9\xa3\n", kNotACount, 42, "\xd9\xa3", ""},
+        {"2147483648\n", kNotACount, 42, "2147483648", ""},
+        {"99999999999\n", kNotACount, 42, "99999999999", ""},
+        {"- 3\n", kNotACount, 42, "- 3", ""},
+        {"", kCountMissing, 42, "", ""},
+        {"\n \n", kCountMissing, 42, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        std::istringstream in(c.input);
+        int field = 42;
+        std::string line = "old";
+        EXPECT_EQ(readCountAnswer(in, field, line), c.got);
+        EXPECT_EQ(field, c.count);
+        EXPECT_EQ(line, c.line);
+        std::string rest;
+        readLineAnswer(in, rest);
+        EXPECT_EQ(rest, c.rest);
+    }
+}
+
 // Both readers, each giving back what it read as text.
 const struct {
     const char* name;
