@@ -22,9 +22,11 @@ const char kCleared[] = "\033[H";
 // One set made on the console in one locale.
 struct ConsoleCase {
     const char* what;
-    const char* locale;  // LANG of the Wine run, which sets the console's code page
-    std::string typed;   // the set name as typed on the terminal (UTF-8)
-    std::string pause;   // how the script's pause begins in the locale's language
+    const char* locale;    // LANG of the Wine run, which sets the console's code page
+    std::string typed;     // the set name as typed on the terminal (UTF-8)
+    std::string pause;     // how the script's pause begins in the locale's language
+    std::string cardtext;  // side A's text as typed (UTF-8)
+    std::string pagetext;  // side A's text as its page holds it
 };
 
 void PrintTo(const ConsoleCase& c, std::ostream* out) {
@@ -32,16 +34,31 @@ void PrintTo(const ConsoleCase& c, std::ostream* out) {
 }
 
 // Each name holds a letter that the console's code page has and the
-// others' (but 850's for Käse) lack: a name read in the wrong code page
-// makes another folder or is refused. (Ёлочка, since "Ёлка" in code page 866
-// happens to be well-formed UTF-8, which an answer is first read as.)
+// others' (but 850's for Käse and café) lack: a name read in the wrong code
+// page makes another folder or is refused. In code page 866 раз, уже and Ёлка
+// are, byte for byte, well-formed UTF-8: read as typed, they are no guess.
+const std::string kPress = "Press any key";
+const std::string kDruecken =
+    "Dr\xc3\xbc"
+    "cken Sie eine Taste";
+const std::string kNazhmite = "\xd0\x9d\xd0\xb0\xd0\xb6\xd0\xbc\xd0\xb8\xd1\x82\xd0\xb5";
 const ConsoleCase kConsoleCases[] = {
-    {"437 Kaese", "C.UTF-8", "K\xc3\xa4se", "Press any key"},
-    {"850 Oel", "de_DE.UTF-8", "\xc3\x98l",
-     "Dr\xc3\xbc"
-     "cken Sie eine Taste"},
-    {"866 Yolochka", "ru_RU.UTF-8", "\xd0\x81\xd0\xbb\xd0\xbe\xd1\x87\xd0\xba\xd0\xb0",
-     "\xd0\x9d\xd0\xb0\xd0\xb6\xd0\xbc\xd0\xb8\xd1\x82\xd0\xb5"},
+    {"437 Kaese", "C.UTF-8", "K\xc3\xa4se", kPress, "front", "front"},
+    {"437 cafe", "C.UTF-8", "caf\xc3\xa9", kPress, "Cr\xc3\xa8me \xf0\x9f\x98\x80",
+     "Cr&#232;me &#128512;"},
+    {"850 Oel", "de_DE.UTF-8", "\xc3\x98l", kDruecken, "front", "front"},
+    {"850 Kuenste", "de_DE.UTF-8", "K\xc3\xbcnste", kDruecken,
+     "Gr\xc3\xbc\xc3\x9f\x65 \xe2\x82\xac", "Gr&#252;&#223;e &#8364;"},
+    {"866 Yolochka", "ru_RU.UTF-8", "\xd0\x81\xd0\xbb\xd0\xbe\xd1\x87\xd0\xba\xd0\xb0", kNazhmite,
+     "front", "front"},
+    {"866 raz", "ru_RU.UTF-8", "\xd1\x80\xd0\xb0\xd0\xb7", kNazhmite,
+     "\xd1\x83\xd0\xb6\xd0\xb5 \xd1\x81\xd0\xb0\xd0\xbc \xf0\x9f\x98\x80",
+     "&#1091;&#1078;&#1077; &#1089;&#1072;&#1084; &#128512;"},
+    {"866 uzhe", "ru_RU.UTF-8", "\xd1\x83\xd0\xb6\xd0\xb5", kNazhmite, "\xd1\x82\xd0\xb0\xd0\xbc",
+     "&#1090;&#1072;&#1084;"},
+    {"866 Yolka", "ru_RU.UTF-8", "\xd0\x81\xd0\xbb\xd0\xba\xd0\xb0", kNazhmite,
+     "\xd1\x87\xd0\xb5\xd0\xbc \xd1\x81\xd0\xbe\xd0\xbd",
+     "&#1095;&#1077;&#1084; &#1089;&#1086;&#1085;"},
 };
 
 class OnTheConsole : public FreshMachineTest, public ::testing::WithParamInterface<ConsoleCase> {
@@ -73,14 +90,22 @@ TEST_P(OnTheConsole, ASetTypedOnTheConsole) {
     ASSERT_NE(card, std::string::npos);
     EXPECT_NE(run_.screen.substr(pause, card - pause).find(kCleared), std::string::npos)
         << run_.screen;
-    type(run_, "front\r");
+    type(run_, c.cardtext + "\r");
     ASSERT_TRUE(waitFor(run_, "Side B", 30000)) << run_.screen;
     type(run_, "back\r");
     const int status = finish(run_, 30);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << run_.screen;
     const std::string set = drive() + "/flashcard/" + c.typed + "/" + c.typed;
     // The key of the pause is no card's text.
-    EXPECT_NE(readFile(set + "1sidea.html").find("\">front</a>"), std::string::npos);
+    const std::string page = readFile(set + "1sidea.html");
+    EXPECT_NE(page.find("\">" + c.pagetext + "</a>"), std::string::npos) << page;
+    // Its flip link spells the name's UTF-8, escaped, and leads to side B.
+    const std::size_t flip = page.find("<p><a href=\"") + 12;
+    const std::string link = page.substr(flip, page.find('"', flip) - flip);
+    EXPECT_EQ(percentDecoded(link), c.typed + "1sideb.html");
+    for (const char ch : link) {
+        EXPECT_LT(static_cast<unsigned char>(ch), 0x80) << link;
+    }
     EXPECT_NE(readFile(set + "1sideb.html").find("\">back</a>"), std::string::npos);
 }
 

@@ -479,12 +479,15 @@ TEST_F(EndToEnd, OutputThatCannotBeWrittenEndsTheRunBeforeAnythingIsMade) {
         const char* what;
         const char* redirect;  // where the shell sends the program's standard output
         std::string told;
+        std::string windowstold;  // under Wine, which gives a closed output a handle
     } cases[] = {
         {"a full device", ">/dev/full",
+         "Could not write to the standard output: No space left on device; the run stopped.\n",
          "Could not write to the standard output: No space left on device; the run stopped.\n"},
         {"closed", ">&-",
          "The standard output is closed, so the dialogue could not be shown; nothing was "
-         "made.\n"},
+         "made.\n",
+         "Could not write to the standard output: Bad file descriptor; the run stopped.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -492,7 +495,7 @@ TEST_F(EndToEnd, OutputThatCannotBeWrittenEndsTheRunBeforeAnythingIsMade) {
                                                 std::string("exec \"$@\" ") + c.redirect, "bash"};
         const ProgramRun result = run("bio\n2\n" + cardAnswers(2), 60, kTestLocale, shell);
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.err, c.told);
+        EXPECT_EQ(result.err, underWine() ? c.windowstold : c.told);
         EXPECT_EQ(addedToDrive(), std::set<std::string>{});
         EXPECT_FALSE(fs::exists(work() + "/tempbatch.bat"));
     }

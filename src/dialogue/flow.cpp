@@ -49,7 +49,7 @@ static bool askSetName(RunState& state, std::istream& in, std::ostream& out) {
         if (setNameAllowed(state.nameofset, state.drive, reason)) {
             return true;
         }
-        out << reason << " Please choose another name." << std::endl;
+        out << textForConsole(out, reason) << " Please choose another name." << std::endl;
     }
 }
 

@@ -205,7 +205,8 @@ static bool folderTakesFiles(const std::string& folder, std::string& reason) {
 
 bool prepareSetFolder(RunState& state, SetPlace& place, std::istream& in, std::ostream& out,
                       std::ostream& err, std::string& reason) {
-    out << "xcopy " << state.inputdrive << " " << state.drive << state.nameofset << "\n";
+    out << textForConsole(out, "xcopy " + state.inputdrive + " " + state.drive + state.nameofset)
+        << "\n";
     const std::string folder = setFolder(state.drive, state.nameofset);
     // A NUL ends a path where the file system reads it: the folder made and
     // the pages' folder would not be the one typed.

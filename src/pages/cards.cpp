@@ -9,6 +9,7 @@
 #include "dialogue/answers.h"
 #include "pages/page.h"
 #include "pages/text.h"
+#include "platform/platform.h"
 
 std::string numberToText(std::int64_t number) {
     // Speed: a string stream's set-up and locale, for five numbers a card, cost more than this.
@@ -118,7 +119,12 @@ bool enterCards(RunState& state, const SetPlace& place, std::istream& in, std::o
                 << " was typed; that side is left empty." << std::endl;
         }
         // Only the next card's number is shown again.
-        out << state.cardcontent << nextline;
+        // Speed: plain ASCII, most cards' text, is shown as it is.
+        if (isAscii(state.cardcontent)) {
+            out << state.cardcontent << nextline;
+        } else {
+            out << textForConsole(out, state.cardcontent) << nextline;
+        }
         putPageFileName(state.backlink2, setlink, state.card, 'a');
         putPageFileName(state.currentcardlocation, pathprefix, state.card, 'b');
         if (!writePage(state, state.backlink2, reason)) {

@@ -280,6 +280,11 @@ bool standardOutputOpen(std::string& reason) {
     return outputopen;
 }
 
+std::string textForConsole(const std::ostream&, const std::string& text) {
+    // A terminal here shows UTF-8.
+    return text;
+}
+
 bool readsFromConsole(const std::istream& in) {
     return readsFromTerminal(in);
 }

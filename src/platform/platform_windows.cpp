@@ -123,6 +123,13 @@ bool standardOutputOpen(std::string& reason) {
     return false;
 }
 
+std::string textForConsole(const std::ostream& out, const std::string& text) {
+    if (isAscii(text) || out.rdbuf() != std::cout.rdbuf() || !isConsole(STD_OUTPUT_HANDLE)) {
+        return text;
+    }
+    return encoded(utf8Wide(text), GetConsoleOutputCP());
+}
+
 bool readsFromConsole(const std::istream& in) {
     return in.rdbuf() == std::cin.rdbuf() && inputIsConsole();
 }
