@@ -111,4 +111,57 @@ TEST_P(OnTheConsole, ASetTypedOnTheConsole) {
 
 INSTANTIATE_TEST_SUITE_P(WineOnlyCodePages, OnTheConsole, ::testing::ValuesIn(kConsoleCases));
 
+// A count typed on the console that is no number is asked for again after
+// one line, natively on a terminal and under Wine on a console.
+class CountOnTheConsole : public FreshMachineTest {
+protected:
+    void TearDown() override {
+        closeTerminal(run_);
+        FreshMachineTest::TearDown();
+    }
+    TerminalRun run_;
+};
+
+TEST_F(CountOnTheConsole, ACountThatIsNoNumberIsAskedForAgain) {
+    const std::string told = "The number of cards must be a whole number from 1 up.";
+    const std::string prompt = "How many cards would you like to make?";
+    // The Enter key: a carriage return on Wine's console; the native
+    // program's terminal takes a line feed as the end of a line.
+    const std::string enter = underWine() ? "\r" : "\n";
+    run_ = startProgramOnTerminal(folder(), work());
+    ASSERT_GT(run_.pid, 0);
+    ASSERT_TRUE(waitFor(run_, "info", 60000)) << run_.screen;
+    type(run_, "bio" + enter);
+    ASSERT_TRUE(waitFor(run_, prompt, 30000)) << run_.screen;
+    type(run_, "ten" + enter);
+    ASSERT_TRUE(waitFor(run_, told, 30000)) << run_.screen;
+    type(run_, "0x10" + enter);
+    // Each answer that was no count is told once and the question asked again.
+    const auto shown = [&](const std::string& text) {
+        std::size_t count = 0;
+        for (std::size_t at = run_.screen.find(text); at != std::string::npos;
+             at = run_.screen.find(text, at + 1)) {
+            ++count;
+        }
+        return count;
+    };
+    for (int tries = 0; tries < 300 && shown(prompt) < 3; ++tries) {
+        waitFor(run_, "\x01", 100);
+    }
+    ASSERT_EQ(shown(prompt), 3u) << run_.screen;
+    type(run_, "1" + enter);
+    ASSERT_TRUE(waitFor(run_, "Press any key", 30000)) << run_.screen;
+    type(run_, "x");
+    ASSERT_TRUE(waitFor(run_, "What should this card say?", 30000)) << run_.screen;
+    type(run_, "front" + enter);
+    ASSERT_TRUE(waitFor(run_, "Side B", 30000)) << run_.screen;
+    type(run_, "back" + enter);
+    const int status = finish(run_, 30);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << run_.screen;
+    EXPECT_EQ(shown(told), 2u) << run_.screen;
+    EXPECT_EQ(shown(prompt), 3u) << run_.screen;
+    EXPECT_NE(readFile(drive() + "/flashcard/bio/bio1sideb.html").find("\">back</a>"),
+              std::string::npos);
+}
+
 }  // namespace

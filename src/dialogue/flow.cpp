@@ -59,9 +59,9 @@ static bool askSetName(RunState& state, std::istream& in, std::ostream& out) {
 // why, when the run must end.
 static bool askCardCount(RunState& state, bool typed, std::istream& in, std::ostream& out,
                          std::string& reason) {
-    out << "\n\nHow many cards would you like to make?" << std::endl;
     std::string answer;
     for (;;) {
+        out << "\n\nHow many cards would you like to make?" << std::endl;
         const CountAnswer got = readCountAnswer(in, state.numberofcards, answer);
         if (got == kCountRead) {
             return true;
