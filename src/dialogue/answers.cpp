@@ -8,7 +8,15 @@
 #include "dialogue/decode.h"
 #include "platform/platform.h"
 
-// Reads one line of input, the prompt on the screen first when it must wait.
+// Where a stream keeps whether its lines are in the fallback code page.
+static const int kFallbackLines = std::ios_base::xalloc();
+
+void readLinesInFallback(std::istream& in, bool fallback) {
+    in.iword(kFallbackLines) = fallback ? 1 : 0;
+}
+
+// Reads one line of input, the prompt on the screen first when it must wait,
+// in UTF-8.
 // Speed: no flush when the answer is already at hand, as piped answers are.
 static bool getAnswerLine(std::istream& in, std::string& line) {
     std::ostream* const tied = in.tie();
@@ -18,12 +26,17 @@ static bool getAnswerLine(std::istream& in, std::string& line) {
         }
         return readConsoleLine(in, line);
     }
+    bool got = false;
     if (tied == nullptr || in.rdbuf() == nullptr || in.rdbuf()->in_avail() <= 0) {
-        return static_cast<bool>(std::getline(in, line));
+        got = static_cast<bool>(std::getline(in, line));
+    } else {
+        in.tie(nullptr);
+        got = static_cast<bool>(std::getline(in, line));
+        in.tie(tied);
     }
-    in.tie(nullptr);
-    const bool got = static_cast<bool>(std::getline(in, line));
-    in.tie(tied);
+    if (got && in.iword(kFallbackLines) != 0) {
+        line = ansiTextAsUtf8(line);
+    }
     return got;
 }
 

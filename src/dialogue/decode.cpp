@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <istream>
 
 #include "platform/platform.h"
 
@@ -62,6 +63,17 @@ static std::size_t firstNonUtf8(const std::string& bytes, std::size_t from) {
 static std::size_t lineAt(const std::string& text, std::size_t from, std::size_t at) {
     return 1 + static_cast<std::size_t>(std::count(text.begin() + static_cast<long>(from),
                                                    text.begin() + static_cast<long>(at), '\n'));
+}
+
+// What is said of input that its UTF-8 mark does not fit, at line `line`.
+static std::string notMarkedUtf8(std::size_t line) {
+    return "Line " + std::to_string(line) +
+           " of the answers is not UTF-8 as their byte-order mark says.";
+}
+
+// What is said of input that holds a NUL at line `line`.
+static std::string holdsNul(std::size_t line) {
+    return "Line " + std::to_string(line) + " of the answers holds a NUL character.";
 }
 
 // Appends the UTF-8 form of `codepoint` to `text`.
@@ -129,8 +141,7 @@ bool decodeWholeInput(const std::string& bytes, std::string& text, std::string& 
     if (startsWith("\xEF\xBB\xBF", 3)) {
         const std::size_t bad = firstNonUtf8(bytes, 3);
         if (bad < bytes.size()) {
-            reason = "Line " + std::to_string(lineAt(bytes, 3, bad)) +
-                     " of the answers is not UTF-8 as their byte-order mark says.";
+            reason = notMarkedUtf8(lineAt(bytes, 3, bad));
             return false;
         }
         text.assign(bytes, 3, std::string::npos);
@@ -146,8 +157,50 @@ bool decodeWholeInput(const std::string& bytes, std::string& text, std::string& 
     // A NUL would end a path or a page's text where the system reads it.
     const std::size_t nul = text.find('\0');
     if (nul != std::string::npos) {
-        reason = "Line " + std::to_string(lineAt(text, 0, nul)) +
-                 " of the answers holds a NUL character.";
+        reason = holdsNul(lineAt(text, 0, nul));
+        return false;
+    }
+    return true;
+}
+
+bool scanInputLines(std::istream& in, LineEncoding& encoding, std::string& reason) {
+    const int first = in.rdbuf()->sgetc();
+    if (first == 0xFF || first == 0xFE) {
+        // Only a mark of UTF-16 begins with one of these bytes; any other
+        // input with it is not UTF-8, which the lines below find.
+        std::string start(2, '\0');
+        const std::streamsize got = in.rdbuf()->sgetn(start.data(), 2);
+        if (got == 2 && (start == "\xFF\xFE" || start == "\xFE\xFF")) {
+            encoding = kLinesUtf16;
+            return true;
+        }
+        in.rdbuf()->pubseekoff(-got, std::ios_base::cur, std::ios_base::in);
+    }
+    encoding = kLinesUtf8;
+    // A NUL is told only once no line is found that the mark does not fit,
+    // as decodeWholeInput tells it.
+    std::size_t nulline = 0;
+    std::string line;
+    for (std::size_t number = 1; std::getline(in, line); ++number) {
+        std::size_t from = 0;
+        if (number == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+            encoding = kLinesUtf8Marked;
+            from = 3;
+        }
+        const bool utf8 = firstNonUtf8(line, from) == line.size();
+        if (!utf8 && encoding == kLinesUtf8Marked) {
+            reason = notMarkedUtf8(number);
+            return false;
+        }
+        if (nulline == 0 && line.find('\0', from) != std::string::npos) {
+            nulline = number;
+        }
+        if (!utf8) {
+            encoding = kLinesFallback;
+        }
+    }
+    if (nulline != 0) {
+        reason = holdsNul(nulline);
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 // whole input, never line by line.
 #pragma once
 
+#include <iosfwd>
 #include <string>
 
 // Decodes all of `bytes` into UTF-8 `text`: a byte-order mark says UTF-8,
@@ -11,3 +12,13 @@
 // problem and its line number in `reason`, when the bytes are not valid in
 // their mark's encoding or hold a NUL.
 bool decodeWholeInput(const std::string& bytes, std::string& text, std::string& reason);
+
+// How the lines of an input are to be read, as decodeWholeInput decides it.
+enum LineEncoding { kLinesUtf8, kLinesUtf8Marked, kLinesFallback, kLinesUtf16 };
+
+// Decides the encoding of all of `in` as decodeWholeInput does, reading it
+// line by line without holding it (a line feed is never part of a character
+// in UTF-8 or a code page), and leaves `in` at its end. UTF-16 (by its mark)
+// is told at once, unread. False, with the line decodeWholeInput would give,
+// when the input is not valid in its mark's encoding or holds a NUL.
+bool scanInputLines(std::istream& in, LineEncoding& encoding, std::string& reason);

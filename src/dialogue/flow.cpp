@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "dialogue/answers.h"
+#include "dialogue/decode.h"
 #include "dialogue/menu.h"
 #include "dialogue/runstate.h"
 #include "folderprep/script.h"
@@ -149,7 +150,28 @@ int runQuorvane(std::istream& in, std::ostream& out, std::ostream& err) {
         return runDialogue(in, true, out, err);
     }
     // Answers from a file or a pipe are decoded once, all of them, before
-    // anything is made.
+    // anything is made. A file that can be read twice is checked line by
+    // line first and then read as the questions come: a long one takes no
+    // more memory than a short one.
+    std::streambuf* const buffer = in.rdbuf();
+    const std::streampos start = buffer == nullptr
+                                     ? std::streampos(-1)
+                                     : buffer->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
+    if (start != std::streampos(-1)) {
+        LineEncoding encoding = kLinesUtf8;
+        if (!scanInputLines(in, encoding, reason)) {
+            err << reason << " Nothing was made." << std::endl;
+            return 1;
+        }
+        in.clear();
+        const std::streamoff mark = encoding == kLinesUtf8Marked ? 3 : 0;
+        if (buffer->pubseekpos(start + mark, std::ios_base::in) == start + mark &&
+            encoding != kLinesUtf16) {
+            readLinesInFallback(in, encoding == kLinesFallback);
+            return runDialogue(in, false, out, err);
+        }
+        buffer->pubseekpos(start, std::ios_base::in);
+    }
     std::string text;
     if (!readWholeInput(in, text, reason)) {
         err << reason << " Nothing was made." << std::endl;

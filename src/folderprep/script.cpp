@@ -239,7 +239,7 @@ bool prepareSetFolder(RunState& state, SetPlace& place, std::istream& in, std::o
         // The interpreter may read the script in another code page than the
         // console's (after a chcp): it then made a folder of another name.
         reason = "The set folder " + shown +
-                 (textForScript(place.name) == place.name
+                 (place.scriptfolder == scriptFolder(folder)
                       ? " could not be made, so no card could be saved there."
                       : " is not the folder the script made: the command interpreter read the "
                         "script in another code page, so no card was saved.");
