@@ -339,6 +339,10 @@ std::string notForThisProgram() {
     return "";
 }
 
+std::vector<std::string> inputFromFile(const std::string& path) {
+    return {"bash", "-c", "file=$1; shift; exec \"$@\" <\"$file\"", "bash", path};
+}
+
 ProgramRun runProgram(const std::string& input, const std::string& home,
                       const std::string& workfolder, int seconds, const std::string& locale,
                       const std::vector<std::string>& launcher) {

@@ -69,6 +69,10 @@ ProgramRun runProgram(const std::string& input, const std::string& home,
 TerminalRun startProgramOnTerminal(const std::string& home, const std::string& workfolder,
                                    const std::string& locale = kTestLocale);
 
+// A launcher (for runProgram) that gives the program the file `path` as its
+// standard input, as `quorvane < answers.txt` does, in place of a pipe.
+std::vector<std::string> inputFromFile(const std::string& path);
+
 // A test of the program on a fresh machine whose home folder is the test's
 // temporary folder; skipped, with what to install, where the program cannot
 // run here, and, run by hand, where the test is not for this program.

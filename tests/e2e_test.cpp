@@ -646,19 +646,27 @@ TEST_F(EndToEnd, AnswersThatAreNotUtf8AreReadInWindows1252AllOfThem) {
     for (const auto& c : cases) {
         typed += c.typed + "\n" + c.typed + "B\n";
     }
-    const ProgramRun result = run(typed);
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, kNoThemeErr);
-    const std::string set = drive() + "/flashcard/bytes";
-    EXPECT_EQ(entriesOf(set).size(), 13 + 2 * std::size(cases));
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(cases[i].what);
-        const int card = static_cast<int>(i) + 1;
-        const std::string n = std::to_string(card);
-        EXPECT_EQ(readFile(set + "/bytes" + n + "sidea.html"),
-                  storedPage("bytes", card, 'a', cases[i].page));
-        EXPECT_EQ(readFile(set + "/bytes" + n + "sideb.html"),
-                  storedPage("bytes", card, 'b', cases[i].page + "B"));
+    // Piped, and from a file, which is read as the questions come.
+    const std::string file = folder() + "/answers.txt";
+    writeFile(file, typed);
+    for (const bool fromfile : {false, true}) {
+        SCOPED_TRACE(fromfile ? "from a file" : "piped");
+        fs::remove_all(drive() + "/flashcard");
+        const ProgramRun result =
+            fromfile ? run("", 60, kTestLocale, inputFromFile(file)) : run(typed);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err, kNoThemeErr);
+        const std::string set = drive() + "/flashcard/bytes";
+        EXPECT_EQ(entriesOf(set).size(), 13 + 2 * std::size(cases));
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            SCOPED_TRACE(cases[i].what);
+            const int card = static_cast<int>(i) + 1;
+            const std::string n = std::to_string(card);
+            EXPECT_EQ(readFile(set + "/bytes" + n + "sidea.html"),
+                      storedPage("bytes", card, 'a', cases[i].page));
+            EXPECT_EQ(readFile(set + "/bytes" + n + "sideb.html"),
+                      storedPage("bytes", card, 'b', cases[i].page + "B"));
+        }
     }
 }
 
@@ -685,14 +693,19 @@ TEST_F(EndToEnd, AnswersThatCannotBeReadMakeNothing) {
          "Line 2 of the answers is not UTF-16 LE as their byte-order mark says: it ends in half "
          "a character. Nothing was made.\n"},
     };
+    const std::string file = work() + "/answers.txt";
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const ProgramRun result = run(c.typed);
-        EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.err, c.told);
-        EXPECT_EQ(result.out, "");
-        EXPECT_EQ(addedToDrive(), std::set<std::string>{});
-        EXPECT_FALSE(fs::exists(work() + "/tempbatch.bat"));
+        for (const bool fromfile : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (fromfile ? ", from a file" : ", piped"));
+            writeFile(file, c.typed);
+            const ProgramRun result =
+                fromfile ? run("", 60, kTestLocale, inputFromFile(file)) : run(c.typed);
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.err, c.told);
+            EXPECT_EQ(result.out, "");
+            EXPECT_EQ(addedToDrive(), std::set<std::string>{});
+            EXPECT_FALSE(fs::exists(work() + "/tempbatch.bat"));
+        }
     }
 }
 

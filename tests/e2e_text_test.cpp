@@ -247,7 +247,10 @@ TEST_P(TextEndToEnd, TheSetFolderPagesAndLinksCarryTheNameMeant) {
             answers += c.cardtext + " " + std::to_string(card) + side + "\n";
         }
     }
-    const ProgramRun result = run(c.file(answers), 60, GetParam().locale);
+    // Saved as a file and given as the program's input, as a teacher does.
+    const std::string file = folder() + "/answers.txt";
+    writeFile(file, c.file(answers));
+    const ProgramRun result = run("", 60, GetParam().locale, inputFromFile(file));
     EXPECT_EQ(result.status, 0) << result.err;
     const std::string& out = result.out;
 
