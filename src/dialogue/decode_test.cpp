@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+
+#include "platform/platform.h"
 
 namespace {
 
@@ -95,6 +98,45 @@ TEST(DecodeWholeInput, RefusesInputNotValidInItsMarksEncodingOrHoldingANul) {
         std::string text, reason;
         EXPECT_FALSE(decodeWholeInput(c.bytes, text, reason));
         EXPECT_EQ(reason, c.reason);
+    }
+}
+
+// The line-by-line pass decides as the whole decoding does, and its lines
+// read in the encoding it found make the same text.
+TEST(ScanInputLines, DecidesAsTheWholeInputIsDecoded) {
+    const std::string inputs[] = {
+        "",
+        "bio\r\n3\r\n",
+        "caf\xC3\xA9\n\xD1\x80\xD0\xB0\xD0\xB7",
+        kUtf8Mark + "caf\xC3\xA9\n",
+        "a\n" + kUtf8Mark + "b\n",
+        "th\xE9\nna\xEFve\n",
+        "caf\xC3\xA9\nth\xE9\n",
+        "\xFF\xFF\n",
+        "\xFE\n",
+        kUtf8Mark + "bio\nth\xE9\n",
+        std::string("bio\n3\nsi\0de\n", 12),
+        std::string("th\xE9\n\0", 5),
+        // A NUL before a line that the mark does not fit: the mark's fault is told.
+        kUtf8Mark + std::string("a\0\nth\xE9\n", 7),
+        kLeMark + utf16(u"bio\n", true),
+        kBeMark + utf16(u"bio\n", false),
+    };
+    for (const std::string& input : inputs) {
+        SCOPED_TRACE(input);
+        std::string text, wholereason, reason;
+        const bool whole = decodeWholeInput(input, text, wholereason);
+        std::istringstream in(input);
+        LineEncoding encoding = kLinesUtf8;
+        EXPECT_EQ(scanInputLines(in, encoding, reason), whole);
+        EXPECT_EQ(reason, wholereason);
+        if (!whole || encoding == kLinesUtf16) {
+            EXPECT_EQ(encoding == kLinesUtf16,
+                      input.rfind(kLeMark, 0) == 0 || input.rfind(kBeMark, 0) == 0);
+            continue;
+        }
+        std::string lines = input.substr(encoding == kLinesUtf8Marked ? 3 : 0);
+        EXPECT_EQ(encoding == kLinesFallback ? ansiTextAsUtf8(lines) : lines, text);
     }
 }
 
