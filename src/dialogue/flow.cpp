@@ -154,7 +154,7 @@ int runQuorvane(std::istream& in, std::ostream& out, std::ostream& err) {
     // line first and then read as the questions come: a long one takes no
     // more memory than a short one.
     std::streambuf* const buffer = in.rdbuf();
-    const std::streampos start = buffer == nullptr
+    const std::streampos start = buffer == nullptr || !inputRereadable(in)
                                      ? std::streampos(-1)
                                      : buffer->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
     if (start != std::streampos(-1)) {
@@ -164,13 +164,18 @@ int runQuorvane(std::istream& in, std::ostream& out, std::ostream& err) {
             return 1;
         }
         in.clear();
-        const std::streamoff mark = encoding == kLinesUtf8Marked ? 3 : 0;
-        if (buffer->pubseekpos(start + mark, std::ios_base::in) == start + mark &&
-            encoding != kLinesUtf16) {
+        // UTF-16 is decoded whole, from the start; other text is read from
+        // after its mark.
+        const std::streampos from = start + std::streamoff(encoding == kLinesUtf8Marked ? 3 : 0);
+        if (buffer->pubseekpos(from, std::ios_base::in) != from) {
+            err << "The answers could not be read again from their start; nothing was made."
+                << std::endl;
+            return 1;
+        }
+        if (encoding != kLinesUtf16) {
             readLinesInFallback(in, encoding == kLinesFallback);
             return runDialogue(in, false, out, err);
         }
-        buffer->pubseekpos(start, std::ios_base::in);
     }
     std::string text;
     if (!readWholeInput(in, text, reason)) {

@@ -31,6 +31,11 @@ bool standardOutputOpen(std::string& reason);
 // line as they come; any other input is read whole and decoded once.
 bool readsFromConsole(const std::istream& in);
 
+// True when `in` can be read a second time from where it stands: a stream of
+// the program's own, or the standard input when it is a file on disk (not a
+// pipe or a device, whose reading cannot be undone).
+bool inputRereadable(const std::istream& in);
+
 // Reads one line typed on the console `in` into `line` in UTF-8, less its
 // line end: on Windows through the console's wide (UTF-16) interface, so that
 // no code page is involved; on POSIX in the terminal's character set, UTF-8.

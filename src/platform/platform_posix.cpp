@@ -5,6 +5,7 @@
 #include <limits.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -287,6 +288,12 @@ std::string textForConsole(const std::ostream&, const std::string& text) {
 
 bool readsFromConsole(const std::istream& in) {
     return readsFromTerminal(in);
+}
+
+bool inputRereadable(const std::istream& in) {
+    struct stat file;
+    return in.rdbuf() != std::cin.rdbuf() ||
+           (fstat(STDIN_FILENO, &file) == 0 && S_ISREG(file.st_mode));
 }
 
 bool readConsoleLine(std::istream& in, std::string& line) {

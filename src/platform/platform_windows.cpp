@@ -134,6 +134,11 @@ bool readsFromConsole(const std::istream& in) {
     return in.rdbuf() == std::cin.rdbuf() && inputIsConsole();
 }
 
+bool inputRereadable(const std::istream& in) {
+    return in.rdbuf() != std::cin.rdbuf() ||
+           GetFileType(GetStdHandle(STD_INPUT_HANDLE)) == FILE_TYPE_DISK;
+}
+
 bool readConsoleLine(std::istream&, std::string& line) {
     // Read in UTF-16 whatever the console's code page: no character that
     // was typed is lost to a guess.
