@@ -8,17 +8,18 @@
 #include "platform/platform.h"
 
 // The names Windows keeps for devices, whatever follows them after a dot.
-// The superscript digits 1, 2 and 3 count as digits there: they are spelled
-// here in UTF-8, in code page 1252 and in code page 850 (437 has only the 2,
-// where 850 has it too).
+// COM0 and LPT0 are kept as well as 1 to 9. The superscript digits 1, 2 and
+// 3 count as digits there: they are spelled here in UTF-8, in code page 1252
+// and in code page 850 (437 has only the 2, where 850 has it too).
 static const char* const kDeviceNames[] = {
-    "CON",         "PRN",         "AUX",         "NUL",         "COM1",        "COM2",
-    "COM3",        "COM4",        "COM5",        "COM6",        "COM7",        "COM8",
-    "COM9",        "LPT1",        "LPT2",        "LPT3",        "LPT4",        "LPT5",
-    "LPT6",        "LPT7",        "LPT8",        "LPT9",        "CONIN$",      "CONOUT$",
-    "COM\xC2\xB9", "COM\xC2\xB2", "COM\xC2\xB3", "LPT\xC2\xB9", "LPT\xC2\xB2", "LPT\xC2\xB3",
-    "COM\xB9",     "COM\xB2",     "COM\xB3",     "LPT\xB9",     "LPT\xB2",     "LPT\xB3",
-    "COM\xFB",     "COM\xFD",     "COM\xFC",     "LPT\xFB",     "LPT\xFD",     "LPT\xFC"};
+    "CON",         "PRN",         "AUX",         "NUL",         "COM0",        "COM1",
+    "COM2",        "COM3",        "COM4",        "COM5",        "COM6",        "COM7",
+    "COM8",        "COM9",        "LPT0",        "LPT1",        "LPT2",        "LPT3",
+    "LPT4",        "LPT5",        "LPT6",        "LPT7",        "LPT8",        "LPT9",
+    "CONIN$",      "CONOUT$",     "COM\xC2\xB9", "COM\xC2\xB2", "COM\xC2\xB3", "LPT\xC2\xB9",
+    "LPT\xC2\xB2", "LPT\xC2\xB3", "COM\xB9",     "COM\xB2",     "COM\xB3",     "LPT\xB9",
+    "LPT\xB2",     "LPT\xB3",     "COM\xFB",     "COM\xFD",     "COM\xFC",     "LPT\xFB",
+    "LPT\xFD",     "LPT\xFC"};
 
 // What follows the set name in the longest page name a count can give: the
 // most digits a card number has (2147483647), then a side's ending.
