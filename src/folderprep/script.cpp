@@ -88,11 +88,12 @@ static bool typedAbsolute(const std::string& folder) {
 
 // A folder as typed, without its quotes and taken from the working folder
 // when it is relative: the script's cd changes the current folder, and the
-// lines after it must still name the same place.
+// lines after it must still name the same place. A drive alone (c:) is its
+// root: to the interpreter it would be the drive's current folder.
 static std::string absoluteFolder(const std::string& typed) {
     const std::string bare = withoutQuotes(typed);
     if (typedAbsolute(bare)) {
-        return bare;
+        return bare.size() == 2 && bare[1] == ':' ? bare + "\\" : bare;
     }
     std::string base = workingFolder();
     if (!base.empty() && base.back() != '\\' && base.back() != '/') {
