@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
 
 #include "platform/platform.h"
 #include "platform/script_player.h"
@@ -37,13 +38,38 @@ void clearScreen(std::ostream& out) {
     out.flush();
 }
 
+// The terminal's modes from before the pause, which a signal that ends the
+// program during the pause puts back.
+static termios modesbeforepause;
+
+// The signals that end the program at the pause: sent by another process
+// (kill), or by the terminal as it hangs up.
+static const int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+
+// Puts the terminal back as it was and lets `signal` end the program as it
+// would have. Only calls that are safe in a signal handler.
+static void restoreTerminalAndEnd(int signal) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &modesbeforepause);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
 // Waits for one key straight from the terminal, without echo or line
-// editing, and leaves the terminal as it found it. The interrupt key (Ctrl-C)
-// still interrupts, once the terminal is back as it was.
+// editing, and leaves the terminal as it found it, also when a signal ends
+// the program meanwhile. The interrupt key (Ctrl-C) still interrupts, once
+// the terminal is back as it was.
 static void waitForOneKey() {
     termios saved;
     if (tcgetattr(STDIN_FILENO, &saved) != 0) {
         return;
+    }
+    modesbeforepause = saved;
+    struct sigaction restore = {};
+    restore.sa_handler = restoreTerminalAndEnd;
+    sigemptyset(&restore.sa_mask);
+    struct sigaction before[std::size(kEndingSignals)];
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+        sigaction(kEndingSignals[i], &restore, &before[i]);
     }
     termios raw = saved;
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
@@ -53,6 +79,9 @@ static void waitForOneKey() {
     unsigned char key = 0;
     const ssize_t got = read(STDIN_FILENO, &key, 1);
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+        sigaction(kEndingSignals[i], &before[i], nullptr);
+    }
     if (got == 1 && (saved.c_lflag & ISIG) && key == saved.c_cc[VINTR]) {
         std::raise(SIGINT);
     }
