@@ -76,9 +76,10 @@ bool removeFile(const std::string& path, std::string& reason);
 // Writes `content` to the file `path` (as nativePath gives it), in text mode
 // when `text`. Where no file is there it is written in place, and removed if
 // its writing fails; where one is, the new content goes to a file beside it
-// that then takes its name, so a failed write leaves the old file whole. A
-// link at `path` is replaced, never followed. False, with the system's
-// reason, when the content is not saved.
+// that then takes its name, so a failed write leaves the old file whole; on
+// POSIX the new file keeps the old one's mode. A link at `path` is replaced,
+// never followed. False, with the system's reason, when the content is not
+// saved (on POSIX errno tells it too).
 bool saveFile(const std::string& path, const std::string& content, bool text, std::string& reason);
 
 // Holds the working folder's script for this run: while another run in the

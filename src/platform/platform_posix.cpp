@@ -1,10 +1,12 @@
 // The platform operations on POSIX systems, where no Windows command
 // interpreter exists: the program plays its own script in-process
 // (platform/script_player.h) and never starts another process.
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -199,40 +201,52 @@ static bool writeAndClose(int fd, const std::string& content) {
     return close(fd) == 0;
 }
 
-// Makes `path` anew and writes `content` into it; O_EXCL neither follows a
+// Makes `path` anew and writes `content` into it, with the permission bits
+// `mode` when it is not -1 (the umask's otherwise); O_EXCL neither follows a
 // link nor opens a file that is there. A failed write removes what it made.
-// errno is EEXIST when something already has the name.
-static bool writeNew(const std::string& path, const std::string& content, std::string& reason) {
+// errno is the failure's: EEXIST when something already has the name.
+static bool writeNew(const std::string& path, const std::string& content, mode_t mode,
+                     std::string& reason) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         reason = std::strerror(errno);
         return false;
     }
-    if (!writeAndClose(fd, content)) {
-        reason = std::strerror(errno);
+    if ((mode != static_cast<mode_t>(-1) && fchmod(fd, mode) != 0) || !writeAndClose(fd, content)) {
+        const int saved = errno;
+        reason = std::strerror(saved);
         unlink(path.c_str());
+        errno = saved;
         return false;
     }
     return true;
 }
 
 bool saveFile(const std::string& path, const std::string& content, bool, std::string& reason) {
-    if (writeNew(path, content, reason)) {
+    if (writeNew(path, content, static_cast<mode_t>(-1), reason)) {
         return true;
     }
     if (errno != EEXIST) {
         return false;
     }
     // Something has the name: the new content is made whole beside it first
-    // (in place of what an interrupted run may have left there).
+    // (in place of what an interrupted run may have left there). It keeps the
+    // mode of the file it replaces (a page made read-only stays so); a link
+    // or anything else gets the umask's.
+    struct stat old;
+    const mode_t mode = lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)
+                            ? old.st_mode & 07777
+                            : static_cast<mode_t>(-1);
     const std::string fresh = path + ".new";
-    if (!writeNew(fresh, content, reason) &&
-        (errno != EEXIST || unlink(fresh.c_str()) != 0 || !writeNew(fresh, content, reason))) {
+    if (!writeNew(fresh, content, mode, reason) && (errno != EEXIST || unlink(fresh.c_str()) != 0 ||
+                                                    !writeNew(fresh, content, mode, reason))) {
         return false;
     }
     if (rename(fresh.c_str(), path.c_str()) != 0) {
-        reason = std::strerror(errno);
+        const int saved = errno;
+        reason = std::strerror(saved);
         unlink(fresh.c_str());
+        errno = saved;
         return false;
     }
     return true;
