@@ -193,6 +193,12 @@ static bool folderTakesFiles(const std::string& folder, std::string& reason) {
     return saveFile(probe, "", false, reason) && removeFile(probe, reason);
 }
 
+// The line that tells that the set folder `folder` (as typed) is not the
+// user's, with `why` from folderIsUsers.
+static std::string notTheUsers(const std::string& folder, const std::string& why) {
+    return "The set folder " + nativePath(folder) + " " + why + ", so no card is saved there.";
+}
+
 bool prepareSetFolder(RunState& state, std::istream& in, std::ostream& out, std::ostream& err,
                       std::string& reason) {
     out << "xcopy " << state.inputdrive << " " << state.drive << state.nameofset << "\n";
@@ -207,10 +213,16 @@ bool prepareSetFolder(RunState& state, std::istream& in, std::ostream& out, std:
         reason = "The set folder " + folder + " could not be made: " + reason + ".";
         return false;
     }
+    // In an output folder that others may write, the set's name may already
+    // be taken by another user's folder, or by a link to one: nothing goes
+    // into it, neither before the script nor after it.
+    if (!folderIsUsers(folder, reason)) {
+        reason = notTheUsers(folder, reason);
+        return false;
+    }
     // A script left from an earlier run, or another run's, is never run in
     // place of this one.
     if (!holdScript(folderScript(state), out, kWaitingNotice, reason)) {
-        reason = "Could not write tempbatch.bat in the working folder: " + reason;
         return false;
     }
     runCommand("tempbatch.bat", in, out, err);
@@ -220,6 +232,10 @@ bool prepareSetFolder(RunState& state, std::istream& in, std::ostream& out, std:
     state.drive = folder;
     if (folder.empty() || (folder.back() != '\\' && folder.back() != '/')) {
         state.drive += '\\';
+    }
+    if (!folderIsUsers(folder, reason)) {
+        reason = notTheUsers(folder, reason);
+        return false;
     }
     if (!folderExists(folder)) {
         reason = "The set folder " + nativePath(folder) +

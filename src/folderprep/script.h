@@ -17,10 +17,15 @@ bool setNameAllowed(const std::string& name, const std::string& drive, std::stri
 // working folder), and nothing typed can run a command.
 std::string folderScript(const RunState& state);
 
+// The theme folder that the script copies from, as typed but without quotes
+// and taken from the working folder when relative; empty when none is given.
+std::string themeFolder(const RunState& state);
+
 // Shows the copy command, writes and runs "tempbatch.bat" (waiting while
 // another run in the working folder runs its own), clears the screen and
 // points `drive` at the set folder. The script's own messages go to `out` and
-// `err`. False, with one line saying why, when the set folder cannot be made
-// or takes no file.
+// `err`. False, with one line saying why, when the set folder cannot be made,
+// takes no file or is another user's (on POSIX), or when the script cannot be
+// held and saved.
 bool prepareSetFolder(RunState& state, std::istream& in, std::ostream& out, std::ostream& err,
                       std::string& reason);

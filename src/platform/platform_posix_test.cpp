@@ -157,4 +157,35 @@ TEST_F(SaveFile, ALinkAtTheNameIsReplacedNotFollowed) {
     }
 }
 
+class HeldScript : public TempFolderTest {};
+
+// In a working folder that others may write, another program can put its own
+// tempbatch.bat in place of the one this run saved, before it is played.
+TEST_F(HeldScript, TheScriptPlayedIsTheOneThisRunWrote) {
+    const std::string ours = "@echo off\nMKDIR \"ours\"\necho ours\n";
+    std::ostringstream out;
+    std::ostringstream err;
+    std::string reason;
+    ASSERT_TRUE(holdScript(ours, out, "waiting", reason)) << reason;
+    EXPECT_EQ(readFile(folder() + "/tempbatch.bat"), ours);
+    for (const char* how : {"replaced", "removed"}) {
+        SCOPED_TRACE(how);
+        writeFile(folder() + "/theirs.bat", "@echo off\nMKDIR \"theirs\"\necho theirs\n");
+        std::filesystem::rename(folder() + "/theirs.bat", folder() + "/tempbatch.bat");
+        if (std::string(how) == "removed") {
+            std::filesystem::remove(folder() + "/tempbatch.bat");
+        }
+        std::filesystem::remove(folder() + "/ours");
+        std::istringstream in;
+        std::ostringstream played;
+        runCommand("tempbatch.bat", in, played, err);
+        EXPECT_EQ(played.str(), "ours\n");
+        EXPECT_TRUE(std::filesystem::is_directory(folder() + "/ours"));
+        EXPECT_FALSE(std::filesystem::exists(folder() + "/theirs"));
+    }
+    releaseScript();
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), "");
+}
+
 }  // namespace

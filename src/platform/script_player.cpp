@@ -12,6 +12,7 @@
 #include <fstream>
 #include <istream>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -320,16 +321,24 @@ static void playLine(const std::string& raw, fs::path& folder, std::istream& in,
     }
 }
 
+void playScriptText(const std::string& script, std::istream& in, std::ostream& out,
+                    std::ostream& err) {
+    std::error_code ec;
+    fs::path folder = fs::current_path(ec);
+    std::istringstream lines(script);
+    std::string raw;
+    while (std::getline(lines, raw)) {
+        playLine(raw, folder, in, out, err);
+    }
+}
+
 void playScript(const std::string& file, std::istream& in, std::ostream& out, std::ostream& err) {
     std::ifstream script(file, std::ios::binary);
     if (!script) {
         tellUnknown(file, err);
         return;
     }
-    std::error_code ec;
-    fs::path folder = fs::current_path(ec);
-    std::string raw;
-    while (std::getline(script, raw)) {
-        playLine(raw, folder, in, out, err);
-    }
+    std::ostringstream text;
+    text << script.rdbuf();
+    playScriptText(text.str(), in, out, err);
 }
