@@ -154,6 +154,11 @@ static std::string scriptFolder(const std::string& folder) {
     return "\"" + scriptText(bare, true) + "\"";
 }
 
+std::string themeFolder(const RunState& state) {
+    const std::string theme = withoutQuotes(state.inputdrive);
+    return theme.empty() ? theme : absoluteFolder(theme);
+}
+
 std::string folderScript(const RunState& state) {
     // The interpreter reads the script in its own code page, into which each
     // folder is put (a folder joined from typed parts is read as nativePath
