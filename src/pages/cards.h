@@ -13,7 +13,8 @@
 std::string numberToText(std::int64_t number);
 
 // Asks for both sides of cards 1 to `numberofcards` and writes each side's page
-// into the folder `drive`. Stops early when input ends before a card's side A.
-// A page that cannot be written is told on `err` at once, and the loop goes
-// on. True when every page was saved.
+// into the folder `drive`, counting them in `cardsmade`. Stops early when input
+// ends before a card's side A. An empty side shows a no-break space. A page
+// that cannot be written is told on `err` at once, and the loop goes on. True
+// when every page was saved.
 bool enterCards(RunState& state, std::istream& in, std::ostream& out, std::ostream& err);
