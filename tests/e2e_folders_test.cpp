@@ -5,6 +5,7 @@
 // native program and against the Windows program under Wine.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -202,6 +203,34 @@ TEST_F(Folders, TwoRunsInOneWorkingFolderBothMakeTheirSets) {
     }
 }
 
+// A run holds the script only while it prepares its set: a second run in
+// the same working folder goes on while the first one's teacher is still
+// typing cards.
+TEST_F(Folders, TheScriptIsLetGoOnceTheSetFolderIsPrepared) {
+    // The first run's answers stop after card 1's side A until the test
+    // lets them go on.
+    const std::vector<std::string> typing = {
+        "sh", "-c",
+        "{ printf 'one\\n1\\nA1\\n'; while [ ! -e go ]; do sleep 0.1; done; "
+        "printf 'B1\\n'; } | \"$@\"",
+        "sh"};
+    ProgramRun first;
+    std::thread firstrun([&] { first = run("", 60, kTestLocale, typing); });
+    const std::string typed = drive() + "/flashcard/one/one1sidea.html";
+    for (int waited = 0; !fs::exists(typed) && waited < 600; ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(fs::exists(typed)) << "the first run did not reach its first card";
+    const ProgramRun second = run("two\n1\nA2\nB2\n", underWine() ? 40 : 15);
+    writeFile(work() + "/go", "");
+    firstrun.join();
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(occurrences(second.out, kWaitingNotice), 0) << second.out;
+    EXPECT_EQ(readFile(drive() + "/flashcard/two/two1sideb.html"), page("two", 1, 'b', "B2"));
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(readFile(drive() + "/flashcard/one/one1sideb.html"), page("one", 1, 'b', "B1"));
+}
+
 // The POSIX program holds the working folder with a lock while it writes and
 // runs its script; here the test holds it.
 TEST_F(NativeOnlyFolders, ARunThatFindsTheScriptHeldSaysSoOnceAndWaits) {
@@ -280,6 +309,78 @@ TEST_F(Folders, ARerunThatCannotSaveLeavesTheOldFiles) {
         EXPECT_EQ(entriesOf(set).size(), 13u + 2);
         EXPECT_EQ(entriesOf(work()), std::set<std::string>{"tempbatch.bat"});
     }
+}
+
+// Every theme image in the set folder after the script is whole, equal to
+// its source, or named: the copy may have been cut short by a full disk (the
+// native player copies beside the old image and renames, Windows' xcopy
+// writes in place), or an image may be left broken from before.
+TEST_F(Folders, EveryThemeImageEndsWholeOrIsNamed) {
+    const std::string set = drive() + "/flashcard/bio";
+    const std::string theme = drive() + "/flashcardfiles";
+    const std::string builtin = [] {
+        for (const ThemeFile& file : builtinTheme) {
+            if (std::string(file.name) == "flashcas.jpg") {
+                return std::string(reinterpret_cast<const char*>(file.data), file.size);
+            }
+        }
+        return std::string();
+    }();
+    // A rerun whose theme brings a bigger flashcas.jpg than a nearly full
+    // disk takes (files of at most 4000 bytes; a page fits): natively the old
+    // image stays whole; either way the image is named and the status is 1.
+    {
+        SCOPED_TRACE("a bigger image on a nearly full disk");
+        makeTheme(theme, themeImages());
+        ASSERT_EQ(run("bio\n1\na1\nb1\n").status, 0);
+        writeFile(theme + "/flashcas.jpg", std::string(6000, 'n'));
+        const std::string limited = "trap '' XFSZ && exec prlimit --fsize=4000 \"$@\"";
+        const std::vector<std::string> fulldisk = {
+            "sh", "-c", underWine() ? "wineserver -w; wineserver -p3 && " + limited : limited,
+            "sh"};
+        const ProgramRun rerun = run("bio\n1\na1\nb1\n", 60, kTestLocale, fulldisk);
+        EXPECT_EQ(rerun.status, 1);
+        const std::string named = underWine() ? "c:\\flashcard\\bio\\flashcas.jpg"
+                                              : set + "/flashcas.jpg";
+        EXPECT_NE(rerun.err.find("Could not replace the theme image " + named +
+                                 ", which differs from its source: "),
+                  std::string::npos)
+            << rerun.err;
+        if (!underWine()) {
+            EXPECT_EQ(readFile(set + "/flashcas.jpg"), "user image flashcas.jpg");
+        }
+        EXPECT_EQ(readFile(set + "/bio1sidea.html"), page("bio", 1, 'a', "a1"));
+        EXPECT_EQ(entriesOf(set).size(), 13u + 2);
+    }
+    // An image cut short by an earlier run, which the theme folder lacks, is
+    // written anew from the built-in theme.
+    {
+        SCOPED_TRACE("an image cut short from before");
+        fs::remove_all(theme);
+        fs::remove_all(set);
+        fs::create_directories(set);
+        writeFile(set + "/flashcas.jpg", builtin.substr(0, builtin.size() / 2));
+        const ProgramRun rerun = run("bio\n1\na1\nb1\n");
+        EXPECT_EQ(rerun.status, 0) << rerun.err;
+        EXPECT_NE(rerun.out.find("Filled in 12 missing theme file(s) from the built-in theme.\n"
+                                 "Repaired 1 theme file(s) that were missing or not whole.\n"),
+                  std::string::npos)
+            << rerun.out;
+        EXPECT_TRUE(readFile(set + "/flashcas.jpg") == builtin);
+        EXPECT_EQ(entriesOf(set).size(), 13u + 2);
+    }
+}
+
+// Nothing the program opens may keep it waiting: a pipe at a theme image's
+// name is replaced, never opened.
+TEST_F(NativeOnlyFolders, APipeAtAThemeImagesNameIsReplacedWithoutWaiting) {
+    const std::string set = drive() + "/flashcard/bio";
+    fs::create_directories(set);
+    ASSERT_EQ(mkfifo((set + "/flashcar.jpg").c_str(), 0644), 0);
+    const ProgramRun result = run("bio\n1\na1\nb1\n", 20);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(set + "/flashcar.jpg")));
+    EXPECT_EQ(entriesOf(set).size(), 13u + 2);
 }
 
 TEST_F(Folders, ALinkNamedLikeTheScriptOrAPageIsReplacedNotFollowed) {
