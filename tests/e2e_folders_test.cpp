@@ -340,8 +340,8 @@ TEST_F(Folders, EveryThemeImageEndsWholeOrIsNamed) {
             "sh"};
         const ProgramRun rerun = run("bio\n1\na1\nb1\n", 60, kTestLocale, fulldisk);
         EXPECT_EQ(rerun.status, 1);
-        const std::string named = underWine() ? "c:\\flashcard\\bio\\flashcas.jpg"
-                                              : set + "/flashcas.jpg";
+        const std::string named =
+            underWine() ? "c:\\flashcard\\bio\\flashcas.jpg" : set + "/flashcas.jpg";
         EXPECT_NE(rerun.err.find("Could not replace the theme image " + named +
                                  ", which differs from its source: "),
                   std::string::npos)

@@ -241,14 +241,15 @@ TEST_F(EndToEnd, ASecondRunWithTheSameNameReplacesThePages) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.before) + " cards, then " + std::to_string(c.after));
         fs::remove_all(drive() + "/flashcard");
-        ASSERT_EQ(run("bio\n" + std::to_string(c.before) + "\n" +
-                      cardAnswers(c.before, "old a", "old b"))
-                      .status,
-                  0);
+        ASSERT_EQ(
+            run("bio\n" + std::to_string(c.before) + "\n" + cardAnswers(c.before, "old a", "old b"))
+                .status,
+            0);
         writeFile(set + "/bio1sidea.html.new", "half a page");
         writeFile(set + "/flashcar.jpg.new", "half an image");
         writeFile(set + "/notes.new", "the teacher's own");
-        const ProgramRun second = run("bio\n" + std::to_string(c.after) + "\n" + cardAnswers(c.after));
+        const ProgramRun second =
+            run("bio\n" + std::to_string(c.after) + "\n" + cardAnswers(c.after));
         EXPECT_EQ(second.status, 0) << second.err;
         EXPECT_NE(second.err.find(kBioExists), std::string::npos) << second.err;
         // The run asked for nothing beyond the last card's side B.
@@ -316,7 +317,9 @@ TEST_F(EndToEnd, ANameWithAnUmlautIsOneFolderForTheScriptAndThePages) {
 }
 
 TEST_F(EndToEnd, ARefusedNameIsAskedForAgain) {
-    const ProgramRun result = run("a/b\nCON.txt\nCOM\xc2\xb9\nlpt0.x\nunit\x1f" "1\nbio\n0\n");
+    const ProgramRun result =
+        run("a/b\nCON.txt\nCOM\xc2\xb9\nlpt0.x\nunit\x1f"
+            "1\nbio\n0\n");
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out.substr(0, result.out.find(kCountPrompt)),
               kBanner + kFirstPrompt +
@@ -804,8 +807,8 @@ TEST_F(NativeOnlyPermissions, ASetFolderOfAnotherUsersIsRefusedBeforeAnythingIsW
             continue;
         }
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.err, "The set folder " + shared + "/bio " + c.told +
-                                  ", so no card is saved there.\n");
+        EXPECT_EQ(result.err,
+                  "The set folder " + shared + "/bio " + c.told + ", so no card is saved there.\n");
         EXPECT_EQ(result.out.find("Making Folder"), std::string::npos) << result.out;
         EXPECT_EQ(entriesOf(c.link ? target : shared + "/bio"), std::set<std::string>{});
         EXPECT_FALSE(fs::exists(work() + "/tempbatch.bat"));
@@ -839,10 +842,10 @@ TEST_F(EndToEndPermissions, AThemeImageThatCannotBeReadIsNamedAndKept) {
     const ProgramRun result = runAsBoundUser("bio\n1\na1\nb1\n");
     fs::permissions(set + "/flashcar.jpg", fs::perms::owner_read);
     EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.err.find("Could not check the theme image " +
-                              shownPath("c:\\flashcard\\bio\\flashcar.jpg") +
-                              ": Permission denied\n"),
-              std::string::npos)
+    EXPECT_NE(
+        result.err.find("Could not check the theme image " +
+                        shownPath("c:\\flashcard\\bio\\flashcar.jpg") + ": Permission denied\n"),
+        std::string::npos)
         << result.err;
     EXPECT_NE(result.out.find("Filled in 12 missing theme file(s) from the built-in theme.\n"),
               std::string::npos)
