@@ -101,11 +101,12 @@ static void checkDefaultFolders() {
                    std::to_string(setfolders.size()) + " folders in c/flashcard");
 }
 
-// True when `errors` holds a line that tells of a lost page or set folder, or
-// of a run stopped before anything was made (answers unreadable, ended before
-// the set name or the count, or a count that is no number). Only whole lines
-// count: the script player's messages quote typed paths, which may hold the
-// same words.
+// True when `errors` holds a line that tells of a lost page, theme image or
+// set folder, of an earlier set's page that could not be removed, or of a run
+// stopped before anything was made (answers unreadable, ended before the set
+// name or the count, or a count that is no number). Only whole lines count:
+// the script player's messages quote typed paths, which may hold the same
+// words.
 static bool tellsOfLoss(const std::string& errors) {
     std::istringstream lines(errors);
     for (std::string line; std::getline(lines, line);) {
@@ -115,7 +116,10 @@ static bool tellsOfLoss(const std::string& errors) {
               "Could not write tempbatch.bat in the working folder: ", "Line ",
               "Input ended before the set name was typed; nothing was made.",
               "Input ended before the number of cards was typed; nothing was made.",
-              "The answer \""}) {
+              "The answer \"", "Could not lock the working folder ",
+              "Could not add the theme image ", "Could not replace the theme image ",
+              "Could not check the theme image ", "Could not look for cards of an earlier set in ",
+              "Could not remove "}) {
             if (line.rfind(told, 0) == 0) {
                 return true;
             }
@@ -140,8 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string errors = err.str();
     const bool losttold = tellsOfLoss(errors);
     requirePromise(status == (losttold ? 1 : 0),
-                   "the exit status is 1 exactly when a page or the set folder was lost, or "
-                   "the run stopped before anything was made, and that is told",
+                   "the exit status is 1 exactly when a page, an image or the set folder was "
+                   "lost, or the run stopped before anything was made, and that is told",
                    "status " + std::to_string(status) + ", errors:\n" + errors);
     requirePromise(fs::current_path() == gFolder.work, "the working folder stays where it was",
                    fs::current_path().string());

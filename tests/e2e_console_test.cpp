@@ -151,6 +151,8 @@ TEST_F(CountOnTheConsole, ACountThatIsNoNumberIsAskedForAgain) {
     ASSERT_EQ(shown(prompt), 3u) << run_.screen;
     type(run_, "1" + enter);
     ASSERT_TRUE(waitFor(run_, "Press any key", 30000)) << run_.screen;
+    // The pause takes only a key pressed once it waits.
+    EXPECT_FALSE(waitFor(run_, "Card Number", 500)) << run_.screen;
     type(run_, "x");
     ASSERT_TRUE(waitFor(run_, "What should this card say?", 30000)) << run_.screen;
     type(run_, "front" + enter);

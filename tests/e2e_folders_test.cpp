@@ -5,6 +5,8 @@
 // native program and against the Windows program under Wine.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -19,6 +21,7 @@
 #include "e2e_support.h"
 #include "folderprep/builtin_theme.h"
 #include "pages/page.h"
+#include "terminal_run.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -202,6 +205,37 @@ TEST_F(Folders, TwoRunsInOneWorkingFolderBothMakeTheirSets) {
     }
 }
 
+// A run holds the script only while it prepares its set: a second run in
+// the same working folder goes on while the first one's teacher is still
+// typing cards.
+TEST_F(Folders, TheScriptIsLetGoOnceTheSetFolderIsPrepared) {
+    // The first teacher types on a console (a terminal natively, Wine's
+    // console under Wine) and is still at card 1's side B.
+    const std::string enter = underWine() ? "\r" : "\n";
+    TerminalRun first = startProgramOnTerminal(folder(), work());
+    ASSERT_GT(first.pid, 0);
+    ASSERT_TRUE(waitFor(first, "info", 60000)) << first.screen;
+    type(first, "one" + enter);
+    ASSERT_TRUE(waitFor(first, "How many cards", 30000)) << first.screen;
+    type(first, "1" + enter);
+    ASSERT_TRUE(waitFor(first, "Press any key", 30000)) << first.screen;
+    // The pause takes only a key pressed once it waits.
+    EXPECT_FALSE(waitFor(first, "Card Number", 500)) << first.screen;
+    type(first, "x");
+    ASSERT_TRUE(waitFor(first, "What should this card say?", 30000)) << first.screen;
+    type(first, "A1" + enter);
+    ASSERT_TRUE(waitFor(first, "Side B", 30000)) << first.screen;
+    const ProgramRun second = run("two\n1\nA2\nB2\n", underWine() ? 40 : 15);
+    type(first, "B1" + enter);
+    const int status = finish(first, 30);
+    closeTerminal(first);
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(occurrences(second.out, kWaitingNotice), 0) << second.out;
+    EXPECT_EQ(readFile(drive() + "/flashcard/two/two1sideb.html"), page("two", 1, 'b', "B2"));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << first.screen;
+    EXPECT_EQ(readFile(drive() + "/flashcard/one/one1sideb.html"), page("one", 1, 'b', "B1"));
+}
+
 // The POSIX program holds the working folder with a lock while it writes and
 // runs its script; here the test holds it.
 TEST_F(NativeOnlyFolders, ARunThatFindsTheScriptHeldSaysSoOnceAndWaits) {
@@ -280,6 +314,78 @@ TEST_F(Folders, ARerunThatCannotSaveLeavesTheOldFiles) {
         EXPECT_EQ(entriesOf(set).size(), 13u + 2);
         EXPECT_EQ(entriesOf(work()), std::set<std::string>{"tempbatch.bat"});
     }
+}
+
+// Every theme image in the set folder after the script is whole, equal to
+// its source, or named: the copy may have been cut short by a full disk (the
+// native player copies beside the old image and renames, Windows' xcopy
+// writes in place), or an image may be left broken from before.
+TEST_F(Folders, EveryThemeImageEndsWholeOrIsNamed) {
+    const std::string set = drive() + "/flashcard/bio";
+    const std::string theme = drive() + "/flashcardfiles";
+    const std::string builtin = [] {
+        for (const ThemeFile& file : builtinTheme) {
+            if (std::string(file.name) == "flashcas.jpg") {
+                return std::string(reinterpret_cast<const char*>(file.data), file.size);
+            }
+        }
+        return std::string();
+    }();
+    // A rerun whose theme brings a bigger flashcas.jpg than a nearly full
+    // disk takes (files of at most 4000 bytes; a page fits): natively the old
+    // image stays whole; either way the image is named and the status is 1.
+    {
+        SCOPED_TRACE("a bigger image on a nearly full disk");
+        makeTheme(theme, themeImages());
+        ASSERT_EQ(run("bio\n1\na1\nb1\n").status, 0);
+        writeFile(theme + "/flashcas.jpg", std::string(6000, 'n'));
+        const std::string limited = "trap '' XFSZ && exec prlimit --fsize=4000 \"$@\"";
+        const std::vector<std::string> fulldisk = {
+            "sh", "-c", underWine() ? "wineserver -w; wineserver -p3 && " + limited : limited,
+            "sh"};
+        const ProgramRun rerun = run("bio\n1\na1\nb1\n", 60, kTestLocale, fulldisk);
+        EXPECT_EQ(rerun.status, 1);
+        const std::string named =
+            underWine() ? "c:\\flashcard\\bio\\flashcas.jpg" : set + "/flashcas.jpg";
+        EXPECT_NE(rerun.err.find("Could not replace the theme image " + named +
+                                 ", which differs from its source: "),
+                  std::string::npos)
+            << rerun.err;
+        if (!underWine()) {
+            EXPECT_EQ(readFile(set + "/flashcas.jpg"), "user image flashcas.jpg");
+        }
+        EXPECT_EQ(readFile(set + "/bio1sidea.html"), page("bio", 1, 'a', "a1"));
+        EXPECT_EQ(entriesOf(set).size(), 13u + 2);
+    }
+    // An image cut short by an earlier run, which the theme folder lacks, is
+    // written anew from the built-in theme.
+    {
+        SCOPED_TRACE("an image cut short from before");
+        fs::remove_all(theme);
+        fs::remove_all(set);
+        fs::create_directories(set);
+        writeFile(set + "/flashcas.jpg", builtin.substr(0, builtin.size() / 2));
+        const ProgramRun rerun = run("bio\n1\na1\nb1\n");
+        EXPECT_EQ(rerun.status, 0) << rerun.err;
+        EXPECT_NE(rerun.out.find("Filled in 12 missing theme file(s) from the built-in theme.\n"
+                                 "Repaired 1 theme file(s) that were missing or not whole.\n"),
+                  std::string::npos)
+            << rerun.out;
+        EXPECT_TRUE(readFile(set + "/flashcas.jpg") == builtin);
+        EXPECT_EQ(entriesOf(set).size(), 13u + 2);
+    }
+}
+
+// Nothing the program opens may keep it waiting: a pipe at a theme image's
+// name is replaced, never opened.
+TEST_F(NativeOnlyFolders, APipeAtAThemeImagesNameIsReplacedWithoutWaiting) {
+    const std::string set = drive() + "/flashcard/bio";
+    fs::create_directories(set);
+    ASSERT_EQ(mkfifo((set + "/flashcar.jpg").c_str(), 0644), 0);
+    const ProgramRun result = run("bio\n1\na1\nb1\n", 20);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(set + "/flashcar.jpg")));
+    EXPECT_EQ(entriesOf(set).size(), 13u + 2);
 }
 
 TEST_F(Folders, ALinkNamedLikeTheScriptOrAPageIsReplacedNotFollowed) {

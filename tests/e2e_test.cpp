@@ -223,16 +223,51 @@ TEST_F(EndToEnd, TheUsersThemeIsCopiedBesideThePages) {
 }
 
 TEST_F(EndToEnd, ASecondRunWithTheSameNameReplacesThePages) {
+    // A set holds the cards of its last run alone: an earlier, longer set
+    // loses the cards beyond the new count, with what an interrupted run left
+    // beside its files, and the user is told which cards went.
+    const struct {
+        int before;
+        int after;
+        std::string told;  // the line that says which cards went, or none
+    } cases[] = {
+        {2, 2, ""},
+        {4, 2, "Removed card(s) 3 to 4 of the earlier set: this set has 2 card(s).\n"},
+        {1, 3, ""},
+        {11, 1, "Removed card(s) 2 to 11 of the earlier set: this set has 1 card(s).\n"},
+    };
     makeThemeFolder(drive() + "/flashcardfiles");
-    ASSERT_EQ(run("bio\n2\n" + cardAnswers(2, "old a", "old b")).status, 0);
-    const ProgramRun second = run("bio\n2\n" + cardAnswers(2));
-    EXPECT_EQ(second.status, 0);
-    EXPECT_NE(second.err.find(kBioExists), std::string::npos) << second.err;
-    // The run asked for nothing beyond the second card's side B.
-    const std::string last = cardOutput(2, "b2");
-    ASSERT_GE(second.out.size(), last.size());
-    EXPECT_EQ(second.out.substr(second.out.size() - last.size()), last);
-    expectPages(drive() + "/flashcard/bio", "bio", "bio", 2);
+    const std::string set = drive() + "/flashcard/bio";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.before) + " cards, then " + std::to_string(c.after));
+        fs::remove_all(drive() + "/flashcard");
+        ASSERT_EQ(
+            run("bio\n" + std::to_string(c.before) + "\n" + cardAnswers(c.before, "old a", "old b"))
+                .status,
+            0);
+        writeFile(set + "/bio1sidea.html.new", "half a page");
+        writeFile(set + "/flashcar.jpg.new", "half an image");
+        writeFile(set + "/notes.new", "the teacher's own");
+        const ProgramRun second =
+            run("bio\n" + std::to_string(c.after) + "\n" + cardAnswers(c.after));
+        EXPECT_EQ(second.status, 0) << second.err;
+        EXPECT_NE(second.err.find(kBioExists), std::string::npos) << second.err;
+        // The run asked for nothing beyond the last card's side B.
+        const std::string last = cardOutput(c.after, "b" + std::to_string(c.after)) + c.told;
+        ASSERT_GE(second.out.size(), last.size());
+        EXPECT_EQ(second.out.substr(second.out.size() - last.size()), last);
+        expectPages(set, "bio", "bio", c.after);
+        // No page of the earlier set's cards beyond the new count is left.
+        for (int card = c.after + 1; card <= c.before; ++card) {
+            for (const char* side : {"sidea.html", "sideb.html"}) {
+                const std::string page = set + "/bio" + std::to_string(card) + side;
+                EXPECT_EQ(readFile(page).find("old "), std::string::npos) << page;
+            }
+        }
+        EXPECT_FALSE(fs::exists(set + "/bio1sidea.html.new"));
+        EXPECT_FALSE(fs::exists(set + "/flashcar.jpg.new"));
+        EXPECT_EQ(readFile(set + "/notes.new"), "the teacher's own");
+    }
 }
 
 TEST_F(EndToEnd, TypedTextInTheNameRunsNothing) {
@@ -257,11 +292,13 @@ TEST_F(EndToEnd, AnEmptyNameMakesTheSetInTheOutputFolderItself) {
         << result.out;
     const std::string set = drive() + "/flashcard";
     EXPECT_EQ(entriesOf(set).size(), 13u + 2);
-    EXPECT_EQ(readFile(set + "/1sidea.html"), storedPage("", 1, 'a', ""));
-    EXPECT_EQ(readFile(set + "/1sideb.html"), storedPage("", 1, 'b', ""));
+    // An empty side shows a no-break space, something to click.
+    EXPECT_EQ(readFile(set + "/1sidea.html"), storedPage("", 1, 'a', "&nbsp;"));
+    EXPECT_EQ(readFile(set + "/1sideb.html"), storedPage("", 1, 'b', "&nbsp;"));
     // The fixed text of a page is 3469 characters with 70 line feeds; on
-    // Windows each line feed is stored with a carriage return before it.
-    const std::string links = "1sideb.html0sidea.html2sidea.html";
+    // Windows each line feed is stored with a carriage return before it. The
+    // inserted values are the three links and the no-break space.
+    const std::string links = "1sideb.html&nbsp;0sidea.html2sidea.html";
     EXPECT_EQ(fs::file_size(set + "/1sidea.html"), (underWine() ? 3539u : 3469u) + links.size());
 }
 
@@ -279,7 +316,9 @@ TEST_F(EndToEnd, ANameWithAnUmlautIsOneFolderForTheScriptAndThePages) {
 }
 
 TEST_F(EndToEnd, ARefusedNameIsAskedForAgain) {
-    const ProgramRun result = run("a/b\nCON.txt\nCOM\xc2\xb9\nbio\n0\n");
+    const ProgramRun result =
+        run("a/b\nCON.txt\nCOM\xc2\xb9\nlpt0.x\nunit\x1f"
+            "1\nbio\n0\n");
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out.substr(0, result.out.find(kCountPrompt)),
               kBanner + kFirstPrompt +
@@ -290,6 +329,12 @@ TEST_F(EndToEnd, ARefusedNameIsAskedForAgain) {
                   "another name.\n" +
                   kFirstPrompt +
                   "\"COM\xc2\xb9\" is a name Windows keeps for a device. Please choose "
+                  "another name.\n" +
+                  kFirstPrompt +
+                  "\"LPT0\" is a name Windows keeps for a device. Please choose another "
+                  "name.\n" +
+                  kFirstPrompt +
+                  "A set name can't hold control characters such as tabs. Please choose "
                   "another name.\n" +
                   kFirstPrompt);
     EXPECT_TRUE(fs::is_directory(drive() + "/flashcard/bio"));
@@ -394,6 +439,8 @@ TEST_F(EndToEnd, MenuSessions) {
          kMenu + kOptions + kMenu + kSecondPrompt, "school/flashcardsbio"},
         {"options left empty", "more\n2\n\n\n4\nbio\n", kMenu + kOptions + kMenu + kSecondPrompt,
          "work/bio"},
+        {"a drive alone is its root", "more\n2\n\nc:\n4\nbio\n",
+         kMenu + kOptions + kMenu + kSecondPrompt, "bio"},
         {"more after the menu is a name", "more\n4\nmore\n", kMenu + kSecondPrompt,
          "flashcard/more"},
         {"a refused name after the menu", "more\n4\nx|y\nbio\n",
@@ -553,7 +600,7 @@ TEST_F(EndToEnd, InputEndingAtEachPromptKeepsWhatWasTyped) {
          sidePrompt(1, 'b') + "2\n" + sidePrompt(2, 'a'),
          emptyside + "1 was typed; that side is left empty.\n" + ended +
              "2 was typed; the set has 1 card(s).\n",
-         {{1, 'a', "a1"}, {1, 'b', ""}}},
+         {{1, 'a', "a1"}, {1, 'b', "&nbsp;"}}},
         {"at card 2, side A",
          "bio\n2\na1\nb1\n",
          "b12\n" + sidePrompt(2, 'a'),
@@ -563,7 +610,7 @@ TEST_F(EndToEnd, InputEndingAtEachPromptKeepsWhatWasTyped) {
          "bio\n2\na1\nb1\na2\n",
          sidePrompt(2, 'b') + "3\n",
          emptyside + "2 was typed; that side is left empty.\n",
-         {{1, 'a', "a1"}, {1, 'b', "b1"}, {2, 'a', "a2"}, {2, 'b', ""}}},
+         {{1, 'a', "a1"}, {1, 'b', "b1"}, {2, 'a', "a2"}, {2, 'b', "&nbsp;"}}},
         // Far more cards asked for than typed: the set ends where the input
         // does. (Large enough to tell, small enough that a run which goes on
         // to the count cannot fill the disk before its time runs out.)
@@ -572,7 +619,7 @@ TEST_F(EndToEnd, InputEndingAtEachPromptKeepsWhatWasTyped) {
          sidePrompt(2, 'b') + "3\n" + sidePrompt(3, 'a'),
          emptyside + "2 was typed; that side is left empty.\n" + ended +
              "3 was typed; the set has 2 card(s).\n",
-         {{1, 'a', "a1"}, {1, 'b', "b1"}, {2, 'a', "a2"}, {2, 'b', ""}}},
+         {{1, 'a', "a1"}, {1, 'b', "b1"}, {2, 'a', "a2"}, {2, 'b', "&nbsp;"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
@@ -740,34 +787,157 @@ protected:
     ProgramRun runAsBoundUser(const std::string& input) {
         return run(input, 60, kTestLocale, command_);
     }
+    // True when the program runs as another user than the test's own.
+    bool boundUserIsAnother() const {
+        return !command_.empty();
+    }
+    // Hands `path` (not followed if a link) to the user the program runs as.
+    void handToBoundUser(const std::string& path) const {
+        if (boundUserIsAnother()) {
+            ASSERT_EQ(lchown(path.c_str(), 65534, 65534), 0) << path;
+        }
+    }
 
 private:
     std::vector<std::string> command_;  // what runs a program as that user, before its name
 };
+
+// What only the native program checks: who owns the set folder.
+class NativeOnlyPermissions : public EndToEndPermissions {};
 
 TEST_F(EndToEndPermissions, ASetFolderThatTakesNoFileStopsBeforeTheFirstCard) {
     const std::string set = drive() + "/flashcard/bio";
     const fs::perms readonly = fs::perms::owner_read | fs::perms::owner_exec |
                                fs::perms::group_read | fs::perms::group_exec |
                                fs::perms::others_read | fs::perms::others_exec;
-    // Read-only, or (when the program runs as another user) the test's own.
-    for (const fs::perms perms : {readonly, readonly | fs::perms::owner_write}) {
-        SCOPED_TRACE(static_cast<int>(perms));
-        if (perms != readonly && geteuid() != 0) {
+    const std::string nofile = "No file can be made in the set folder " +
+                               shownPath("c:\\flashcard\\bio") +
+                               ": Permission denied, so no card could be saved there.\n";
+    // Read-only and the user's own, or (when the program runs as another
+    // user) the test's own, which the native program refuses before its
+    // script runs.
+    for (const bool own : {true, false}) {
+        SCOPED_TRACE(own ? "the user's own, read-only" : "the test's own");
+        if (!own && !boundUserIsAnother()) {
             continue;
         }
         fs::remove_all(set);
         fs::create_directories(set);
-        fs::permissions(set, perms);
+        if (own) {
+            handToBoundUser(set);
+        }
+        fs::permissions(set, own ? readonly : readonly | fs::perms::owner_write);
         const ProgramRun result = runAsBoundUser("bio\n2\n" + cardAnswers(2));
         fs::permissions(set, fs::perms::owner_all, fs::perm_options::add);
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.err, kBioExists + kNoThemeErr + "No file can be made in the set folder " +
-                                  shownPath("c:\\flashcard\\bio") +
-                                  ": Permission denied, so no card could be saved there.\n");
+        EXPECT_EQ(result.err, own || underWine()
+                                  ? kBioExists + kNoThemeErr + nofile
+                                  : "The set folder " + shownPath("c:\\flashcard\\bio") +
+                                        " belongs to another user, so no card is saved there.\n");
         EXPECT_EQ(result.out.find("Card Number"), std::string::npos) << result.out;
         EXPECT_EQ(entriesOf(set), std::set<std::string>{});
     }
+}
+
+// In a shared output folder (mode 1777, as /tmp is) the set's name may be
+// taken by another user: their folder, their link, or the user's own link to
+// a folder of theirs. Nothing goes into it; the user's own link to the user's
+// own folder (a synced folder, say) is the user's set folder.
+TEST_F(NativeOnlyPermissions, ASetFolderOfAnotherUsersIsRefusedBeforeAnythingIsWritten) {
+    if (!boundUserIsAnother()) {
+        GTEST_SKIP() << "needs a second user: runs as root, the program as the user nobody";
+    }
+    const std::string shared = drive() + "/flashcard";
+    fs::create_directories(shared);
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+    const std::string theirs = drive() + "/theirs";
+    const std::string mine = drive() + "/mine";
+    const struct {
+        const char* what;
+        bool link;        // bio is a link to `target`, or a folder
+        bool linkismine;  // the user made the link
+        bool targetismine;
+        const char* told;  // how the set folder is refused, or null when it is the user's
+    } cases[] = {
+        {"another user's folder", false, false, false, "belongs to another user"},
+        {"another user's link to the user's folder", true, false, true,
+         "is a link that another user made"},
+        {"the user's link to another user's folder", true, true, false,
+         "is a link to a folder of another user's"},
+        {"the user's link to the user's folder", true, true, true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(shared + "/bio");
+        for (const std::string& folder : {theirs, mine}) {
+            fs::remove_all(folder);
+            fs::create_directory(folder);
+            fs::permissions(folder, fs::perms::all);
+        }
+        handToBoundUser(mine);
+        const std::string target = c.targetismine ? mine : theirs;
+        if (c.link) {
+            fs::create_directory_symlink(target, shared + "/bio");
+            if (c.linkismine) {
+                handToBoundUser(shared + "/bio");
+            }
+        } else {
+            fs::create_directory(shared + "/bio");
+            fs::permissions(shared + "/bio", fs::perms::all);
+        }
+        const ProgramRun result = runAsBoundUser("bio\n1\na1\nb1\n");
+        if (c.told == nullptr) {
+            EXPECT_EQ(result.status, 0) << result.err;
+            EXPECT_EQ(entriesOf(mine).size(), 13u + 2);
+            continue;
+        }
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err,
+                  "The set folder " + shared + "/bio " + c.told + ", so no card is saved there.\n");
+        EXPECT_EQ(result.out.find("Making Folder"), std::string::npos) << result.out;
+        EXPECT_EQ(entriesOf(c.link ? target : shared + "/bio"), std::set<std::string>{});
+        EXPECT_FALSE(fs::exists(work() + "/tempbatch.bat"));
+    }
+}
+
+// The working folder is locked while the script is held, which needs it open
+// for reading: a folder others may only write and enter (mode 0333) says so.
+TEST_F(NativeOnlyPermissions, AWorkingFolderThatCannotBeLockedIsNamed) {
+    fs::permissions(work(), fs::perms::owner_write | fs::perms::owner_exec |
+                                fs::perms::group_write | fs::perms::group_exec |
+                                fs::perms::others_write | fs::perms::others_exec);
+    const ProgramRun result = runAsBoundUser("bio\n1\na1\nb1\n");
+    fs::permissions(work(), fs::perms::all);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "Could not lock the working folder " + work() +
+                              " to hold tempbatch.bat for this run: Permission denied\n");
+    EXPECT_EQ(result.out.find("Card Number"), std::string::npos) << result.out;
+    EXPECT_FALSE(fs::exists(work() + "/tempbatch.bat"));
+}
+
+// A theme image already in the set folder that the user may not read is
+// there all the same: it is neither taken for missing nor replaced, and it is
+// named, as it cannot be checked.
+TEST_F(EndToEndPermissions, AThemeImageThatCannotBeReadIsNamedAndKept) {
+    const std::string set = drive() + "/flashcard/bio";
+    fs::create_directories(set);
+    handToBoundUser(set);
+    writeFile(set + "/flashcar.jpg", "someone's unreadable image");
+    fs::permissions(set + "/flashcar.jpg", fs::perms::none);
+    const ProgramRun result = runAsBoundUser("bio\n1\na1\nb1\n");
+    fs::permissions(set + "/flashcar.jpg", fs::perms::owner_read);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(
+        result.err.find("Could not check the theme image " +
+                        shownPath("c:\\flashcard\\bio\\flashcar.jpg") + ": Permission denied\n"),
+        std::string::npos)
+        << result.err;
+    EXPECT_NE(result.out.find("Filled in 12 missing theme file(s) from the built-in theme.\n"),
+              std::string::npos)
+        << result.out;
+    EXPECT_EQ(readFile(set + "/flashcar.jpg"), "someone's unreadable image");
+    EXPECT_EQ(entriesOf(set).size(), 13u + 2);
+    expectPages(set, "bio", "bio", 1);
 }
 
 TEST_F(EndToEndPermissions, AThemeFolderThatCannotBeReadIsToldAndTheBuiltInThemeStandsIn) {

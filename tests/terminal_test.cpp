@@ -5,6 +5,9 @@
 #include <sys/wait.h>
 #include <termios.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "capped_run.h"
@@ -70,15 +73,30 @@ TEST_F(OnATerminal, ThePauseWaitsForOneKeyAndLeavesTheTerminalAsItWas) {
               std::string::npos);
 }
 
-TEST_F(OnATerminal, CtrlCAtThePauseInterruptsAndRestoresTheTerminal) {
+// Ctrl-C typed at the pause, or a signal sent by another process or by the
+// terminal hanging up: each ends the program as that signal does, with the
+// terminal as it was.
+class SignalAtThePause : public OnATerminal, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SignalAtThePause, EndsTheRunAndRestoresTheTerminal) {
     ASSERT_NO_FATAL_FAILURE(answerUpToThePause());
-    type(run_, "\x03");
+    const int signal = GetParam();
+    if (signal == SIGINT) {
+        type(run_, "\x03");
+    } else {
+        ASSERT_EQ(kill(run_.pid, signal), 0);
+    }
     const int status = finish(run_);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << run_.screen;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << run_.screen;
     EXPECT_EQ(run_.screen.find("Card Number"), std::string::npos);
     EXPECT_EQ(lineModes(run_), before_);
     EXPECT_EQ(before_, static_cast<tcflag_t>(ICANON | ECHO | ISIG));
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalAtThePause, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(sigabbrev_np(info.param));
+                         });
 
 TEST_F(OnATerminal, TheScreenIsClearedBetweenTheMenuAndTheSecondQuestion) {
     type(run_, "more\n");

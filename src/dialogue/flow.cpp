@@ -13,6 +13,7 @@
 #include "folderprep/script.h"
 #include "folderprep/theme.h"
 #include "pages/cards.h"
+#include "pages/earlier.h"
 #include "platform/platform.h"
 
 // Greets the user.
@@ -122,22 +123,30 @@ static int runDialogue(std::istream& in, bool typed, std::ostream& out, std::ost
         err << reason << std::endl;
         return 1;
     }
-    // Images the theme folder did not provide come from the built-in theme,
-    // so that every page shows a whole card; without them the pages still
-    // hold their text.
-    int filled = 0;
-    if (!fillMissingThemeFiles(place.folder, filled, reason)) {
+    // Every image is checked against its source, whatever the copy said:
+    // images the theme folder did not provide come from the built-in theme,
+    // and one the copy left cut short is written anew, so that every page
+    // shows a whole card; without them the pages still hold their text.
+    ThemeWritten written;
+    const bool themewhole = makeThemeWhole(place.folder, themeFolder(state), written, reason);
+    if (!themewhole) {
         err << reason << std::endl;
     }
-    if (filled > 0) {
-        out << "Filled in " << filled << " missing theme file(s) from the built-in theme."
+    if (written.filled > 0) {
+        out << "Filled in " << written.filled << " missing theme file(s) from the built-in theme."
+            << std::endl;
+    }
+    if (written.repaired > 0) {
+        out << "Repaired " << written.repaired << " theme file(s) that were missing or not whole."
             << std::endl;
     }
     const bool saved = enterCards(state, place, in, out, err);
+    // A set holds the cards of its last run alone.
+    const bool removed = removeEarlierCards(place.folder, place.name, state.cardsmade, out, err);
     if (!shownWhole(out, err)) {
         return 1;
     }
-    return saved ? 0 : 1;
+    return saved && themewhole && removed ? 0 : 1;
 }
 
 int runQuorvane(std::istream& in, std::ostream& out, std::ostream& err) {

@@ -6,7 +6,8 @@
 // Runs one whole session: reads answers from `in` (line by line from a
 // console, else all of them decoded at once), shows the dialogue on `out` and
 // failures on `err`, writes the set. Returns the exit status: 0 when every
-// page was saved; 1 when a page or the set folder was lost, when the answers
+// page was saved; 1 when a page, a theme image, the set folder or the
+// removal of an earlier set's cards was lost, when the answers
 // were unreadable or ended before the set name or the count, when the count
 // from a file was no number, or when `out` could not be written.
 int runQuorvane(std::istream& in, std::ostream& out, std::ostream& err);

@@ -9,17 +9,18 @@
 #include "platform/platform.h"
 
 // The names Windows keeps for devices, whatever follows them after a dot.
-// The superscript digits 1, 2 and 3 count as digits there: they are spelled
-// here in UTF-8, in code page 1252 and in code page 850 (437 has only the 2,
-// where 850 has it too).
+// COM0 and LPT0 are kept as well as 1 to 9. The superscript digits 1, 2 and
+// 3 count as digits there: they are spelled here in UTF-8, in code page 1252
+// and in code page 850 (437 has only the 2, where 850 has it too).
 static const char* const kDeviceNames[] = {
-    "CON",         "PRN",         "AUX",         "NUL",         "COM1",        "COM2",
-    "COM3",        "COM4",        "COM5",        "COM6",        "COM7",        "COM8",
-    "COM9",        "LPT1",        "LPT2",        "LPT3",        "LPT4",        "LPT5",
-    "LPT6",        "LPT7",        "LPT8",        "LPT9",        "CONIN$",      "CONOUT$",
-    "COM\xC2\xB9", "COM\xC2\xB2", "COM\xC2\xB3", "LPT\xC2\xB9", "LPT\xC2\xB2", "LPT\xC2\xB3",
-    "COM\xB9",     "COM\xB2",     "COM\xB3",     "LPT\xB9",     "LPT\xB2",     "LPT\xB3",
-    "COM\xFB",     "COM\xFD",     "COM\xFC",     "LPT\xFB",     "LPT\xFD",     "LPT\xFC"};
+    "CON",         "PRN",         "AUX",         "NUL",         "COM0",        "COM1",
+    "COM2",        "COM3",        "COM4",        "COM5",        "COM6",        "COM7",
+    "COM8",        "COM9",        "LPT0",        "LPT1",        "LPT2",        "LPT3",
+    "LPT4",        "LPT5",        "LPT6",        "LPT7",        "LPT8",        "LPT9",
+    "CONIN$",      "CONOUT$",     "COM\xC2\xB9", "COM\xC2\xB2", "COM\xC2\xB3", "LPT\xC2\xB9",
+    "LPT\xC2\xB2", "LPT\xC2\xB3", "COM\xB9",     "COM\xB2",     "COM\xB3",     "LPT\xB9",
+    "LPT\xB2",     "LPT\xB3",     "COM\xFB",     "COM\xFD",     "COM\xFC",     "LPT\xFB",
+    "LPT\xFD",     "LPT\xFC"};
 
 // What follows the set name in the longest page name a count can give: the
 // most digits a card number has (2147483647), then a side's ending.
@@ -88,11 +89,12 @@ static bool typedAbsolute(const std::string& folder) {
 
 // A folder as typed, without its quotes and taken from the working folder
 // when it is relative: the script's cd changes the current folder, and the
-// lines after it must still name the same place.
+// lines after it must still name the same place. A drive alone (c:) is its
+// root: to the interpreter it would be the drive's current folder.
 static std::string absoluteFolder(const std::string& typed) {
     const std::string bare = withoutQuotes(typed);
     if (typedAbsolute(bare)) {
-        return bare;
+        return bare.size() == 2 && bare[1] == ':' ? bare + "\\" : bare;
     }
     std::string base = workingFolder();
     if (!base.empty() && base.back() != '\\' && base.back() != '/') {
@@ -169,6 +171,11 @@ SetPlace setPlace(const RunState& state) {
     return place;
 }
 
+std::string themeFolder(const RunState& state) {
+    const std::string theme = withoutQuotes(state.inputdrive);
+    return theme.empty() ? theme : absoluteFolder(theme);
+}
+
 std::string folderScript(const RunState& state, const SetPlace& place) {
     // With no theme folder the copy has no source, as typed: the working
     // folder is not copied in its place.
@@ -203,6 +210,12 @@ static bool folderTakesFiles(const std::string& folder, std::string& reason) {
     return saveFile(probe, "", false, reason) && removeFile(probe, reason);
 }
 
+// The line that tells that the set folder `folder` (as typed) is not the
+// user's, with `why` from folderIsUsers.
+static std::string notTheUsers(const std::string& folder, const std::string& why) {
+    return "The set folder " + nativePath(folder) + " " + why + ", so no card is saved there.";
+}
+
 bool prepareSetFolder(RunState& state, SetPlace& place, std::istream& in, std::ostream& out,
                       std::ostream& err, std::string& reason) {
     out << textForConsole(out, "xcopy " + state.inputdrive + " " + state.drive + state.nameofset)
@@ -218,11 +231,17 @@ bool prepareSetFolder(RunState& state, SetPlace& place, std::istream& in, std::o
         reason = "The set folder " + folder + " could not be made: " + reason + ".";
         return false;
     }
+    // In an output folder that others may write, the set's name may already
+    // be taken by another user's folder, or by a link to one: nothing goes
+    // into it, neither before the script nor after it.
+    if (!folderIsUsers(folder, reason)) {
+        reason = notTheUsers(folder, reason);
+        return false;
+    }
     place = setPlace(state);
     // A script left from an earlier run, or another run's, is never run in
     // place of this one.
     if (!holdScript(folderScript(state, place), out, kWaitingNotice, reason)) {
-        reason = "Could not write tempbatch.bat in the working folder: " + reason;
         return false;
     }
     runCommand("tempbatch.bat", in, out, err);
@@ -232,6 +251,10 @@ bool prepareSetFolder(RunState& state, SetPlace& place, std::istream& in, std::o
     state.drive = folder;
     if (folder.empty() || (folder.back() != '\\' && folder.back() != '/')) {
         state.drive += '\\';
+    }
+    if (!folderIsUsers(folder, reason)) {
+        reason = notTheUsers(folder, reason);
+        return false;
     }
     // The set folder as a message names it, without the separator at its end.
     const std::string shown = place.folder.substr(0, place.folder.size() - 1);

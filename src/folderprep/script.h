@@ -17,6 +17,10 @@ bool setNameAllowed(const std::string& name, const std::string& drive, std::stri
 // run needs. A folder typed relative is taken from the working folder.
 SetPlace setPlace(const RunState& state);
 
+// The theme folder that the script copies from, as typed but without quotes
+// and taken from the working folder when relative; empty when none is given.
+std::string themeFolder(const RunState& state);
+
 // The text of "tempbatch.bat" that makes the set folder of `place` and copies
 // the theme folder of `state` into it. Every path is quoted and absolute, and
 // nothing typed can run a command.
@@ -26,7 +30,8 @@ std::string folderScript(const RunState& state, const SetPlace& place);
 // "tempbatch.bat" (waiting while another run in the working folder runs its
 // own), clears the screen and points `drive` at the set folder. The script's
 // own messages go to `out` and `err`. False, with one line saying why, when
-// the set folder cannot be made, is not the folder the script made, or takes
-// no file.
+// the set folder cannot be made, is not the folder the script made, takes
+// no file or is another user's (on POSIX), or when the script cannot be held
+// and saved.
 bool prepareSetFolder(RunState& state, SetPlace& place, std::istream& in, std::ostream& out,
                       std::ostream& err, std::string& reason);

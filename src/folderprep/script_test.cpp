@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -63,6 +64,9 @@ TEST_F(FolderScript, QuotesEveryPathMakesItAbsoluteAndEscapesTypedText) {
         {"empty name", stateWith("", kDrive, "c:\\theme\\"), "", "c:\\flashcard", "c:\\theme"},
         {"a drive's root stays whole", stateWith("", "c:\\", kTheme), "", "c:\\",
          "c:\\flashcardfiles"},
+        {"a drive alone is its root", stateWith("bio", "c:", "e:"), "bio", "c:\\bio", "e:\\"},
+        {"a quoted drive alone is its root", stateWith("", "\"d:\"", kTheme), "", "d:\\",
+         "c:\\flashcardfiles"},
         {"a root folder stays as typed", stateWith("bio", "\\out\\", "/theme"), "bio", "\\out\\bio",
          "/theme"},
         {"relative folders start at the working folder", stateWith("bio", "out\\", "my theme"),
@@ -111,6 +115,9 @@ TEST_F(FolderScript, SetNamesAreAllowedAsAWindowsFolderAndThePagesCanHaveThem) {
         {"x>y", false},
         {"a|b", false},
         {"tab\there", false},
+        {"unit\x1fseparator", false},
+        {"\x01", false},
+        {" \x7f space and delete", true},
         {std::string("nul\0x", 5), false},
         {"\x1b[31m", false},
         {"CON", false},
@@ -119,6 +126,12 @@ TEST_F(FolderScript, SetNamesAreAllowedAsAWindowsFolderAndThePagesCanHaveThem) {
         {"Con .txt", false},
         {"nul.", false},
         {"LPT9", false},
+        {"COM0", false},
+        {"lpt0", false},
+        {"Lpt0.txt", false},
+        {"com0 .x", false},
+        {"COM00", true},
+        {"LPT10", true},
         {"com1 ", false},
         {"aux.tar.gz", false},
         {"COM\xc2\xb9", false},
@@ -180,11 +193,12 @@ TEST_F(PrepareSetFolder, CopiesTheUsersThemeAndFillsInTheRest) {
     ASSERT_TRUE(prepare(state));
     EXPECT_EQ(state.drive, "c:\\flashcard\\bio\\");
     EXPECT_EQ(out_.rfind("xcopy \"c:\\flashcardfiles\" c:\\flashcard\\bio\n", 0), 0u) << out_;
-    int filled = 0;
+    ThemeWritten written;
     std::string reason;
     EXPECT_EQ(place_.folder, folder() + "/flashcard/bio/");
-    EXPECT_TRUE(fillMissingThemeFiles(place_.folder, filled, reason)) << reason;
-    EXPECT_EQ(filled, 12);
+    EXPECT_TRUE(makeThemeWhole(place_.folder, themeFolder(state), written, reason)) << reason;
+    EXPECT_EQ(written.filled, 12);
+    EXPECT_EQ(written.repaired, 0);
     const std::string set = folder() + "/flashcard/bio/";
     EXPECT_EQ(readFile(set + "flashcar.jpg"), "the user's own top edge");
     EXPECT_EQ(readFile(set + "notes.txt"), "also copied");
@@ -210,9 +224,9 @@ TEST_F(PrepareSetFolder, ThemeImagesThatCannotBeWrittenAreToldAndTheRestFilledIn
     nearlyfull.rlim_cur = limit;
     const auto handler = std::signal(SIGXFSZ, SIG_IGN);
     setrlimit(RLIMIT_FSIZE, &nearlyfull);
-    int filled = -1;
+    ThemeWritten filled;
     std::string reason;
-    const bool all = fillMissingThemeFiles(folder() + "/", filled, reason);
+    const bool all = makeThemeWhole(folder() + "/", "", filled, reason);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, handler);
     EXPECT_FALSE(all);
@@ -233,10 +247,113 @@ TEST_F(PrepareSetFolder, ThemeImagesThatCannotBeWrittenAreToldAndTheRestFilledIn
     }
     ASSERT_FALSE(written.empty());
     ASSERT_NE(told, "");
-    EXPECT_EQ(filled, static_cast<int>(written.size()));
+    EXPECT_EQ(filled.filled, static_cast<int>(written.size()));
+    EXPECT_EQ(filled.repaired, 0);
     EXPECT_EQ(reason, told);
     // An image that did not fit leaves nothing behind.
     EXPECT_EQ(entriesOf(folder()), written);
+}
+
+// The built-in image `name`.
+std::string builtinImage(const std::string& name) {
+    for (const ThemeFile& file : builtinTheme) {
+        if (name == file.name) {
+            return std::string(reinterpret_cast<const char*>(file.data), file.size);
+        }
+    }
+    return "";
+}
+
+TEST_F(PrepareSetFolder, EveryThemeImageEndsWholeAndEqualToItsSource) {
+    // One image, flashcas.jpg, in a set folder whose other twelve are whole;
+    // the theme folder may hold its own flashcas.jpg.
+    const std::string builtin = builtinImage("flashcas.jpg");
+    const std::string theirs = "the theme folder's own flashcas.jpg, longer than a cut";
+    const struct {
+        const char* what;
+        std::function<void(const std::string& set, const std::string& theme)> make;
+        bool themehasit;
+        std::string after;  // the set folder's image afterwards
+        int filled;
+        int repaired;
+    } cases[] = {
+        {"missing, the theme folder lacks it", [](auto&, auto&) {}, false, builtin, 1, 0},
+        {"missing, the copy did not bring it", [](auto&, auto&) {}, true, theirs, 0, 1},
+        {"the same as the theme folder's",
+         [&](const std::string& set, auto&) { writeFile(set + "/flashcas.jpg", theirs); }, true,
+         theirs, 0, 0},
+        {"cut short, from the theme folder",
+         [&](const std::string& set, auto&) {
+             writeFile(set + "/flashcas.jpg", theirs.substr(0, 20));
+         },
+         true, theirs, 0, 1},
+        {"cut short, from the built-in theme",
+         [&](const std::string& set, auto&) {
+             writeFile(set + "/flashcas.jpg", builtin.substr(0, builtin.size() / 2));
+         },
+         false, builtin, 0, 1},
+        {"the same length, other bytes",
+         [&](const std::string& set, auto&) {
+             writeFile(set + "/flashcas.jpg", std::string(theirs.size(), 'x'));
+         },
+         true, theirs, 0, 1},
+        {"an earlier theme's image, the theme folder lacks it",
+         [&](const std::string& set, auto&) { writeFile(set + "/flashcas.jpg", theirs); }, false,
+         builtin, 0, 1},
+        {"a link in the set folder is replaced, not followed",
+         [&](const std::string& set, auto&) {
+             fs::create_symlink(folder() + "/elsewhere.jpg", set + "/flashcas.jpg");
+         },
+         true, theirs, 0, 1},
+        {"a link in the theme folder is not followed",
+         [&](auto&, const std::string& theme) {
+             fs::create_symlink(folder() + "/elsewhere.jpg", theme + "/flashcas.jpg");
+         },
+         false, builtin, 1, 0},
+        {"a folder in the theme folder",
+         [&](auto&, const std::string& theme) { fs::create_directory(theme + "/flashcas.jpg"); },
+         false, builtin, 1, 0},
+    };
+    writeFile(folder() + "/elsewhere.jpg", "someone's other file");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string set = folder() + "/set";
+        const std::string theme = folder() + "/theme";
+        fs::remove_all(set);
+        fs::remove_all(theme);
+        fs::create_directories(set);
+        fs::create_directories(theme);
+        for (const ThemeFile& file : builtinTheme) {
+            if (std::string(file.name) != "flashcas.jpg") {
+                writeFile(set + "/" + file.name, builtinImage(file.name));
+            }
+        }
+        if (c.themehasit) {
+            writeFile(theme + "/flashcas.jpg", theirs);
+        }
+        c.make(set, theme);
+        ThemeWritten written;
+        std::string reason;
+        EXPECT_TRUE(makeThemeWhole(set + "/", "c:\\theme", written, reason)) << reason;
+        EXPECT_EQ(written.filled, c.filled);
+        EXPECT_EQ(written.repaired, c.repaired);
+        EXPECT_FALSE(fs::is_symlink(set + "/flashcas.jpg"));
+        EXPECT_TRUE(readFile(set + "/flashcas.jpg") == c.after) << readFile(set + "/flashcas.jpg");
+        EXPECT_EQ(entriesOf(set).size(), 13u);
+        EXPECT_EQ(readFile(folder() + "/elsewhere.jpg"), "someone's other file");
+    }
+}
+
+TEST_F(PrepareSetFolder, AThemeImageThatCannotBeReplacedIsNamed) {
+    const std::string set = folder() + "/set";
+    fs::create_directories(set + "/flashcas.jpg");
+    ThemeWritten written;
+    std::string reason;
+    EXPECT_FALSE(makeThemeWhole(set + "/", "", written, reason));
+    EXPECT_EQ(reason, "Could not replace the theme image " + set +
+                          "/flashcas.jpg, which differs from its source: Is a directory");
+    EXPECT_EQ(written.filled, 12);
+    EXPECT_TRUE(fs::is_directory(set + "/flashcas.jpg"));
 }
 
 TEST_F(PrepareSetFolder, WithoutAnyFoldersTheSetIsTheWorkingFolder) {

@@ -1,29 +1,61 @@
 #include "folderprep/theme.h"
 
-#include <cstdio>
-
 #include "folderprep/builtin_theme.h"
 #include "platform/platform.h"
 
-bool fillMissingThemeFiles(const std::string& folder, int& filled, std::string& reason) {
-    filled = 0;
+// The image `name` as it must be in the set folder: the theme folder's
+// regular file of that name, or `builtin`. A link, a folder or a file that
+// cannot be read there is no image of the theme folder's: the copy skipped
+// or could not read it too.
+static std::string sourceImage(const std::string& themefolder, const ThemeFile& builtin,
+                               bool& frombuiltin) {
+    std::string content;
+    std::string why;
+    frombuiltin = themefolder.empty() ||
+                  readRegularFile(nativePath(themefolder + "\\" + builtin.name), content, why) !=
+                      FoundFile::regular;
+    if (frombuiltin) {
+        content.assign(reinterpret_cast<const char*>(builtin.data), builtin.size);
+    }
+    return content;
+}
+
+// Adds the line `line` to `reason`.
+static void tell(std::string& reason, const std::string& line) {
+    reason += (reason.empty() ? "" : "\n") + line;
+}
+
+bool makeThemeWhole(const std::string& folder, const std::string& themefolder,
+                    ThemeWritten& written, std::string& reason) {
+    written = ThemeWritten();
     reason.clear();
     for (const ThemeFile& file : builtinTheme) {
         const std::string path = folder + file.name;
-        // The user's own image wins: only a missing file is filled in.
-        if (std::FILE* present = openFile(path, "rb")) {
-            std::fclose(present);
-            continue;
-        }
-        const std::string image(reinterpret_cast<const char*>(file.data), file.size);
+        bool frombuiltin = false;
+        const std::string source = sourceImage(themefolder, file, frombuiltin);
+        std::string present;
         std::string why;
-        // One image that does not fit (a larger one) keeps no other out.
-        if (!saveFile(path, image, false, why)) {
-            reason += (reason.empty() ? "" : "\n") + ("Could not add the theme image " + path) +
-                      ": " + why;
+        const FoundFile found = readRegularFile(path, present, why);
+        if (found == FoundFile::regular && present == source) {
             continue;
         }
-        ++filled;
+        // An image that cannot be read cannot be checked; it stays as it is
+        // (it may be someone else's) and is named.
+        if (found == FoundFile::unreadable) {
+            tell(reason, "Could not check the theme image " + path + ": " + why);
+            continue;
+        }
+        // A link, a pipe or anything else at the name is replaced, never
+        // followed or opened.
+        const bool missing = found == FoundFile::missing;
+        if (!saveFile(path, source, false, why)) {
+            tell(reason, (missing ? "Could not add the theme image " + path
+                                  : "Could not replace the theme image " + path +
+                                        ", which differs from its source") +
+                             ": " + why);
+            continue;
+        }
+        ++(missing && frombuiltin ? written.filled : written.repaired);
     }
     return reason.empty();
 }

@@ -55,6 +55,10 @@ static bool isAscii(const std::string& text) {
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+// What the flip link of an empty side shows: a no-break space, which the
+// browser gives a width, so that there is something to click.
+static const std::string kEmptySideText = "&nbsp;";
+
 // Writes the page being entered to `currentcardlocation`, with `fliplink`
 // and the neighbours' links. False, with the line that tells the user, when
 // it could not be saved.
@@ -65,7 +69,9 @@ static bool writePage(const RunState& state, const std::string& fliplink, std::s
     const bool textisascii = isAscii(state.cardcontent);
     const std::string converted =
         textisascii ? std::string() : utf8ToCharacterReferences(state.cardcontent);
-    const std::string& text = textisascii ? state.cardcontent : converted;
+    const std::string& text = state.cardcontent.empty() ? kEmptySideText
+                              : textisascii             ? state.cardcontent
+                                                        : converted;
     if (!writeCardPage(state.currentcardlocation, fliplink, text, state.previouscardname,
                        state.nextcardname, reason)) {
         reason = "Could not save the page " + state.currentcardlocation + ": " + reason;
@@ -102,6 +108,7 @@ bool enterCards(RunState& state, const SetPlace& place, std::istream& in, std::o
                 << state.card - 1 << " card(s)." << std::endl;
             return saved;
         }
+        state.cardsmade = state.card;
         // Both sides of a card lead to the same neighbours.
         nameNeighbours(state, setlink, nextline);
         out << nextline;

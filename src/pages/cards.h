@@ -14,7 +14,8 @@
 std::string numberToText(std::int64_t number);
 
 // Asks for both sides of cards 1 to `numberofcards` and writes each side's page
-// into the set folder of `place`, with links that begin with its link prefix.
+// into the set folder of `place`, with links that begin with its link prefix,
+// counting them in `cardsmade`. An empty side shows a no-break space.
 // Stops early when input ends before a card's side A, or when `out` can no
 // longer be written. A page that cannot be written is told on `err` at once,
 // and the loop goes on. True when every page was saved.

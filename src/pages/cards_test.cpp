@@ -94,6 +94,29 @@ TEST_F(CardLoop, LinksLeadToTheFilesAndTextShowsAsTyped) {
     }
 }
 
+TEST_F(CardLoop, AnEmptySideShowsANoBreakSpaceToClick) {
+    // Any other text, blanks alone included, goes in as typed.
+    const struct {
+        std::string typed;
+        std::string shown;
+    } cases[] = {
+        {"", "&nbsp;"}, {" ", " "}, {"\t", "\t"}, {"&nbsp;", "&nbsp;"}, {"0", "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("[" + c.typed + "]");
+        fs::remove_all(folder() + "/set");
+        fs::create_directory(folder() + "/set");
+        const LoopRun run =
+            runLoop(folder() + "/set", "bio", 2, c.typed + "\nback\nfront\n" + c.typed + "\n");
+        EXPECT_EQ(readFile(folder() + "/set/bio1sidea.html"), expectedPage("bio", 1, 'a', c.shown));
+        EXPECT_EQ(readFile(folder() + "/set/bio1sideb.html"), expectedPage("bio", 1, 'b', "back"));
+        EXPECT_EQ(readFile(folder() + "/set/bio2sidea.html"), expectedPage("bio", 2, 'a', "front"));
+        EXPECT_EQ(readFile(folder() + "/set/bio2sideb.html"), expectedPage("bio", 2, 'b', c.shown));
+        // The console echoes side B as typed.
+        EXPECT_NE(run.out.find("\n\n" + c.typed + "3\n"), std::string::npos) << run.out;
+    }
+}
+
 TEST_F(CardLoop, PagesGoToTheSetFolderAsTyped) {
     // A drive stands for the home folder, here the test's folder, and a
     // backslash separates; a folder without a drive is taken from the working
@@ -148,7 +171,7 @@ TEST_F(CardLoop, EndOfInputEndsTheSet) {
         // Far more cards than typed, yet few enough that a loop which goes
         // on to the count writes megabytes, not gigabytes.
         {"before a side A", 1000, "one\nuno\ntwo\ndos\n", 2, "dos", false},
-        {"at a side B", 5, "one\n", 1, "", true},
+        {"at a side B", 5, "one\n", 1, "&nbsp;", true},
         {"with nothing typed", 3, "", 0, "", false},
     };
     for (const auto& c : cases) {
@@ -156,6 +179,7 @@ TEST_F(CardLoop, EndOfInputEndsTheSet) {
         fs::path set = fs::path(folder()) / c.what;
         fs::create_directory(set);
         const LoopRun run = runLoop(set.string(), "s", c.count, c.input);
+        EXPECT_EQ(run.state.cardsmade, c.pagesets);
         EXPECT_EQ(std::distance(fs::directory_iterator(set), fs::directory_iterator()),
                   2 * c.pagesets);
         if (c.pagesets > 0) {

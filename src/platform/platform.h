@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -17,7 +17,9 @@ void clearScreen(std::ostream& out);
 void pauseForKey(std::istream& in, std::ostream& out);
 
 // Hands one command line to the command interpreter and waits until it ends.
-// Its output goes to the console (Windows) or to `out` and `err` (POSIX).
+// Its output goes to the console (Windows) or to `out` and `err` (POSIX). On
+// POSIX the one command line is the held script's name, and the player plays
+// the text this run saved (holdScript), not what the file holds by then.
 void runCommand(const std::string& commandline, std::istream& in, std::ostream& out,
                 std::ostream& err);
 
@@ -90,9 +92,30 @@ extern const char kPathLengthUnit[];
 // limits count: bytes on POSIX, UTF-16 code units on Windows.
 std::size_t pathLength(const std::string& path);
 
-// Opens `path` (as nativePath gives it) with the C library's `mode`; on
-// Windows through the wide (UTF-16) API.
-std::FILE* openFile(const std::string& path, const char* mode);
+// False, with the reason, when `typed` (after nativePath) is a folder that
+// another user owns, a link that another user made, or a link to a folder of
+// another user's; true when it is the user's own or nothing has the name yet.
+// Always true on Windows.
+bool folderIsUsers(const std::string& typed, std::string& reason);
+
+// What readRegularFile found at a path.
+enum class FoundFile {
+    regular,     // a regular file, read whole
+    missing,     // nothing has the name
+    other,       // a folder, a link, a pipe or a device: not opened for reading
+    unreadable,  // something that could not be looked at or read; the reason says why
+};
+
+// Reads the regular file `path` (as nativePath gives it) whole into `content`,
+// never following a link and never waiting on a pipe or a device. On POSIX
+// errno tells why when it returns `unreadable`.
+FoundFile readRegularFile(const std::string& path, std::string& content, std::string& reason);
+
+// Calls `visit` with the name of each regular file directly in `folder` (as
+// nativePath gives it), links left out. False, with the system's reason, when
+// the folder cannot be read.
+bool forEachRegularFile(const std::string& folder,
+                        const std::function<void(const std::string&)>& visit, std::string& reason);
 
 // Removes the file `path` (as nativePath gives it). False, with the system's
 // reason, when it could not.
@@ -101,17 +124,19 @@ bool removeFile(const std::string& path, std::string& reason);
 // Writes `content` to the file `path` (as nativePath gives it), in text mode
 // when `text`. Where no file is there it is written in place, and removed if
 // its writing fails; where one is, the new content goes to a file beside it
-// that then takes its name, so a failed write leaves the old file whole. A
-// link at `path` is replaced, never followed. False, with the system's
-// reason, when the content is not saved.
+// that then takes its name, so a failed write leaves the old file whole; on
+// POSIX the new file keeps the old one's mode. A link at `path` is replaced,
+// never followed. False, with the system's reason, when the content is not
+// saved (on POSIX errno tells it too).
 bool saveFile(const std::string& path, const std::string& content, bool text, std::string& reason);
 
 // Holds the working folder's script for this run: while another run in the
 // same folder holds it, shows `notice` on `out` once and waits; then saves
 // `content` as "tempbatch.bat" in text mode, as saveFile saves a file (a
 // failed write leaves the old script whole; a link there is replaced), and
-// keeps it until releaseScript. False, with the system's reason, when the
-// script could not be saved; nothing is held then.
+// keeps it until releaseScript. False, with one line that says what could
+// not be done (take the hold, or save the script) and the system's reason;
+// nothing is held then.
 bool holdScript(const std::string& content, std::ostream& out, const char* notice,
                 std::string& reason);
 

@@ -1,6 +1,7 @@
 // The platform operations on POSIX systems, where no Windows command
 // interpreter exists: the program plays its own script in-process
 // (platform/script_player.h) and never starts another process.
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <pwd.h>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
 
 #include "platform/platform.h"
 #include "platform/script_player.h"
@@ -38,13 +40,38 @@ void clearScreen(std::ostream& out) {
     out.flush();
 }
 
+// The terminal's modes from before the pause, which a signal that ends the
+// program during the pause puts back.
+static termios modesbeforepause;
+
+// The signals that end the program at the pause: sent by another process
+// (kill), or by the terminal as it hangs up.
+static const int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+
+// Puts the terminal back as it was and lets `signal` end the program as it
+// would have. Only calls that are safe in a signal handler.
+static void restoreTerminalAndEnd(int signal) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &modesbeforepause);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
 // Waits for one key straight from the terminal, without echo or line
-// editing, and leaves the terminal as it found it. The interrupt key (Ctrl-C)
-// still interrupts, once the terminal is back as it was.
+// editing, and leaves the terminal as it found it, also when a signal ends
+// the program meanwhile. The interrupt key (Ctrl-C) still interrupts, once
+// the terminal is back as it was.
 static void waitForOneKey() {
     termios saved;
     if (tcgetattr(STDIN_FILENO, &saved) != 0) {
         return;
+    }
+    modesbeforepause = saved;
+    struct sigaction restore = {};
+    restore.sa_handler = restoreTerminalAndEnd;
+    sigemptyset(&restore.sa_mask);
+    struct sigaction before[std::size(kEndingSignals)];
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+        sigaction(kEndingSignals[i], &restore, &before[i]);
     }
     termios raw = saved;
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
@@ -54,6 +81,9 @@ static void waitForOneKey() {
     unsigned char key = 0;
     const ssize_t got = read(STDIN_FILENO, &key, 1);
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+        sigaction(kEndingSignals[i], &before[i], nullptr);
+    }
     if (got == 1 && (saved.c_lflag & ISIG) && key == saved.c_cc[VINTR]) {
         std::raise(SIGINT);
     }
@@ -69,11 +99,15 @@ void pauseForKey(std::istream& in, std::ostream& out) {
     out << std::endl;
 }
 
-void runCommand(const std::string& commandline, std::istream& in, std::ostream& out,
-                std::ostream& err) {
+// The text of the script this run holds, as it saved it; empty when it holds none.
+static std::string heldscript;
+
+void runCommand(const std::string&, std::istream& in, std::ostream& out, std::ostream& err) {
     out.flush();
-    // The command line is only ever the script's name.
-    playScript(commandline, in, out, err);
+    // The command line is only ever the held script's name. In a working
+    // folder that others may write, another program could put its own file
+    // there in the meantime: the text played is the one this run wrote.
+    playScriptText(heldscript, in, out, err);
     out.flush();
 }
 
@@ -138,8 +172,104 @@ std::size_t pathLength(const std::string& path) {
     return path.size();
 }
 
-std::FILE* openFile(const std::string& path, const char* mode) {
-    return std::fopen(path.c_str(), mode);
+bool folderIsUsers(const std::string& typed, std::string& reason) {
+    const std::string path = nativePath(typed);
+    struct stat entry;
+    if (lstat(path.c_str(), &entry) != 0) {
+        // Nothing there yet (or nothing that can be looked at): the script
+        // makes the folder, or says why it cannot.
+        return true;
+    }
+    const uid_t user = geteuid();
+    if (!S_ISLNK(entry.st_mode)) {
+        if (entry.st_uid != user) {
+            reason = "belongs to another user";
+            return false;
+        }
+        return true;
+    }
+    if (entry.st_uid != user) {
+        reason = "is a link that another user made";
+        return false;
+    }
+    struct stat target;
+    if (stat(path.c_str(), &target) == 0 && target.st_uid != user) {
+        reason = "is a link to a folder of another user's";
+        return false;
+    }
+    return true;
+}
+
+FoundFile readRegularFile(const std::string& path, std::string& content, std::string& reason) {
+    content.clear();
+    struct stat entry;
+    if (lstat(path.c_str(), &entry) != 0) {
+        reason = std::strerror(errno);
+        return errno == ENOENT || errno == ENOTDIR ? FoundFile::missing : FoundFile::unreadable;
+    }
+    if (!S_ISREG(entry.st_mode)) {
+        return FoundFile::other;
+    }
+    // Should a pipe or a link have taken the file's place since it was looked
+    // at, the open neither waits for a writer nor follows the link.
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return errno == ELOOP ? FoundFile::other : FoundFile::unreadable;
+    }
+    struct stat opened;
+    if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        close(fd);
+        return FoundFile::other;
+    }
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            const int saved = errno;
+            reason = std::strerror(saved);
+            close(fd);
+            errno = saved;
+            return FoundFile::unreadable;
+        }
+        if (got == 0) {
+            break;
+        }
+        content.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(fd);
+    return FoundFile::regular;
+}
+
+bool forEachRegularFile(const std::string& folder,
+                        const std::function<void(const std::string&)>& visit, std::string& reason) {
+    DIR* listing = opendir(folder.c_str());
+    if (listing == nullptr) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    for (errno = 0; const dirent* entry = readdir(listing); errno = 0) {
+        bool regular = entry->d_type == DT_REG;
+        // Some file systems do not say the kind in the listing.
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat found;
+            regular = fstatat(dirfd(listing), entry->d_name, &found, AT_SYMLINK_NOFOLLOW) == 0 &&
+                      S_ISREG(found.st_mode);
+        }
+        if (regular) {
+            visit(entry->d_name);
+        }
+    }
+    const int failure = errno;
+    closedir(listing);
+    if (failure != 0) {
+        reason = std::strerror(failure);
+        return false;
+    }
+    return true;
 }
 
 bool removeFile(const std::string& path, std::string& reason) {
@@ -171,40 +301,52 @@ static bool writeAndClose(int fd, const std::string& content) {
     return close(fd) == 0;
 }
 
-// Makes `path` anew and writes `content` into it; O_EXCL neither follows a
+// Makes `path` anew and writes `content` into it, with the permission bits
+// `mode` when it is not -1 (the umask's otherwise); O_EXCL neither follows a
 // link nor opens a file that is there. A failed write removes what it made.
-// errno is EEXIST when something already has the name.
-static bool writeNew(const std::string& path, const std::string& content, std::string& reason) {
+// errno is the failure's: EEXIST when something already has the name.
+static bool writeNew(const std::string& path, const std::string& content, mode_t mode,
+                     std::string& reason) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         reason = std::strerror(errno);
         return false;
     }
-    if (!writeAndClose(fd, content)) {
-        reason = std::strerror(errno);
+    if ((mode != static_cast<mode_t>(-1) && fchmod(fd, mode) != 0) || !writeAndClose(fd, content)) {
+        const int saved = errno;
+        reason = std::strerror(saved);
         unlink(path.c_str());
+        errno = saved;
         return false;
     }
     return true;
 }
 
 bool saveFile(const std::string& path, const std::string& content, bool, std::string& reason) {
-    if (writeNew(path, content, reason)) {
+    if (writeNew(path, content, static_cast<mode_t>(-1), reason)) {
         return true;
     }
     if (errno != EEXIST) {
         return false;
     }
     // Something has the name: the new content is made whole beside it first
-    // (in place of what an interrupted run may have left there).
+    // (in place of what an interrupted run may have left there). It keeps the
+    // mode of the file it replaces (a page made read-only stays so); a link
+    // or anything else gets the umask's.
+    struct stat old;
+    const mode_t mode = lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)
+                            ? old.st_mode & 07777
+                            : static_cast<mode_t>(-1);
     const std::string fresh = path + ".new";
-    if (!writeNew(fresh, content, reason) &&
-        (errno != EEXIST || unlink(fresh.c_str()) != 0 || !writeNew(fresh, content, reason))) {
+    if (!writeNew(fresh, content, mode, reason) && (errno != EEXIST || unlink(fresh.c_str()) != 0 ||
+                                                    !writeNew(fresh, content, mode, reason))) {
         return false;
     }
     if (rename(fresh.c_str(), path.c_str()) != 0) {
-        reason = std::strerror(errno);
+        const int saved = errno;
+        reason = std::strerror(saved);
         unlink(fresh.c_str());
+        errno = saved;
         return false;
     }
     return true;
@@ -214,13 +356,21 @@ bool saveFile(const std::string& path, const std::string& content, bool, std::st
 // when it holds none.
 static int scriptlock = -1;
 
+// The line that tells that the working folder could not be locked, and why.
+static std::string lockFailure(int error) {
+    return "Could not lock the working folder " + workingFolder() +
+           " to hold tempbatch.bat for this run: " + std::strerror(error);
+}
+
 bool holdScript(const std::string& content, std::ostream& out, const char* notice,
                 std::string& reason) {
     // Every run locks the folder before it touches the script: the lock stays
-    // on one thing while the script itself is replaced.
+    // on one thing while the script itself is replaced. The lock needs the
+    // folder open for reading, which a folder that others may only write and
+    // enter (mode 0333) refuses.
     const int folder = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) {
-        reason = std::strerror(errno);
+        reason = lockFailure(errno);
         return false;
     }
     if (flock(folder, LOCK_EX | LOCK_NB) != 0) {
@@ -229,17 +379,19 @@ bool holdScript(const std::string& content, std::ostream& out, const char* notic
         }
         while (flock(folder, LOCK_EX) != 0) {
             if (errno != EINTR) {
-                reason = std::strerror(errno);
+                reason = lockFailure(errno);
                 close(folder);
                 return false;
             }
         }
     }
     if (!saveFile("tempbatch.bat", content, true, reason)) {
+        reason = "Could not write tempbatch.bat in the working folder: " + reason;
         close(folder);
         return false;
     }
     scriptlock = folder;
+    heldscript = content;
     return true;
 }
 
@@ -247,6 +399,7 @@ void releaseScript() {
     if (scriptlock >= 0) {
         close(scriptlock);
         scriptlock = -1;
+        heldscript.clear();
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -105,20 +106,27 @@ TEST_F(SaveFile, ANewFileOrAReplacementIsWholeOrTheOldFileStays) {
     const struct {
         const char* what;
         const char* before;  // the file's content before, or null when there is none
+        mode_t mode;         // the file's permissions before
         rlim_t limit;        // the most bytes a file may hold
         bool saved;
         const char* after;  // the content after, or null when there is no file
     } cases[] = {
-        {"a new file", nullptr, RLIM_INFINITY, true, "new"},
-        {"a file replaced", "old", RLIM_INFINITY, true, "new"},
-        {"a new file that does not fit is removed", nullptr, 1024, false, nullptr},
-        {"a replacement that does not fit leaves the old file", "old", 1024, false, "old"},
+        {"a new file", nullptr, 0, RLIM_INFINITY, true, "new"},
+        {"a file replaced", "old", 0644, RLIM_INFINITY, true, "new"},
+        {"a read-only file replaced keeps its mode", "old", 0444, RLIM_INFINITY, true, "new"},
+        {"a private file replaced stays private", "old", 0600, RLIM_INFINITY, true, "new"},
+        {"a shared file replaced stays shared", "old", 0664, RLIM_INFINITY, true, "new"},
+        {"a new file that does not fit is removed", nullptr, 0, 1024, false, nullptr},
+        {"a replacement that does not fit leaves the old file", "old", 0640, 1024, false, "old"},
     };
+    // The umask would otherwise decide the mode of a file made anew.
+    const mode_t umasked = umask(022);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove("page.html");
         if (c.before != nullptr) {
             writeFile(folder() + "/page.html", c.before);
+            chmod("page.html", c.mode);
         }
         const std::string content = c.limit == RLIM_INFINITY ? "new" : page;
         EXPECT_EQ(saveWithLimit("page.html", content, c.limit), c.saved);
@@ -126,8 +134,12 @@ TEST_F(SaveFile, ANewFileOrAReplacementIsWholeOrTheOldFileStays) {
                                               : std::set<std::string>{});
         if (c.after != nullptr) {
             EXPECT_EQ(readFile(folder() + "/page.html"), c.after);
+            struct stat after;
+            ASSERT_EQ(stat("page.html", &after), 0);
+            EXPECT_EQ(after.st_mode & 07777, c.before != nullptr ? c.mode : 0644);
         }
     }
+    umask(umasked);
 }
 
 TEST_F(SaveFile, ALinkAtTheNameIsReplacedNotFollowed) {
@@ -143,6 +155,37 @@ TEST_F(SaveFile, ALinkAtTheNameIsReplacedNotFollowed) {
         EXPECT_FALSE(std::filesystem::is_symlink(folder() + name)) << name;
         EXPECT_EQ(readFile(folder() + name), "the page");
     }
+}
+
+class HeldScript : public TempFolderTest {};
+
+// In a working folder that others may write, another program can put its own
+// tempbatch.bat in place of the one this run saved, before it is played.
+TEST_F(HeldScript, TheScriptPlayedIsTheOneThisRunWrote) {
+    const std::string ours = "@echo off\nMKDIR \"ours\"\necho ours\n";
+    std::ostringstream out;
+    std::ostringstream err;
+    std::string reason;
+    ASSERT_TRUE(holdScript(ours, out, "waiting", reason)) << reason;
+    EXPECT_EQ(readFile(folder() + "/tempbatch.bat"), ours);
+    for (const char* how : {"replaced", "removed"}) {
+        SCOPED_TRACE(how);
+        writeFile(folder() + "/theirs.bat", "@echo off\nMKDIR \"theirs\"\necho theirs\n");
+        std::filesystem::rename(folder() + "/theirs.bat", folder() + "/tempbatch.bat");
+        if (std::string(how) == "removed") {
+            std::filesystem::remove(folder() + "/tempbatch.bat");
+        }
+        std::filesystem::remove(folder() + "/ours");
+        std::istringstream in;
+        std::ostringstream played;
+        runCommand("tempbatch.bat", in, played, err);
+        EXPECT_EQ(played.str(), "ours\n");
+        EXPECT_TRUE(std::filesystem::is_directory(folder() + "/ours"));
+        EXPECT_FALSE(std::filesystem::exists(folder() + "/theirs"));
+    }
+    releaseScript();
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), "");
 }
 
 }  // namespace

@@ -200,11 +200,6 @@ static std::wstring widePath(const std::string& path) {
     return utf8Wide(path);
 }
 
-std::FILE* openFile(const std::string& path, const char* mode) {
-    const std::wstring widemode(mode, mode + std::strlen(mode));
-    return _wfopen(widePath(path).c_str(), widemode.c_str());
-}
-
 // The system's reason for the failure `error` of a Windows call, worded as
 // the C library words the same failure.
 static std::string failureReason(DWORD error) {
@@ -227,6 +222,83 @@ static std::string failureReason(DWORD error) {
         default:
             return std::strerror(EIO);
     }
+}
+
+bool folderIsUsers(const std::string&, std::string&) {
+    // A folder's owner does not keep others out on Windows; its access list does.
+    return true;
+}
+
+// True when the attributes `attributes` are those of a regular file: no
+// folder, no link or other reparse point, no device.
+static bool regularAttributes(DWORD attributes) {
+    return (attributes &
+            (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) == 0;
+}
+
+FoundFile readRegularFile(const std::string& path, std::string& content, std::string& reason) {
+    content.clear();
+    const std::wstring wide = widePath(path);
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        reason = failureReason(error);
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+                   ? FoundFile::missing
+                   : FoundFile::unreadable;
+    }
+    if (!regularAttributes(attributes)) {
+        return FoundFile::other;
+    }
+    const HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        reason = failureReason(GetLastError());
+        return FoundFile::unreadable;
+    }
+    // Only a file on a disk is read: a device or a pipe could keep the read waiting.
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file);
+        return FoundFile::other;
+    }
+    char buffer[65536];
+    DWORD got = 0;
+    bool read = true;
+    while ((read = ReadFile(file, buffer, sizeof buffer, &got, nullptr) != 0) && got > 0) {
+        content.append(buffer, got);
+    }
+    const DWORD error = GetLastError();
+    CloseHandle(file);
+    if (!read) {
+        reason = failureReason(error);
+        return FoundFile::unreadable;
+    }
+    return FoundFile::regular;
+}
+
+bool forEachRegularFile(const std::string& folder,
+                        const std::function<void(const std::string&)>& visit, std::string& reason) {
+    const bool separated = !folder.empty() && (folder.back() == '\\' || folder.back() == '/');
+    WIN32_FIND_DATAW found;
+    const HANDLE listing =
+        FindFirstFileW(widePath(folder + (separated ? "*" : "\\*")).c_str(), &found);
+    if (listing == INVALID_HANDLE_VALUE) {
+        reason = failureReason(GetLastError());
+        return false;
+    }
+    do {
+        if (regularAttributes(found.dwFileAttributes)) {
+            visit(encoded(found.cFileName, CP_UTF8));
+        }
+    } while (FindNextFileW(listing, &found));
+    const DWORD error = GetLastError();
+    FindClose(listing);
+    if (error != ERROR_NO_MORE_FILES) {
+        reason = failureReason(error);
+        return false;
+    }
+    return true;
 }
 
 std::string workingFolder() {
@@ -314,6 +386,10 @@ bool saveFile(const std::string& path, const std::string& content, bool text, st
 static HANDLE scripthandle = INVALID_HANDLE_VALUE;
 
 static const wchar_t kScriptName[] = L"tempbatch.bat";
+
+// What a run says when its script could not be saved, before the reason.
+static const std::string kScriptNotWritten =
+    "Could not write tempbatch.bat in the working folder: ";
 
 // True when another run holds the working folder's script: its handle
 // shares no deletion, so an open for deletion is refused.
@@ -403,6 +479,7 @@ bool holdScript(const std::string& content, std::ostream& out, const char* notic
     waitWhileHeld(out, notice, told);
     const HANDLE script = writtenScript(content, reason);
     if (script == INVALID_HANDLE_VALUE) {
+        reason = kScriptNotWritten + reason;
         return false;
     }
     bool retried = false;
@@ -416,7 +493,7 @@ bool holdScript(const std::string& content, std::ostream& out, const char* notic
             // Its holder may have let go between the two calls.
             retried = true;
         } else {
-            reason = failureReason(error);
+            reason = kScriptNotWritten + failureReason(error);
             discardFile(script);
             return false;
         }

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <istream>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -99,6 +100,9 @@ static const char* failureMessage(const std::error_code& ec) {
     }
     if (ec == std::errc::filename_too_long) {
         return "The filename or extension is too long.";
+    }
+    if (ec == std::errc::no_space_on_device || ec == std::errc::file_too_large) {
+        return "There is not enough space on the disk.";
     }
     return kPathNotFound;
 }
@@ -210,31 +214,24 @@ static bool readyCopy(const ScriptLine& line, const fs::path& folder, fs::path& 
     return true;
 }
 
-// Copies the file `from` over `to`, following neither name if it is a link. Only the content is
-// replaced: a file already at `to` keeps its owner and permissions (which only its owner could
-// change). False, with the failure in `ec`, when it cannot.
+// Copies the regular file `from` over `to` as saveFile saves a file: whole beside it first, so
+// that a copy that does not fit leaves the old file whole; a file already at `to` keeps its
+// permissions. Neither name is followed if it is a link, and a pipe that took the file's place
+// since it was listed is not waited on. False, with the failure in `ec`, when it cannot.
 static bool copyFile(const fs::path& from, const fs::path& to, std::error_code& ec) {
-    errno = 0;
-    // Should a pipe have taken the file's place since it was looked at, the copy fails at
-    // once instead of waiting for a writer.
-    const int source = open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    const int target =
-        source < 0 ? -1
-                   : open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    char buffer[65536];
-    ssize_t got = -1;
-    while (target >= 0 && (got = read(source, buffer, sizeof buffer)) > 0 &&
-           write(target, buffer, static_cast<std::size_t>(got)) == got) {
+    std::string content;
+    std::string reason;
+    const FoundFile found = readRegularFile(from.string(), content, reason);
+    if (found != FoundFile::regular) {
+        ec.assign(found == FoundFile::unreadable ? errno : EACCES, std::generic_category());
+        return false;
     }
-    // A write cut short says why only on the next one, so the disk is taken for full.
-    ec.assign(got == 0 ? 0 : errno != 0 ? errno : ENOSPC, std::generic_category());
-    if (target >= 0 && close(target) != 0 && got == 0) {
+    if (!saveFile(to.string(), content, false, reason)) {
         ec.assign(errno, std::generic_category());
+        return false;
     }
-    if (source >= 0) {
-        close(source);
-    }
-    return !ec;
+    ec.clear();
+    return true;
 }
 
 // xcopy "source" "target" /Y /I: copies the regular files directly inside the source folder
@@ -264,12 +261,9 @@ static void copyFolder(const ScriptLine& line, const fs::path& folder, std::ostr
         if (!fs::is_regular_file(status)) {
             continue;
         }
-        // A link at the copy's name is replaced, not written through.
-        if (fs::is_symlink(fs::symlink_status(target / name, ec))) {
-            fs::remove(target / name, ec);
-        }
-        if (fs::exists(fs::status(target / name, ec)) &&
-            fs::equivalent(source / name, target / name, ec)) {
+        // A link at the copy's name is replaced, not written through, so it is no copy of itself.
+        const fs::file_status copystatus = fs::symlink_status(target / name, ec);
+        if (fs::is_regular_file(copystatus) && fs::equivalent(source / name, target / name, ec)) {
             err << "File cannot be copied onto itself\n";
             break;
         }
@@ -320,16 +314,24 @@ static void playLine(const std::string& raw, fs::path& folder, std::istream& in,
     }
 }
 
+void playScriptText(const std::string& script, std::istream& in, std::ostream& out,
+                    std::ostream& err) {
+    std::error_code ec;
+    fs::path folder = fs::current_path(ec);
+    std::istringstream lines(script);
+    std::string raw;
+    while (std::getline(lines, raw)) {
+        playLine(raw, folder, in, out, err);
+    }
+}
+
 void playScript(const std::string& file, std::istream& in, std::ostream& out, std::ostream& err) {
     std::ifstream script(file, std::ios::binary);
     if (!script) {
         tellUnknown(file, err);
         return;
     }
-    std::error_code ec;
-    fs::path folder = fs::current_path(ec);
-    std::string raw;
-    while (std::getline(script, raw)) {
-        playLine(raw, folder, in, out, err);
-    }
+    std::ostringstream text;
+    text << script.rdbuf();
+    playScriptText(text.str(), in, out, err);
 }

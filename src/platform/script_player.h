@@ -7,8 +7,11 @@
 #include <iosfwd>
 #include <string>
 
-// Reads the script `file` (a path from the working folder) and carries out its lines as cmd.exe
-// would: "@echo off", echo, MKDIR, cd, xcopy and pause. What cmd.exe shows goes to `out`, its
-// messages to `err`; any other line is told as unknown. cd moves only the player's own folder,
-// never the process's working folder.
+// Carries out the lines of `script` as cmd.exe would: "@echo off", echo, MKDIR, cd, xcopy and
+// pause. What cmd.exe shows goes to `out`, its messages to `err`; any other line is told as
+// unknown. cd moves only the player's own folder, never the process's working folder.
+void playScriptText(const std::string& script, std::istream& in, std::ostream& out,
+                    std::ostream& err);
+
+// Reads the script `file` (a path from the working folder) and plays it as playScriptText does.
 void playScript(const std::string& file, std::istream& in, std::ostream& out, std::ostream& err);

@@ -36,6 +36,12 @@ const sets = {
   '50% quiz': twoCards('50% quiz'),
   'Q&A': twoCards('Q&A'),
 };
+// A set with a side left empty on each card: the empty side must still be
+// something to click.
+const blankCards = [
+  ['', 'the back of a card with no front'],
+  ['the front of a card with no back', ''],
+];
 // What a card side shows: its typed text with the markup taken effect.
 const shown = (typed) => typed.replace(/<\/?b>/g, '');
 
@@ -122,7 +128,7 @@ describe('a set made on a fresh machine, in Chromium', () => {
     drive = home;
     const work = path.join(home, 'work');
     mkdirSync(work);
-    for (const [set, cards] of Object.entries(sets)) {
+    for (const [set, cards] of [...Object.entries(sets), ['blank', blankCards]]) {
       const typed = [set, String(cards.length), ...cards.flat()].join('\n') + '\n';
       const run = spawnSync(exe, [], {
         cwd: work,
@@ -235,6 +241,15 @@ describe('a set made on a fresh machine, in Chromium', () => {
       assert.deepEqual(await where(), { file: pageFile(set, 1, 'a'), text: shown(cards[0][0]) });
     });
   }
+
+  test('an empty side can still be clicked to turn the card', async () => {
+    await open('blank', 1, 'a');
+    await follow(cardText);
+    assert.deepEqual(await where(), { file: pageFile('blank', 1, 'b'), text: blankCards[0][1] });
+    await open('blank', 2, 'b');
+    await follow(cardText);
+    assert.deepEqual(await where(), { file: pageFile('blank', 2, 'a'), text: blankCards[1][0] });
+  });
 
   test('text shows as typed, and markup typed into it takes effect', async () => {
     await open('bio', 2, 'a');
