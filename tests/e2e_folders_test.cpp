@@ -31,7 +31,7 @@ const std::string kFirstPrompt =
 
 // What a run says when another run in its working folder holds the script.
 const std::string kWaitingNotice =
-    "Another run in this folder is preparing its set; waiting for it to finish.\n";
+    "Another run or program holds tempbatch.bat in this folder; waiting for it to let go.\n";
 
 // How often `text` holds `part`.
 int occurrences(const std::string& text, const std::string& part) {
@@ -214,32 +214,91 @@ TEST_F(NativeOnlyFolders, ARunThatFindsTheScriptHeldSaysSoOnceAndWaits) {
     });
 }
 
-// The Windows program holds the script by keeping it open without delete
-// sharing. Here the command interpreter holds it so: it opens it as the
-// input of a second interpreter, which says when it runs and loops until the
-// test lets go.
-TEST_F(WineOnlyFolders, ARunThatFindsTheScriptHeldSaysSoOnceAndWaits) {
-    writeFile(work() + "/tempbatch.bat", "the old script");
-    writeFile(work() + "/holder.bat",
-              "@echo held>held.txt\r\n"
-              "@for /l %%i in (1,1,100000000) do @if exist go.txt exit 0\r\n");
-    ProgramRun holder;
-    std::atomic<bool> holderended{false};
-    std::thread holding([&] {
-        holder = run("", 60, kTestLocale,
-                     {"sh", "-c", "exec wine cmd /c \"cmd /c holder.bat <tempbatch.bat\""});
-        holderended = true;
-    });
-    while (!fs::exists(work() + "/held.txt") && !holderended) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+// A command interpreter started by the test that holds the working folder's
+// script until the test lets go: `command` runs in the working folder `work`
+// (home `home`), where holder.bat says when it runs and loops until go.txt is
+// there.
+class ScriptHolder {
+public:
+    ScriptHolder(const std::string& home, const std::string& work, const std::string& command)
+        : work_(work) {
+        writeFile(work + "/holder.bat",
+                  "@echo held>held.txt\r\n"
+                  "@for /l %%i in (1,1,100000000) do @if exist go.txt exit 0\r\n");
+        thread_ = std::thread([this, home, command] {
+            result_ = runProgram("", home, work_, 120, kTestLocale,
+                                 {"sh", "-c", "exec wine cmd /c \"" + command + "\""});
+            ended_ = true;
+        });
+        while (!fs::exists(work + "/held.txt") && !ended_) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
     }
-    // Long enough for Wine to start the program and reach the script.
-    expectARunToWaitFor(4, [&] {
-        EXPECT_EQ(readFile(work() + "/tempbatch.bat"), "the old script");
-        writeFile(work() + "/go.txt", "");
-        holding.join();
-    });
-    EXPECT_EQ(holder.status, 0) << holder.out << holder.err;
+    // Lets go and expects the interpreter to have held the script until then.
+    void release() {
+        writeFile(work_ + "/go.txt", "");
+        thread_.join();
+        EXPECT_EQ(result_.status, 0) << result_.out << result_.err;
+    }
+    ~ScriptHolder() {
+        if (thread_.joinable()) {
+            release();
+        }
+    }
+
+private:
+    std::string work_;
+    std::thread thread_;
+    ProgramRun result_;
+    std::atomic<bool> ended_{false};
+};
+
+// The Windows program holds the script by keeping it open without delete
+// sharing; whatever else has it open holds it too: an interpreter that reads
+// it as its input, or one still playing it because its run was ended before
+// the script. A run waits for either, says so once, and goes on.
+TEST_F(WineOnlyFolders, ARunThatFindsTheScriptHeldSaysSoOnceAndWaits) {
+    const struct {
+        const char* what;
+        std::string script;   // tempbatch.bat before the run
+        std::string command;  // what holds it
+    } cases[] = {
+        {"open as an interpreter's input", "the old script", "cmd /c holder.bat <tempbatch.bat"},
+        {"played by an interpreter", "@call holder.bat\r\n", "tempbatch.bat"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(drive() + "/flashcard");
+        fs::remove(work() + "/go.txt");
+        fs::remove(work() + "/held.txt");
+        writeFile(work() + "/tempbatch.bat", c.script);
+        ScriptHolder holder(folder(), work(), c.command);
+        // Long enough for Wine to start the program and reach the script.
+        expectARunToWaitFor(4, [&] {
+            EXPECT_EQ(readFile(work() + "/tempbatch.bat"), c.script);
+            holder.release();
+        });
+    }
+}
+
+// A program that keeps the script open for good: the run gives up after a
+// few seconds, with one line, before anything is made.
+TEST_F(WineOnlyFolders, ARunThatFindsTheScriptHeldForLongGivesUp) {
+    writeFile(work() + "/tempbatch.bat", "the old script");
+    ScriptHolder holder(folder(), work(), "cmd /c holder.bat <tempbatch.bat");
+    const auto start = std::chrono::steady_clock::now();
+    const ProgramRun result = run("bio\n1\na1\nb1\n");
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err,
+              "Could not write tempbatch.bat in the working folder: another run or program has "
+              "held it for 10 seconds; close that program, or let that run end, and start "
+              "again\n");
+    EXPECT_EQ(occurrences(result.out, kWaitingNotice), 1) << result.out;
+    EXPECT_GE(waited, std::chrono::seconds(10));
+    EXPECT_FALSE(fs::exists(drive() + "/flashcard"));
+    EXPECT_EQ(readFile(work() + "/tempbatch.bat"), "the old script");
+    holder.release();
 }
 
 // A rerun on a nearly full disk: files of at most `limit` bytes, where a

@@ -176,10 +176,10 @@ std::string folderScript(const RunState& state) {
     return script;
 }
 
-// What a run says once when another run in the same working folder is
-// running its script.
+// What a run says once when the working folder's script is held: by another
+// run preparing its set, or (on Windows) by any program that has it open.
 static const char kWaitingNotice[] =
-    "Another run in this folder is preparing its set; waiting for it to finish.";
+    "Another run or program holds tempbatch.bat in this folder; waiting for it to let go.";
 
 // The file made and removed to learn whether the set folder takes files.
 static const char kProbeName[] = "quorvane-probe.tmp";

@@ -336,15 +336,38 @@ static bool scriptHeldElsewhere() {
     return false;
 }
 
-// Waits while another run holds the script, saying so once (`told`).
-static void waitWhileHeld(std::ostream& out, const char* notice, bool& told) {
-    while (scriptHeldElsewhere()) {
-        if (!told) {
-            out << notice << std::endl;
-            told = true;
-        }
-        Sleep(50);
+// How long a run waits for the script to be let go: another run's script
+// ends within seconds, while a program that keeps the file open (an editor)
+// may never let it go.
+static const ULONGLONG kScriptPatience = 10000;  // milliseconds
+static const char kScriptPatienceTold[] = "10 seconds";
+
+// Waits a moment for the script, saying `notice` once (`told`); false, with
+// the reason, once the wait that began at `since` has lasted too long.
+static bool waitForScript(std::ostream& out, const char* notice, bool& told, ULONGLONG since,
+                          std::string& reason) {
+    if (!told) {
+        out << notice << std::endl;
+        told = true;
     }
+    if (GetTickCount64() - since > kScriptPatience) {
+        reason = std::string("another run or program has held it for ") + kScriptPatienceTold +
+                 "; close that program, or let that run end, and start again";
+        return false;
+    }
+    Sleep(50);
+    return true;
+}
+
+// True when the script's name could not be taken (with `error`) because an
+// interpreter still reads the old script (one whose run was ended before its
+// script): a file that is open cannot be replaced. A read-only script, or a
+// folder at its name, is no such wait.
+static bool scriptStillPlayed(DWORD error) {
+    const DWORD attributes = GetFileAttributesW(kScriptName);
+    return (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) &&
+           attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0;
 }
 
 // Closes `file`, removing it first.
@@ -409,23 +432,26 @@ bool holdScript(const std::string& content, std::ostream& out, const char* notic
     // replaced, and the command interpreter, which shares writing and
     // deletion, can still read it.
     bool told = false;
-    waitWhileHeld(out, notice, told);
+    const ULONGLONG since = GetTickCount64();
+    while (scriptHeldElsewhere()) {
+        if (!waitForScript(out, notice, told, since, reason)) {
+            return false;
+        }
+    }
     const HANDLE script = writtenScript(content, reason);
     if (script == INVALID_HANDLE_VALUE) {
         return false;
     }
-    bool retried = false;
+    // Another run may take the name first, or an interpreter still read the
+    // old script: both are waited for, a while.
     while (!takeScriptName(script)) {
         const DWORD error = GetLastError();
-        if (scriptHeldElsewhere()) {
-            // Another run took the name first.
-            waitWhileHeld(out, notice, told);
-            retried = false;
-        } else if (!retried) {
-            // Its holder may have let go between the two calls.
-            retried = true;
-        } else {
+        if (!scriptHeldElsewhere() && !scriptStillPlayed(error)) {
             reason = failureReason(error);
+            discardFile(script);
+            return false;
+        }
+        if (!waitForScript(out, notice, told, since, reason)) {
             discardFile(script);
             return false;
         }
