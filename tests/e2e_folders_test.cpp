@@ -301,6 +301,23 @@ TEST_F(WineOnlyFolders, ARunThatFindsTheScriptHeldForLongGivesUp) {
     holder.release();
 }
 
+// A rerun replaces each page through a file beside it; one that an
+// interrupted run left there is no obstacle, and none stays.
+TEST_F(Folders, ARerunReplacesPagesWhoseNewFilesAreLeftOver) {
+    ASSERT_EQ(run("bio\n2\nold a1\nold b1\nold a2\nold b2\n").status, 0);
+    const std::string set = drive() + "/flashcard/bio";
+    writeFile(set + "/bio1sidea.html.new", "left by an interrupted run");
+    writeFile(set + "/bio2sideb.html.new", "left by an interrupted run");
+    const ProgramRun result = run("bio\n2\na1\nb1\na2\nb2\n");
+    EXPECT_EQ(result.status, 0) << result.err;
+    for (int card = 1; card <= 2; ++card) {
+        const std::string n = std::to_string(card);
+        EXPECT_EQ(readFile(set + "/bio" + n + "sidea.html"), page("bio", card, 'a', "a" + n));
+        EXPECT_EQ(readFile(set + "/bio" + n + "sideb.html"), page("bio", card, 'b', "b" + n));
+    }
+    EXPECT_EQ(entriesOf(set).size(), 13u + 4);
+}
+
 // A rerun on a nearly full disk: files of at most `limit` bytes, where a
 // write past the limit fails rather than ending the program.
 TEST_F(Folders, ARerunThatCannotSaveLeavesTheOldFiles) {

@@ -305,10 +305,21 @@ bool saveFile(const std::string& path, const std::string& content, bool text, st
         return false;
     }
     // Something has the name: the new content is made whole beside it first.
+    // What an interrupted run left at the new name goes only when it is
+    // found there: looking for a name that is not there makes Wine read the
+    // whole folder, once for every page of a rerun.
     const std::wstring fresh = wide + L".new";
-    DeleteFileW(fresh.c_str());
     if (!writeNew(fresh, content, text, reason)) {
-        return false;
+        if (errno != EEXIST) {
+            return false;
+        }
+        if (!DeleteFileW(fresh.c_str())) {
+            reason = failureReason(GetLastError());
+            return false;
+        }
+        if (!writeNew(fresh, content, text, reason)) {
+            return false;
+        }
     }
     if (!MoveFileExW(fresh.c_str(), wide.c_str(), MOVEFILE_REPLACE_EXISTING)) {
         reason = failureReason(GetLastError());
