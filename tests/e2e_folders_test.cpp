@@ -144,29 +144,53 @@ TEST_F(Folders, RelativeFoldersNameTheSamePlaceOnEveryLineOfTheScript) {
 
 TEST_F(Folders, ANameTooLongForItsPagesIsRefusedWhenTyped) {
     // Natively a page name may have 255 bytes; under Windows a whole path 259
-    // characters, here c:\flashcard\, the set folder, a backslash and the page
-    // name, the set name counting twice.
+    // characters (UTF-16 units), here c:\flashcard\, the set folder, a
+    // backslash and the page name, the set name counting twice. A letter
+    // beyond ASCII takes two bytes but one UTF-16 unit.
     const std::size_t longest = underWine() ? (259 - 13 - 1 - 20) / 2 : 255 - 20;
     const std::string limit = std::to_string(longest) + (underWine() ? " characters." : " bytes.");
-    const std::string toolong(longest + 1, 'x');
-    const std::string name(longest, 'y');
-    std::string answers = toolong + "\n" + name + "\n10\n";
-    for (int card = 1; card <= 10; ++card) {
-        answers += "a" + std::to_string(card) + "\nb" + std::to_string(card) + "\n";
+    const struct {
+        const char* what;
+        std::string letter;  // the one letter the names repeat
+        std::string other;   // the letter of the name that fits
+    } rows[] = {{"ASCII", "x", "y"}, {"two bytes each", "\xc3\xa9", "\xc3\xa8"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        fs::remove_all(drive() + "/flashcard");
+        const std::size_t count = underWine() ? longest : longest / row.letter.size();
+        std::string toolong;
+        std::string name;
+        for (std::size_t i = 0; i < count; ++i) {
+            toolong += row.letter;
+            name += row.other;
+        }
+        toolong += row.letter;
+        std::string answers = toolong + "\n" + name + "\n10\n";
+        for (int card = 1; card <= 10; ++card) {
+            answers += "a" + std::to_string(card) + "\nb" + std::to_string(card) + "\n";
+        }
+        const ProgramRun result = run(answers);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_NE(result.out.find(kFirstPrompt +
+                                  "That name is too long: in this output folder a set name may "
+                                  "have at most " +
+                                  limit + " Please choose another name.\n" + kFirstPrompt),
+                  std::string::npos)
+            << result.out.substr(0, 2000);
+        // The refused name made nothing; the name that fits holds every page.
+        EXPECT_EQ(entriesOf(drive() + "/flashcard"), std::set<std::string>{name});
+        // Links spell a letter beyond ASCII escaped, byte by byte.
+        std::string linked;
+        for (const char c : name) {
+            static const char kHex[] = "0123456789ABCDEF";
+            const unsigned char byte = static_cast<unsigned char>(c);
+            linked += byte < 0x80 ? std::string(1, c)
+                                  : std::string{'%', kHex[byte >> 4], kHex[byte & 15]};
+        }
+        EXPECT_EQ(readFile(drive() + "/flashcard/" + name + "/" + name + "10sideb.html"),
+                  page(linked, 10, 'b', "b10"));
+        EXPECT_EQ(entriesOf(drive() + "/flashcard/" + name).size(), 13u + 20);
     }
-    const ProgramRun result = run(answers);
-    EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_NE(result.out.find(kFirstPrompt +
-                              "That name is too long: in this output folder a set name may have "
-                              "at most " +
-                              limit + " Please choose another name.\n" + kFirstPrompt),
-              std::string::npos)
-        << result.out.substr(0, 2000);
-    // The refused name made nothing; the name that fits holds every page.
-    EXPECT_EQ(entriesOf(drive() + "/flashcard"), std::set<std::string>{name});
-    EXPECT_EQ(readFile(drive() + "/flashcard/" + name + "/" + name + "10sideb.html"),
-              page(name, 10, 'b', "b10"));
-    EXPECT_EQ(entriesOf(drive() + "/flashcard/" + name).size(), 13u + 20);
 }
 
 TEST_F(Folders, TwoRunsInOneWorkingFolderBothMakeTheirSets) {

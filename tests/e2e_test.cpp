@@ -557,6 +557,17 @@ TEST_F(EndToEnd, AScriptThatCannotBeWrittenStopsBeforeTheFirstCard) {
     EXPECT_EQ(addedToDrive(), std::set<std::string>{});
 }
 
+// The menu's pauses take no piped answer: the program reads its input ahead
+// in blocks, so only an answer file larger than those shows an answer that a
+// pause took from the pipe.
+TEST_F(EndToEnd, AMenuVisitBeforeALargeAnswerFileLeavesEveryAnswer) {
+    const std::string a(300, 'a');
+    const std::string b(300, 'b');
+    const ProgramRun result = run("more\n1\n3\n4\nbio\n300\n" + cardAnswers(300, a, b));
+    EXPECT_EQ(result.status, 0) << result.err;
+    expectPages(drive() + "/flashcard/bio", "bio", "bio", 300, a, b);
+}
+
 TEST_F(EndToEnd, AnAnswerOfTenMebibytesArrivesWhole) {
     const std::string words = "all of it, <b>marked up</b> & 100% (kept) !as typed! ";
     std::string a(10 << 20, ' ');
