@@ -142,15 +142,24 @@ runCtest() {
   done < <(junitResults "$junit")
 }
 
-# Configures and builds folder $1 with the further arguments; on failure the
-# groups after $1's name count one failure each.
+# Configures folder $1 with the further arguments and builds it (only the
+# targets after a "--target" among them, when one is there); on failure the
+# groups named in $2 count one failure each.
 build() {
   local folder=$1 group
   local -a owners
   shift
   read -ra owners <<<"$1"
   shift
-  if cmake -S . -B "$folder" "$@" && cmake --build "$folder" -j"$jobs"; then
+  local -a targets=()
+  # Configure arguments come first; "--target" and what follows name what to build.
+  local -a configure=()
+  while (($# > 0)) && [[ $1 != --target ]]; do
+    configure+=("$1")
+    shift
+  done
+  (($# > 0)) && targets=("$@")
+  if cmake -S . -B "$folder" "${configure[@]}" && cmake --build "$folder" -j"$jobs" "${targets[@]}"; then
     return 0
   fi
   for group in "${owners[@]}"; do
@@ -167,8 +176,12 @@ fi
 
 if [[ $mode == quick ]]; then
   echo "== Native unit and end-to-end tests (build/)"
-  build build native -DBUILD_TESTING=ON &&
-    runCtest build -E '^(wine|windows|debian|no_process_calls)\.|^(browser|no_process_calls)|Property\.'
+  # Native code alone, and seconds: the Windows program is not built, and the
+  # slow cases (a 10 MiB answer, 40 pairs of runs, a run held for seconds)
+  # are left to the full run.
+  build build native -DBUILD_TESTING=ON --target quorvane_unit_tests quorvane_e2e_tests \
+    quorvane_terminal_tests &&
+    runCtest build -E '^(wine|windows|debian|no_process_calls)\.|^(browser|no_process_calls)|Property\.|TenMebibytes|TwoRunsInOneWorkingFolder|ScriptHeldSaysSoOnce'
 else
   echo "== Native, Windows and browser tests (build/)"
   build build "native windows browser" -DBUILD_TESTING=ON && runCtest build

@@ -44,7 +44,8 @@ if(QUORVANE_MINGW_CXX)
     BUILD_ALWAYS ON
     INSTALL_COMMAND ""
     BUILD_BYPRODUCTS "${QUORVANE_WIN_BUILD}/quorvane.exe")
-  add_dependencies(quorvane_e2e_tests quorvane_windows)
+  # Built with everything (the target is part of ALL), but no native target
+  # depends on it: the quick loop builds the native tests alone.
 endif()
 
 if(DEFINED QUORVANE_WIN_EXE)

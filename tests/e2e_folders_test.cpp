@@ -34,7 +34,7 @@ const std::string kFirstPrompt =
 
 // What a run says when another run in its working folder holds the script.
 const std::string kWaitingNotice =
-    "Another run in this folder is preparing its set; waiting for it to finish.\n";
+    "Another run or program holds tempbatch.bat in this folder; waiting for it to let go.\n";
 
 // How often `text` holds `part`.
 int occurrences(const std::string& text, const std::string& part) {
@@ -147,29 +147,53 @@ TEST_F(Folders, RelativeFoldersNameTheSamePlaceOnEveryLineOfTheScript) {
 
 TEST_F(Folders, ANameTooLongForItsPagesIsRefusedWhenTyped) {
     // Natively a page name may have 255 bytes; under Windows a whole path 259
-    // characters, here c:\flashcard\, the set folder, a backslash and the page
-    // name, the set name counting twice.
+    // characters (UTF-16 units), here c:\flashcard\, the set folder, a
+    // backslash and the page name, the set name counting twice. A letter
+    // beyond ASCII takes two bytes but one UTF-16 unit.
     const std::size_t longest = underWine() ? (259 - 13 - 1 - 20) / 2 : 255 - 20;
     const std::string limit = std::to_string(longest) + (underWine() ? " characters." : " bytes.");
-    const std::string toolong(longest + 1, 'x');
-    const std::string name(longest, 'y');
-    std::string answers = toolong + "\n" + name + "\n10\n";
-    for (int card = 1; card <= 10; ++card) {
-        answers += "a" + std::to_string(card) + "\nb" + std::to_string(card) + "\n";
+    const struct {
+        const char* what;
+        std::string letter;  // the one letter the names repeat
+        std::string other;   // the letter of the name that fits
+    } rows[] = {{"ASCII", "x", "y"}, {"two bytes each", "\xc3\xa9", "\xc3\xa8"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        fs::remove_all(drive() + "/flashcard");
+        const std::size_t count = underWine() ? longest : longest / row.letter.size();
+        std::string toolong;
+        std::string name;
+        for (std::size_t i = 0; i < count; ++i) {
+            toolong += row.letter;
+            name += row.other;
+        }
+        toolong += row.letter;
+        std::string answers = toolong + "\n" + name + "\n10\n";
+        for (int card = 1; card <= 10; ++card) {
+            answers += "a" + std::to_string(card) + "\nb" + std::to_string(card) + "\n";
+        }
+        const ProgramRun result = run(answers);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_NE(result.out.find(kFirstPrompt +
+                                  "That name is too long: in this output folder a set name may "
+                                  "have at most " +
+                                  limit + " Please choose another name.\n" + kFirstPrompt),
+                  std::string::npos)
+            << result.out.substr(0, 2000);
+        // The refused name made nothing; the name that fits holds every page.
+        EXPECT_EQ(entriesOf(drive() + "/flashcard"), std::set<std::string>{name});
+        // Links spell a letter beyond ASCII escaped, byte by byte.
+        std::string linked;
+        for (const char c : name) {
+            static const char kHex[] = "0123456789ABCDEF";
+            const unsigned char byte = static_cast<unsigned char>(c);
+            linked += byte < 0x80 ? std::string(1, c)
+                                  : std::string{'%', kHex[byte >> 4], kHex[byte & 15]};
+        }
+        EXPECT_EQ(readFile(drive() + "/flashcard/" + name + "/" + name + "10sideb.html"),
+                  page(linked, 10, 'b', "b10"));
+        EXPECT_EQ(entriesOf(drive() + "/flashcard/" + name).size(), 13u + 20);
     }
-    const ProgramRun result = run(answers);
-    EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_NE(result.out.find(kFirstPrompt +
-                              "That name is too long: in this output folder a set name may have "
-                              "at most " +
-                              limit + " Please choose another name.\n" + kFirstPrompt),
-              std::string::npos)
-        << result.out.substr(0, 2000);
-    // The refused name made nothing; the name that fits holds every page.
-    EXPECT_EQ(entriesOf(drive() + "/flashcard"), std::set<std::string>{name});
-    EXPECT_EQ(readFile(drive() + "/flashcard/" + name + "/" + name + "10sideb.html"),
-              page(name, 10, 'b', "b10"));
-    EXPECT_EQ(entriesOf(drive() + "/flashcard/" + name).size(), 13u + 20);
 }
 
 TEST_F(Folders, TwoRunsInOneWorkingFolderBothMakeTheirSets) {
@@ -227,6 +251,12 @@ TEST_F(Folders, TheScriptIsLetGoOnceTheSetFolderIsPrepared) {
     ASSERT_TRUE(waitFor(first, "Side B", 30000)) << first.screen;
     const ProgramRun second = run("two\n1\nA2\nB2\n", underWine() ? 40 : 15);
     type(first, "B1" + enter);
+    // Wine's console is the first run's own: it waits for a key at the end.
+    if (underWine()) {
+        ASSERT_TRUE(waitFor(first, "Press any key", 30000, first.screen.find("Side B")))
+            << first.screen;
+        type(first, "x");
+    }
     const int status = finish(first, 30);
     closeTerminal(first);
     EXPECT_EQ(second.status, 0) << second.err;
@@ -248,32 +278,108 @@ TEST_F(NativeOnlyFolders, ARunThatFindsTheScriptHeldSaysSoOnceAndWaits) {
     });
 }
 
-// The Windows program holds the script by keeping it open without delete
-// sharing. Here the command interpreter holds it so: it opens it as the
-// input of a second interpreter, which says when it runs and loops until the
-// test lets go.
-TEST_F(WineOnlyFolders, ARunThatFindsTheScriptHeldSaysSoOnceAndWaits) {
-    writeFile(work() + "/tempbatch.bat", "the old script");
-    writeFile(work() + "/holder.bat",
-              "@echo held>held.txt\r\n"
-              "@for /l %%i in (1,1,100000000) do @if exist go.txt exit 0\r\n");
-    ProgramRun holder;
-    std::atomic<bool> holderended{false};
-    std::thread holding([&] {
-        holder = run("", 60, kTestLocale,
-                     {"sh", "-c", "exec wine cmd /c \"cmd /c holder.bat <tempbatch.bat\""});
-        holderended = true;
-    });
-    while (!fs::exists(work() + "/held.txt") && !holderended) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+// A command interpreter started by the test that holds the working folder's
+// script until the test lets go: `command` runs in the working folder `work`
+// (home `home`), where holder.bat says when it runs and loops until go.txt is
+// there.
+class ScriptHolder {
+public:
+    ScriptHolder(const std::string& home, const std::string& work, const std::string& command)
+        : work_(work) {
+        writeFile(work + "/holder.bat",
+                  "@echo held>held.txt\r\n"
+                  "@for /l %%i in (1,1,100000000) do @if exist go.txt exit 0\r\n");
+        thread_ = std::thread([this, home, command] {
+            result_ = runProgram("", home, work_, 120, kTestLocale,
+                                 {"sh", "-c", "exec wine cmd /c \"" + command + "\""});
+            ended_ = true;
+        });
+        while (!fs::exists(work + "/held.txt") && !ended_) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
     }
-    // Long enough for Wine to start the program and reach the script.
-    expectARunToWaitFor(4, [&] {
-        EXPECT_EQ(readFile(work() + "/tempbatch.bat"), "the old script");
-        writeFile(work() + "/go.txt", "");
-        holding.join();
-    });
-    EXPECT_EQ(holder.status, 0) << holder.out << holder.err;
+    // Lets go and expects the interpreter to have held the script until then.
+    void release() {
+        writeFile(work_ + "/go.txt", "");
+        thread_.join();
+        EXPECT_EQ(result_.status, 0) << result_.out << result_.err;
+    }
+    ~ScriptHolder() {
+        if (thread_.joinable()) {
+            release();
+        }
+    }
+
+private:
+    std::string work_;
+    std::thread thread_;
+    ProgramRun result_;
+    std::atomic<bool> ended_{false};
+};
+
+// The Windows program holds the script by keeping it open without delete
+// sharing; whatever else has it open holds it too: an interpreter that reads
+// it as its input, or one still playing it because its run was ended before
+// the script. A run waits for either, says so once, and goes on.
+TEST_F(WineOnlyFolders, ARunThatFindsTheScriptHeldSaysSoOnceAndWaits) {
+    const struct {
+        const char* what;
+        std::string script;   // tempbatch.bat before the run
+        std::string command;  // what holds it
+    } cases[] = {
+        {"open as an interpreter's input", "the old script", "cmd /c holder.bat <tempbatch.bat"},
+        {"played by an interpreter", "@call holder.bat\r\n", "tempbatch.bat"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(drive() + "/flashcard");
+        fs::remove(work() + "/go.txt");
+        fs::remove(work() + "/held.txt");
+        writeFile(work() + "/tempbatch.bat", c.script);
+        ScriptHolder holder(folder(), work(), c.command);
+        // Long enough for Wine to start the program and reach the script.
+        expectARunToWaitFor(4, [&] {
+            EXPECT_EQ(readFile(work() + "/tempbatch.bat"), c.script);
+            holder.release();
+        });
+    }
+}
+
+// A program that keeps the script open for good: the run gives up after a
+// few seconds, with one line, before anything is made.
+TEST_F(WineOnlyFolders, ARunThatFindsTheScriptHeldForLongGivesUp) {
+    writeFile(work() + "/tempbatch.bat", "the old script");
+    ScriptHolder holder(folder(), work(), "cmd /c holder.bat <tempbatch.bat");
+    const auto start = std::chrono::steady_clock::now();
+    const ProgramRun result = run("bio\n1\na1\nb1\n");
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err,
+              "Could not write tempbatch.bat in the working folder: another run or program has "
+              "held it for 10 seconds; close that program, or let that run end, and start "
+              "again\n");
+    EXPECT_EQ(occurrences(result.out, kWaitingNotice), 1) << result.out;
+    EXPECT_GE(waited, std::chrono::seconds(10));
+    EXPECT_FALSE(fs::exists(drive() + "/flashcard"));
+    EXPECT_EQ(readFile(work() + "/tempbatch.bat"), "the old script");
+    holder.release();
+}
+
+// A rerun replaces each page through a file beside it; one that an
+// interrupted run left there is no obstacle, and none stays.
+TEST_F(Folders, ARerunReplacesPagesWhoseNewFilesAreLeftOver) {
+    ASSERT_EQ(run("bio\n2\nold a1\nold b1\nold a2\nold b2\n").status, 0);
+    const std::string set = drive() + "/flashcard/bio";
+    writeFile(set + "/bio1sidea.html.new", "left by an interrupted run");
+    writeFile(set + "/bio2sideb.html.new", "left by an interrupted run");
+    const ProgramRun result = run("bio\n2\na1\nb1\na2\nb2\n");
+    EXPECT_EQ(result.status, 0) << result.err;
+    for (int card = 1; card <= 2; ++card) {
+        const std::string n = std::to_string(card);
+        EXPECT_EQ(readFile(set + "/bio" + n + "sidea.html"), page("bio", card, 'a', "a" + n));
+        EXPECT_EQ(readFile(set + "/bio" + n + "sideb.html"), page("bio", card, 'b', "b" + n));
+    }
+    EXPECT_EQ(entriesOf(set).size(), 13u + 4);
 }
 
 // A rerun on a nearly full disk: files of at most `limit` bytes, where a

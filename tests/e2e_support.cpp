@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -153,13 +154,26 @@ WineMachine ownedwine;
 
 WineMachine& wineMachine();
 
+// Ends the Wine processes of `prefix` (run through `owner` with its `home`
+// when another user owns it) and waits until its Wine server has gone. The
+// server's folder is named after the prefix folder's inode, and a removed
+// prefix's inode goes to the next folder made, very likely the next test's
+// prefix: were the server still ending when its prefix went, that prefix's
+// programs would reach the ending server, whose new processes (cmd's xcopy)
+// fail to start.
+void endWineServer(const std::string& prefix, const std::vector<std::string>& owner = {},
+                   const std::string& home = kWineFolder + "/home") {
+    runWineTool({"wineserver", "-k"}, prefix, 60, owner, home);
+    runWineTool({"wineserver", "-w"}, prefix, 60, owner, home);
+}
+
 // Ends the machine's Wine processes and removes its prefix.
 void removeWineMachine() {
     const std::string prefix = wineMachine().prefix;
     if (prefix.empty()) {
         return;
     }
-    runWineTool({"wineserver", "-k"}, prefix, 60);
+    endWineServer(prefix);
     std::error_code ec;
     fs::remove_all(prefix, ec);
 }
@@ -181,6 +195,11 @@ WineMachine makeWineMachine(std::string pattern) {
     machine.prefix = pattern;
     machine.exe = wineExe();
     machine.problem = copyPrefix(templ, machine.prefix);
+    // A server of an earlier prefix with this folder's inode, one whose run
+    // was ended without endWineServer, may still be ending: it goes first.
+    if (machine.problem.empty()) {
+        machine.problem = runWineTool({"wineserver", "-w"}, machine.prefix, 120);
+    }
     std::error_code ec;
     fs::create_directory_symlink("../drive_c", machine.prefix + "/dosdevices/e:", ec);
     for (const auto& entry : fs::directory_iterator(machine.prefix + "/drive_c", ec)) {
@@ -311,7 +330,7 @@ void removeOwnedMachine() {
     if (ownedwine.prefix.empty()) {
         return;
     }
-    runWineTool({"wineserver", "-k"}, ownedwine.prefix, 60, ownedwine.owner, ownedwine.home);
+    endWineServer(ownedwine.prefix, ownedwine.owner, ownedwine.home);
     // The owner's Wine made its meeting folder and named it; nothing else
     // is removed by that name.
     std::string meeting = readFile(meetingFile(ownedwine.prefix));
@@ -360,11 +379,17 @@ ProgramRun runProgram(const std::string& input, const std::string& home,
 }
 
 TerminalRun startProgramOnTerminal(const std::string& home, const std::string& workfolder,
-                                   const std::string& locale) {
+                                   const std::string& locale, bool fromconsole) {
     if (underWine()) {
         const WineMachine& machine = ownedwine.prefix.empty() ? wineMachine() : ownedwine;
-        return startOnTerminal({"wine", machine.exe}, testEnvironment(home, locale, machine.prefix),
-                               workfolder);
+        std::vector<std::string> argv = {"wine", machine.exe};
+        if (fromconsole) {
+            // Drive z: is the host's root.
+            std::string exe = "Z:" + fs::absolute(machine.exe).string();
+            std::replace(exe.begin(), exe.end(), '/', '\\');
+            argv = {"wine", "cmd", "/c", exe};
+        }
+        return startOnTerminal(argv, testEnvironment(home, locale, machine.prefix), workfolder);
     }
     return startOnTerminal({QUORVANE_EXE}, testEnvironment(home, locale), workfolder);
 }

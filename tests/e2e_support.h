@@ -65,9 +65,11 @@ ProgramRun runProgram(const std::string& input, const std::string& home,
                       const std::vector<std::string>& launcher = {});
 
 // Starts the program as runProgram does, but on a new pseudo-terminal, which
-// under Wine becomes the program's console: typed keys are its input.
+// under Wine becomes the program's console: typed keys are its input. With
+// `fromconsole`, under Wine cmd.exe starts it, sharing that console with it.
 TerminalRun startProgramOnTerminal(const std::string& home, const std::string& workfolder,
-                                   const std::string& locale = kTestLocale);
+                                   const std::string& locale = kTestLocale,
+                                   bool fromconsole = false);
 
 // A launcher (for runProgram) that gives the program the file `path` as its
 // standard input, as `quorvane < answers.txt` does, in place of a pipe.

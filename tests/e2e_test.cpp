@@ -347,7 +347,8 @@ TEST_F(EndToEnd, AnOutputFolderThatCannotBeMadeStopsBeforeTheFirstCard) {
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out.find("Card Number"), std::string::npos) << result.out;
     EXPECT_NE(result.err.find("The set folder " + shownPath("c:\\flashcard\\bio") +
-                              " could not be made, so no card could be saved there.\n"),
+                              " could not be made: Not a directory, so no card could be saved "
+                              "there.\n"),
               std::string::npos)
         << result.err;
 }
@@ -649,6 +650,17 @@ TEST_F(EndToEnd, AScriptThatCannotBeWrittenStopsBeforeTheFirstCard) {
               std::string::npos);
     EXPECT_EQ(result.out.find("Card Number"), std::string::npos) << result.out;
     EXPECT_EQ(addedToDrive(), std::set<std::string>{});
+}
+
+// The menu's pauses take no piped answer: the program reads its input ahead
+// in blocks, so only an answer file larger than those shows an answer that a
+// pause took from the pipe.
+TEST_F(EndToEnd, AMenuVisitBeforeALargeAnswerFileLeavesEveryAnswer) {
+    const std::string a(300, 'a');
+    const std::string b(300, 'b');
+    const ProgramRun result = run("more\n1\n3\n4\nbio\n300\n" + cardAnswers(300, a, b));
+    EXPECT_EQ(result.status, 0) << result.err;
+    expectPages(drive() + "/flashcard/bio", "bio", "bio", 300, a, b);
 }
 
 TEST_F(EndToEnd, AnAnswerOfTenMebibytesArrivesWhole) {

@@ -195,10 +195,10 @@ std::string folderScript(const RunState& state, const SetPlace& place) {
     return script;
 }
 
-// What a run says once when another run in the same working folder is
-// running its script.
+// What a run says once when the working folder's script is held: by another
+// run preparing its set, or (on Windows) by any program that has it open.
 static const char kWaitingNotice[] =
-    "Another run in this folder is preparing its set; waiting for it to finish.";
+    "Another run or program holds tempbatch.bat in this folder; waiting for it to let go.";
 
 // The file made and removed to learn whether the set folder takes files.
 static const char kProbeName[] = "quorvane-probe.tmp";
@@ -261,12 +261,19 @@ bool prepareSetFolder(RunState& state, SetPlace& place, std::istream& in, std::o
     if (!folderExists(place.folder)) {
         // The interpreter may read the script in another code page than the
         // console's (after a chcp): it then made a folder of another name.
-        reason = "The set folder " + shown +
-                 (place.scriptfolder == scriptFolder(folder)
-                      ? " could not be made, so no card could be saved there."
-                      : " is not the folder the script made: the command interpreter read the "
-                        "script in another code page, so no card was saved.");
-        return false;
+        if (place.scriptfolder != scriptFolder(folder)) {
+            reason = "The set folder " + shown +
+                     " is not the folder the script made: the command interpreter read the "
+                     "script in another code page, so no card was saved.";
+            return false;
+        }
+        // The script's md says why it failed only on the console; making the
+        // folder here gives the system's reason (or the folder after all).
+        if (!makeFolder(folder, reason)) {
+            reason = "The set folder " + shown + " could not be made: " + reason +
+                     ", so no card could be saved there.";
+            return false;
+        }
     }
     if (!folderTakesFiles(place.folder, reason)) {
         reason = "No file can be made in the set folder " + shown + ": " + reason +

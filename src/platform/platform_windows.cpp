@@ -46,6 +46,17 @@ void pauseForKey(std::istream& in, std::ostream& out) {
     std::system(readsFromConsole(in) ? "pause" : "pause <NUL");
 }
 
+void pauseBeforeExit(std::istream& in, std::ostream& out) {
+    // A console that no other process shares (a double-click made it)
+    // closes with the program, taking its last lines with it. One started
+    // from a console stays open, and redirected input has no key to give.
+    DWORD processes[2];
+    if (in.rdbuf() == std::cin.rdbuf() && inputIsConsole() &&
+        GetConsoleProcessList(processes, 2) == 1) {
+        pauseForKey(in, out);
+    }
+}
+
 void runCommand(const std::string& commandline, std::istream& in, std::ostream& out,
                 std::ostream& err) {
     out.flush();
@@ -318,6 +329,52 @@ bool folderExists(const std::string& typed) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+// Makes the folder `path` and every missing one above it, as the script's md
+// does; false, with the Windows error in `error`, when it could not.
+static bool madeWithParents(const std::wstring& path, DWORD& error) {
+    if (CreateDirectoryW(path.c_str(), nullptr)) {
+        return true;
+    }
+    error = GetLastError();
+    // Below a drive's root ("Q:\x", "\\server\share\x") only a missing
+    // folder above is made first; the root itself is never made.
+    const std::size_t cut = path.find_last_of(L"\\/");
+    if (error != ERROR_PATH_NOT_FOUND || cut == std::wstring::npos || cut < 3 ||
+        (path.compare(0, 2, L"\\\\") == 0 && path.find_first_of(L"\\/", 2) >= cut)) {
+        return false;
+    }
+    DWORD above = 0;
+    if (!madeWithParents(path.substr(0, cut), above) && above != ERROR_ALREADY_EXISTS) {
+        error = above;
+        return false;
+    }
+    if (CreateDirectoryW(path.c_str(), nullptr)) {
+        return true;
+    }
+    error = GetLastError();
+    return false;
+}
+
+bool makeFolder(const std::string& typed, std::string& reason) {
+    std::wstring wide = widePath(nativePath(typed));
+    while (wide.size() > 3 && (wide.back() == L'\\' || wide.back() == L'/')) {
+        wide.pop_back();
+    }
+    DWORD error = 0;
+    if (madeWithParents(wide, error) || folderExists(typed)) {
+        return true;
+    }
+    // A file where a folder above should be: the path leads through no folder.
+    const std::size_t cut = wide.find_last_of(L"\\/");
+    const DWORD above = cut == std::wstring::npos ? INVALID_FILE_ATTRIBUTES
+                                                  : GetFileAttributesW(wide.substr(0, cut).c_str());
+    reason = error == ERROR_PATH_NOT_FOUND && above != INVALID_FILE_ATTRIBUTES &&
+                     (above & FILE_ATTRIBUTE_DIRECTORY) == 0
+                 ? std::strerror(ENOTDIR)
+                 : failureReason(error);
+    return false;
+}
+
 // A name may have 255 characters; a whole path, without long-path support,
 // MAX_PATH less its terminating NUL.
 const std::size_t kLongestName = 255;
@@ -368,10 +425,21 @@ bool saveFile(const std::string& path, const std::string& content, bool text, st
         return false;
     }
     // Something has the name: the new content is made whole beside it first.
+    // What an interrupted run left at the new name goes only when it is
+    // found there: looking for a name that is not there makes Wine read the
+    // whole folder, once for every page of a rerun.
     const std::wstring fresh = wide + L".new";
-    DeleteFileW(fresh.c_str());
     if (!writeNew(fresh, content, text, reason)) {
-        return false;
+        if (errno != EEXIST) {
+            return false;
+        }
+        if (!DeleteFileW(fresh.c_str())) {
+            reason = failureReason(GetLastError());
+            return false;
+        }
+        if (!writeNew(fresh, content, text, reason)) {
+            return false;
+        }
     }
     if (!MoveFileExW(fresh.c_str(), wide.c_str(), MOVEFILE_REPLACE_EXISTING)) {
         reason = failureReason(GetLastError());
@@ -403,15 +471,39 @@ static bool scriptHeldElsewhere() {
     return false;
 }
 
-// Waits while another run holds the script, saying so once (`told`).
-static void waitWhileHeld(std::ostream& out, const char* notice, bool& told) {
-    while (scriptHeldElsewhere()) {
-        if (!told) {
-            out << notice << std::endl;
-            told = true;
-        }
-        Sleep(50);
+// How long a run waits for the script to be let go: another run's script
+// ends within seconds, while a program that keeps the file open (an editor)
+// may never let it go.
+static const ULONGLONG kScriptPatience = 10000;  // milliseconds
+static const char kScriptPatienceTold[] = "10 seconds";
+
+// Waits a moment for the script, saying `notice` once (`told`); false, with
+// the reason, once the wait that began at `since` has lasted too long.
+static bool waitForScript(std::ostream& out, const char* notice, bool& told, ULONGLONG since,
+                          std::string& reason) {
+    if (!told) {
+        out << notice << std::endl;
+        told = true;
     }
+    if (GetTickCount64() - since > kScriptPatience) {
+        reason = kScriptNotWritten + std::string("another run or program has held it for ") +
+                 kScriptPatienceTold +
+                 "; close that program, or let that run end, and start again";
+        return false;
+    }
+    Sleep(50);
+    return true;
+}
+
+// True when the script's name could not be taken (with `error`) because an
+// interpreter still reads the old script (one whose run was ended before its
+// script): a file that is open cannot be replaced. A read-only script, or a
+// folder at its name, is no such wait.
+static bool scriptStillPlayed(DWORD error) {
+    const DWORD attributes = GetFileAttributesW(kScriptName);
+    return (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) &&
+           attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0;
 }
 
 // Closes `file`, removing it first.
@@ -476,24 +568,27 @@ bool holdScript(const std::string& content, std::ostream& out, const char* notic
     // replaced, and the command interpreter, which shares writing and
     // deletion, can still read it.
     bool told = false;
-    waitWhileHeld(out, notice, told);
+    const ULONGLONG since = GetTickCount64();
+    while (scriptHeldElsewhere()) {
+        if (!waitForScript(out, notice, told, since, reason)) {
+            return false;
+        }
+    }
     const HANDLE script = writtenScript(content, reason);
     if (script == INVALID_HANDLE_VALUE) {
         reason = kScriptNotWritten + reason;
         return false;
     }
-    bool retried = false;
+    // Another run may take the name first, or an interpreter still read the
+    // old script: both are waited for, a while.
     while (!takeScriptName(script)) {
         const DWORD error = GetLastError();
-        if (scriptHeldElsewhere()) {
-            // Another run took the name first.
-            waitWhileHeld(out, notice, told);
-            retried = false;
-        } else if (!retried) {
-            // Its holder may have let go between the two calls.
-            retried = true;
-        } else {
+        if (!scriptHeldElsewhere() && !scriptStillPlayed(error)) {
             reason = kScriptNotWritten + failureReason(error);
+            discardFile(script);
+            return false;
+        }
+        if (!waitForScript(out, notice, told, since, reason)) {
             discardFile(script);
             return false;
         }
