@@ -9,6 +9,7 @@
 #include "dialogue/answers.h"
 #include "pages/link.h"
 #include "pages/page.h"
+#include "pages/setpages.h"
 #include "pages/text.h"
 #include "platform/platform.h"
 
@@ -56,17 +57,23 @@ static bool isAscii(const std::string& text) {
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// Writes the page being entered to `currentcardlocation`, with `fliplink`
-// and the neighbours' links. False, with the line that tells the user, when
-// it could not be saved.
-static bool writePage(const RunState& state, const std::string& fliplink, std::string& reason) {
-    // The page shows the text as typed although it names no character set:
-    // every character beyond ASCII as a character reference. Speed: plain
-    // ASCII, most cards' text, goes in without a copy.
-    const bool textisascii = isAscii(state.cardcontent);
-    const std::string converted =
-        textisascii ? std::string() : utf8ToCharacterReferences(typedTextAsUtf8(state.cardcontent));
-    const std::string& text = textisascii ? state.cardcontent : converted;
+// The text of the side being entered as the pages hold it: the page shows
+// the text as typed although it names no character set, so every character
+// beyond ASCII goes in as a character reference. Speed: plain ASCII, most
+// cards' text, is used as it is, without a copy into `converted`.
+static const std::string& pageText(const RunState& state, std::string& converted) {
+    if (isAscii(state.cardcontent)) {
+        return state.cardcontent;
+    }
+    converted = utf8ToCharacterReferences(typedTextAsUtf8(state.cardcontent));
+    return converted;
+}
+
+// Writes the page being entered, with `text`, to `currentcardlocation`, with
+// `fliplink` and the neighbours' links. False, with the line that tells the
+// user, when it could not be saved.
+static bool writePage(const RunState& state, const std::string& fliplink, const std::string& text,
+                      std::string& reason) {
     if (!writeCardPage(state.currentcardlocation, fliplink, text, state.previouscardname,
                        state.nextcardname, reason)) {
         reason = "Could not save the page " + state.currentcardlocation + ": " + reason;
@@ -75,7 +82,9 @@ static bool writePage(const RunState& state, const std::string& fliplink, std::s
     return true;
 }
 
-bool enterCards(RunState& state, std::istream& in, std::ostream& out, std::ostream& err) {
+bool enterCards(RunState& state, SetPages& pages, std::istream& in, std::ostream& out,
+                std::ostream& err) {
+    state.cardsmade = 0;
     if (state.numberofcards < 1) {
         return true;
     }
@@ -89,6 +98,9 @@ bool enterCards(RunState& state, std::istream& in, std::ostream& out, std::ostre
     std::string prompt;
     std::string nextline;
     std::string reason;
+    std::string converted;
+    // Side A's text as the pages hold it, kept for the set's pages.
+    std::string sidea;
     // A lost page is told at its card, so the user sees it there; the loop
     // goes on and the run's status says it.
     bool saved = true;
@@ -105,7 +117,8 @@ bool enterCards(RunState& state, std::istream& in, std::ostream& out, std::ostre
         out << nextline;
         putPageFileName(state.currentcardnameback, setlink, state.card, 'b');
         putPageFileName(state.currentcardlocation, pathprefix, state.card, 'a');
-        if (!writePage(state, state.currentcardnameback, reason)) {
+        sidea = pageText(state, converted);
+        if (!writePage(state, state.currentcardnameback, sidea, reason)) {
             err << reason << std::endl;
             saved = false;
         }
@@ -120,7 +133,13 @@ bool enterCards(RunState& state, std::istream& in, std::ostream& out, std::ostre
         out << state.cardcontent << nextline;
         putPageFileName(state.backlink2, setlink, state.card, 'a');
         putPageFileName(state.currentcardlocation, pathprefix, state.card, 'b');
-        if (!writePage(state, state.backlink2, reason)) {
+        const std::string& sideb = pageText(state, converted);
+        if (!writePage(state, state.backlink2, sideb, reason)) {
+            err << reason << std::endl;
+            saved = false;
+        }
+        state.cardsmade = state.card;
+        if (!addSetPagesCard(pages, state.card, sidea, sideb, reason)) {
             err << reason << std::endl;
             saved = false;
         }

@@ -7,13 +7,16 @@
 #include <string>
 
 #include "dialogue/runstate.h"
+#include "pages/setpages.h"
 
 // Plain decimal text of a card number: no padding, a minus sign only when
 // negative.
 std::string numberToText(std::int64_t number);
 
-// Asks for both sides of cards 1 to `numberofcards` and writes each side's page
-// into the folder `drive`. Stops early when input ends before a card's side A.
-// A page that cannot be written is told on `err` at once, and the loop goes
-// on. True when every page was saved.
-bool enterCards(RunState& state, std::istream& in, std::ostream& out, std::ostream& err);
+// Asks for both sides of cards 1 to `numberofcards`, writes each side's page
+// into the folder `drive` and adds each card to `pages` after its side B;
+// `cardsmade` counts the cards. Stops early when input ends before a card's
+// side A. A page that cannot be written is told on `err` at once, and the
+// loop goes on. True when every page was saved.
+bool enterCards(RunState& state, SetPages& pages, std::istream& in, std::ostream& out,
+                std::ostream& err);
