@@ -12,7 +12,7 @@
 
 // One page that holds every card, being written beside its name.
 struct GrowingPage {
-    std::string path;  // the page's path as the file system takes it
+    std::string path;   // the page's path as the file system takes it
     std::string fresh;  // the file it is written to until it is whole
     std::FILE* file = nullptr;
 };

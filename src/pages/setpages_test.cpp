@@ -123,8 +123,8 @@ TEST_F(SetPagesTest, EveryPageHoldsEveryCardInItsPlace) {
         }
         if (c.cards > 0) {
             const std::string last = std::to_string(c.cards);
-            for (const std::string& end :
-                 {std::string("bio0sidea.html"), "bio" + std::to_string(c.cards + 1) + "sidea.html"}) {
+            for (const std::string& end : {std::string("bio0sidea.html"),
+                                           "bio" + std::to_string(c.cards + 1) + "sidea.html"}) {
                 SCOPED_TRACE(end);
                 EXPECT_EQ(matches(page(end), "href=\"([^\"]*)\""),
                           "bio1sidea.html bio" + last + "sidea.html index.html");
@@ -154,9 +154,9 @@ TEST_F(SetPagesTest, SetNamesShowAsTypedAndLinksLeadToTheFiles) {
         fs::remove_all(folder());
         fs::create_directory(folder());
         EXPECT_TRUE(writeSet(c.set, 2));
-        for (const std::string& name : {std::string("index.html"), std::string("study.html"),
-                                        std::string("print.html"), c.set + std::string("0sidea.html"),
-                                        c.set + std::string("3sidea.html")}) {
+        for (const std::string& name :
+             {std::string("index.html"), std::string("study.html"), std::string("print.html"),
+              c.set + std::string("0sidea.html"), c.set + std::string("3sidea.html")}) {
             SCOPED_TRACE(name);
             const std::string text = page(name);
             EXPECT_NE(text.find("<title>" + std::string(c.shown) + ": "), std::string::npos);
@@ -187,8 +187,7 @@ TEST_F(SetPagesTest, TheCardLoopAddsEveryCardAsItsPagesHoldIt) {
     EXPECT_EQ(state.cardsmade, 2);
     EXPECT_TRUE(finishSetPages(pages, state.cardsmade, reason)) << reason;
     // Side A left empty is named by its number, so that its link has a name.
-    EXPECT_EQ(matches(page("index.html"), "sidea.html\">([^\\n]*)</a></li>"),
-              "<b>cell</b> Card 2");
+    EXPECT_EQ(matches(page("index.html"), "sidea.html\">([^\\n]*)</a></li>"), "<b>cell</b> Card 2");
     EXPECT_EQ(matches(page("study.html"), "<li><div dir=\"auto\">(.*)</div></li>"),
               "<b>cell</b></div><div dir=\"auto\">caf&#233; "
               "</div><div dir=\"auto\">empty front");
@@ -220,11 +219,14 @@ TEST_F(SetPagesTest, NoSetFolderIsToldAtTheStartAndAtTheEnd) {
     SetPages pages;
     std::string reason;
     EXPECT_FALSE(beginSetPages(pages, missing, "bio", reason));
-    EXPECT_EQ(reason, "Could not save the page " + missing + "index.html: No such file or directory");
+    EXPECT_EQ(reason,
+              "Could not save the page " + missing + "index.html: No such file or directory");
     EXPECT_TRUE(addSetPagesCard(pages, 1, "a", "b", reason));
     EXPECT_FALSE(finishSetPages(pages, 1, reason));
-    EXPECT_EQ(reason, "Could not save the page " + missing + "bio0sidea.html: No such file or directory\n"
-                      "Could not save the page " + missing + "bio2sidea.html: No such file or directory");
+    EXPECT_EQ(reason, "Could not save the page " + missing +
+                          "bio0sidea.html: No such file or directory\n"
+                          "Could not save the page " +
+                          missing + "bio2sidea.html: No such file or directory");
     EXPECT_FALSE(fs::exists(missing));
 }
 

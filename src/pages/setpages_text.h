@@ -270,8 +270,7 @@ static const char kPrintBeforeSheets[] =
  * it holds fronts or backs, then the sheet. */
 static const char kPrintSheetHeading[] = "<h2 class=\"screen\">Sheet ";
 static const char kPrintFronts[] = ": fronts</h2>\n<div class=\"sheet\">\n";
-static const char kPrintBacks[] =
-    ": backs (mirrored)</h2>\n<div class=\"sheet\">\n";
+static const char kPrintBacks[] = ": backs (mirrored)</h2>\n<div class=\"sheet\">\n";
 /* One side of a card: its number, then its text. */
 static const char kPrintCardNumber[] = "<div class=\"card\"><span class=\"number\">";
 static const char kPrintCardText[] = "</span><div dir=\"auto\">";

@@ -267,8 +267,9 @@ std::FILE* createFile(const std::string& path, bool text, std::string& reason) {
         reason = failureReason(GetLastError());
         return nullptr;
     }
-    const int fd = _wopen(wide.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | (text ? _O_TEXT : _O_BINARY),
-                          _S_IREAD | _S_IWRITE);
+    const int fd =
+        _wopen(wide.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | (text ? _O_TEXT : _O_BINARY),
+               _S_IREAD | _S_IWRITE);
     std::FILE* file = fd < 0 ? nullptr : _fdopen(fd, text ? "wt" : "wb");
     if (file == nullptr) {
         reason = std::strerror(errno);

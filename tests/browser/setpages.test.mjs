@@ -456,9 +456,15 @@ describe("a set's start, study, print and end pages", () => {
       // and back are mirror images when their places add up alike.
       assert.equal(mirrored.size, 1, `front and back places: ${[...mirrored]}`);
       if (paper === 'A4') {
-        const picture = path.join(artifacts, 'screenshot-print');
-        const run = runTool('pdftoppm', ['-png', '-r', '60', '-f', '1', '-l', '2', pdf, picture]);
-        assert.equal(run.status, 0, run.stderr);
+        // The first sheet as the README shows it: its fronts, then its backs.
+        for (const [sheet, name] of [
+          ['1', 'screenshot-print'],
+          ['2', 'screenshot-print-backs'],
+        ]) {
+          const picture = path.join(artifacts, name);
+          const run = runTool('pdftoppm', ['-png', '-r', '60', '-singlefile', '-f', sheet, '-l', sheet, pdf, picture]);
+          assert.equal(run.status, 0, run.stderr);
+        }
       }
     });
   }
