@@ -201,6 +201,20 @@ TEST_F(EndToEnd, ADozenCardsOnAFreshMachine) {
     }
     EXPECT_EQ(treeBelow(set), files);
     expectBuiltInTheme(set);
+    // The start page lists every card, says how many there are (filled in
+    // at the end, in text mode too) and is text like the card pages.
+    const std::string index = readFile(set + "/index.html");
+    EXPECT_NE(index.find("<p>12 cards     "), std::string::npos) << index;
+    for (int card = 1; card <= 12; ++card) {
+        const std::string n = std::to_string(card);
+        EXPECT_NE(index.find("<li><a dir=\"auto\" href=\"bio" + n + "sidea.html\">front " + n +
+                             "</a></li>"),
+                  std::string::npos)
+            << card;
+    }
+    for (const char* page : {"index.html", "study.html", "print.html", "bio0sidea.html"}) {
+        EXPECT_EQ(lineEnds(readFile(set + "/" + page)), underWine() ? "CR LF" : "LF") << page;
+    }
     EXPECT_EQ(
         readFile(work() + "/tempbatch.bat"),
         inTextMode(
