@@ -1,10 +1,15 @@
 /* The file system's floor for a set of cards: writes the same pages as
- * quorvane, with the same bytes, and does nothing else. Each page is one
+ * quorvane, with the same bytes, and does nothing else. Each card page is one
  * open, one write and one close (and, where a page of an earlier run is
  * there, a second open and a rename, as the program replaces a page); what
  * comes before (reading the answers and a page template, and putting a page
  * together in memory) is a few memory copies per page, small against the
- * system calls.
+ * system calls. The start, study and print pages grow card by card through
+ * a buffered stream into a file beside their names, which they then take;
+ * the two pages past either end are written as card pages are. Their fixed
+ * text is the program's own (src/pages/setpages_text.h); the set name and
+ * the card text go in as they are, as they need no escaping in the
+ * benchmark's set.
  *
  * Usage: floor ANSWERS TEMPLATE SETFOLDER
  *   ANSWERS   the answers the program is given: the set name, the card
@@ -20,6 +25,8 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "../src/pages/setpages_text.h"
 
 /* A run of bytes inside a loaded file. */
 struct span {
@@ -140,6 +147,97 @@ static void writePage(const char* path, char* fresh, const char* bytes, size_t s
     }
 }
 
+/* A page that holds every card, written beside its name `path` (made anew
+ * there, as the program makes it) through a stream with the program's
+ * buffer; it takes its name when whole. */
+struct growing {
+    char path[4096];
+    char fresh[4100];
+    FILE* file;
+};
+
+static void beginGrowing(struct growing* page, const char* folder, const char* name) {
+    snprintf(page->path, sizeof page->path, "%s%s", folder, name);
+    snprintf(page->fresh, sizeof page->fresh, "%s.new", page->path);
+    unlink(page->fresh);
+    const int fd = open(page->fresh, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    page->file = fd < 0 ? NULL : fdopen(fd, "w");
+    if (page->file == NULL) {
+        perror(page->fresh);
+        exit(1);
+    }
+    setvbuf(page->file, NULL, _IOFBF, 1 << 16);
+}
+
+static void endGrowing(struct growing* page) {
+    if (fclose(page->file) != 0 || rename(page->fresh, page->path) != 0) {
+        perror(page->path);
+        exit(1);
+    }
+}
+
+static void put(FILE* file, struct span text) {
+    fwrite(text.at, 1, text.size, file);
+}
+
+/* The head of a page up to its heading, which is the set name. */
+static void putHead(FILE* file, struct span set, const char* title, const char* style) {
+    fputs(kSetPageHead, file);
+    put(file, set);
+    fputs(title, file);
+    fputs(kSetPageStyle, file);
+    fputs(style, file);
+    fputs(kSetPageBody, file);
+    put(file, set);
+}
+
+/* One side of a card on the print page. */
+static void putPrinted(FILE* file, long card, char side, struct span text) {
+    fputs(kPrintCardNumber, file);
+    fprintf(file, "%ld%c", card, side);
+    fputs(kPrintCardText, file);
+    put(file, text);
+    fputs(kPrintCardEnd, file);
+}
+
+/* Ends sheet `sheet` of fronts, holding `count` cards, and writes their
+ * backs, each row mirrored. */
+static void putBacks(FILE* file, long sheet, int count, const struct span* backs) {
+    fputs(kPrintSheetEnd, file);
+    fputs(kPrintSheetHeading, file);
+    fprintf(file, "%ld", sheet);
+    fputs(kPrintBacks, file);
+    for (int row = 0; row * QUORVANE_SHEET_COLUMNS < count; ++row) {
+        for (int column = QUORVANE_SHEET_COLUMNS - 1; column >= 0; --column) {
+            const int place = row * QUORVANE_SHEET_COLUMNS + column;
+            if (place < count) {
+                putPrinted(file, (sheet - 1) * QUORVANE_CARDS_PER_SHEET + place + 1, 'B',
+                           backs[place]);
+            } else {
+                fputs(kPrintBlank, file);
+            }
+        }
+    }
+    fputs(kPrintSheetEnd, file);
+}
+
+/* The page past one end of the set: it starts there (`start`) or ends. */
+static size_t endPage(char* page, struct span set, int start, long count) {
+    char* end = page;
+    const struct span head = {kSetPageHead, strlen(kSetPageHead)};
+    append(&end, head);
+    append(&end, set);
+    end += sprintf(end, "%s%s%s", start ? kStartTitle : kEndTitle, kSetPageStyle, kSetPageBody);
+    append(&end, set);
+    end +=
+        sprintf(end, "%s%ld%s", start ? kStartSays : kEndSays, start ? 1L : count, kEndFirstLink);
+    appendName(&end, set, 1, 'a');
+    end += sprintf(end, "%s", kEndLastLink);
+    appendName(&end, set, count, 'a');
+    end += sprintf(end, "%s", kEndAfterLinks);
+    return (size_t)(end - page);
+}
+
 int main(int argc, char** argv) {
     if (argc != 4) {
         fprintf(stderr, "usage: floor ANSWERS TEMPLATE SETFOLDER\n");
@@ -169,9 +267,30 @@ int main(int argc, char** argv) {
     char* const name = path + strlen(folder);
     memcpy(path, folder, strlen(folder));
 
+    struct growing index, study, print;
+    beginGrowing(&index, folder, "index.html");
+    beginGrowing(&study, folder, "study.html");
+    beginGrowing(&print, folder, "print.html");
+    putHead(index.file, set, kIndexTitle, kIndexStyle);
+    fputs(kIndexBeforeCount, index.file);
+    /* The number of cards in the room of sixteen characters left for it. */
+    char counted[32];
+    snprintf(counted, sizeof counted, count == 1 ? "1 card" : "%ld cards", count);
+    fprintf(index.file, "%-16s", counted);
+    fputs(kIndexBeforeCards, index.file);
+    putHead(study.file, set, kStudyTitle, kStudyStyle);
+    fputs(kStudyBeforeCards, study.file);
+    putHead(print.file, set, kPrintTitle, kPrintStyle);
+    fputs(kPrintBeforeSheets, print.file);
+    struct span backs[QUORVANE_CARDS_PER_SHEET];
+    int sheetcards = 0;
+    long sheets = 0;
+
     for (long card = 1; card <= count; ++card) {
+        struct span sides[2];
         for (char side = 'a'; side <= 'b'; ++side) {
             const struct span text = nextLine(answers, &pos);
+            sides[side - 'a'] = text;
             char* end = page;
             append(&end, cut.fixed[0]);
             /* Side A flips to side B and side B back to side A. */
@@ -189,6 +308,42 @@ int main(int argc, char** argv) {
             *nameend = '\0';
             writePage(path, fresh, page, (size_t)(end - page));
         }
+        fputs(kIndexCardLink, index.file);
+        char* nameend = name;
+        appendName(&nameend, set, card, 'a');
+        fwrite(name, 1, (size_t)(nameend - name), index.file);
+        fputs(kIndexCardText, index.file);
+        put(index.file, sides[0]);
+        fputs(kIndexCardEnd, index.file);
+        fputs(kStudyCardA, study.file);
+        put(study.file, sides[0]);
+        fputs(kStudyCardB, study.file);
+        put(study.file, sides[1]);
+        fputs(kStudyCardEnd, study.file);
+        if (sheetcards == 0) {
+            fprintf(print.file, "%s%ld%s", kPrintSheetHeading, ++sheets, kPrintFronts);
+        }
+        putPrinted(print.file, card, 'A', sides[0]);
+        backs[sheetcards] = sides[1];
+        if (++sheetcards == QUORVANE_CARDS_PER_SHEET) {
+            putBacks(print.file, sheets, sheetcards, backs);
+            sheetcards = 0;
+        }
+    }
+    if (sheetcards > 0) {
+        putBacks(print.file, sheets, sheetcards, backs);
+    }
+    fputs(kIndexEnd, index.file);
+    fputs(kStudyEnd, study.file);
+    fputs(kPrintEnd, print.file);
+    endGrowing(&index);
+    endGrowing(&study);
+    endGrowing(&print);
+    for (int start = 1; start >= 0; --start) {
+        char* nameend = name;
+        appendName(&nameend, set, start ? 0 : count + 1, 'a');
+        *nameend = '\0';
+        writePage(path, fresh, page, endPage(page, set, start, count));
     }
     return 0;
 }

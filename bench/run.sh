@@ -111,7 +111,9 @@ for n in "${sizes[@]}"; do
     setfolder="$floorhome/flashcard/bench/"
 
     # Once, untimed: the floor must leave exactly the files the program leaves,
-    # byte for byte, less the theme images, and they must be the 2N pages.
+    # byte for byte, less the theme images, and they must be the 2N card
+    # pages, the two pages past either end and the start, study and print
+    # pages.
     run_program "$prog" "$answers"
     rm -rf "$floorhome" && mkdir -p "$setfolder"
     timeout 120 "$work/floor" "$answers" "$template" "$setfolder"
@@ -123,8 +125,9 @@ for n in "${sizes[@]}"; do
     fi
     pages=$(find "$setfolder" -type f | wc -l)
     named=$(find "$setfolder" -type f -name 'bench*side[ab].html' | wc -l)
-    if [ "$pages" -ne $((2 * n)) ] || [ "$named" -ne $((2 * n)) ]; then
-        echo "Expected $((2 * n)) pages for N=$n, found $pages files, $named of them pages." >&2
+    if [ "$pages" -ne $((2 * n + 5)) ] || [ "$named" -ne $((2 * n + 2)) ]; then
+        echo "Expected $((2 * n + 5)) pages for N=$n, found $pages files," \
+            "$named of them card and end pages." >&2
         exit 1
     fi
 

@@ -12,6 +12,7 @@
 
 #include "dialogue/flow.h"
 #include "folderprep/builtin_theme.h"
+#include "pages/setpages_text.h"
 #include "sandbox.h"
 
 namespace fs = std::filesystem;
@@ -25,7 +26,7 @@ static const char* const kThemeImages[] = {"flashcar.jpg", "spacer00.gif"};
 // What the options screen shows: once it is seen, the folders are as typed.
 static const char kOptionsQuestion[] = "WHat location would you like to use for image folder?";
 
-// The head and the end of every page.
+// The head and the end of every card page.
 static const char kPageHead[] = "<html><head><title>flashcards!</title>\n";
 static const char kPageEnd[] = "\n</table>\n\n</body>\n</html>\n";
 
@@ -60,11 +61,17 @@ static void checkSetFile(const std::string& relative) {
     if (isThemeImage(name)) {
         return;
     }
-    requirePromise(endsWith(name, "sidea.html") || endsWith(name, "sideb.html"),
+    const bool setpage = name == "index.html" || name == "study.html" || name == "print.html";
+    requirePromise(setpage || endsWith(name, "sidea.html") || endsWith(name, "sideb.html"),
                    "the set folder holds only theme images and pages", relative);
     const std::string page = readFile(gFolder.root + "/" + relative);
-    requirePromise(page.rfind(kPageHead, 0) == 0 && endsWith(page, kPageEnd) && page.size() >= 3469,
-                   "every page is written whole", relative);
+    // A card page, or one of the pages of the whole set (the start, study
+    // and print pages, and the two past either end, named as card pages).
+    const bool cardpage =
+        page.rfind(kPageHead, 0) == 0 && endsWith(page, kPageEnd) && page.size() >= 3469;
+    const bool wholesetpage = page.rfind(kSetPageHead, 0) == 0 && endsWith(page, "</html>\n");
+    requirePromise(setpage ? wholesetpage : cardpage || wholesetpage, "every page is written whole",
+                   relative);
 }
 
 // With the default folders the run may make only c:\flashcard, one set folder

@@ -5,8 +5,10 @@
 #   scripts/setup.sh program   CMake, a C++ compiler and make: builds and starts the program
 #   scripts/setup.sh quick     that and GoogleTest: the native unit and end-to-end tests
 #   scripts/setup.sh tests     everything the whole test suite uses: the above, then
-#                              Chromium, node and npm, and the locked playwright-core
-#                              (npm ci in tests/browser) for the browser tests; Wine, the
+#                              Chromium, node and npm, the locked playwright-core,
+#                              axe-core and Nu HTML checker (npm ci in tests/browser),
+#                              Java for that checker, linkchecker, Firefox and poppler's
+#                              PDF tools for the browser tests; Wine, the
 #                              mingw-w64 cross compiler and the locales de_DE.UTF-8 and
 #                              ru_RU.UTF-8 for the Windows tests; clang with its runtimes
 #                              for the fuzz targets
@@ -24,7 +26,9 @@ cd "$(dirname "$0")/.."
 program=(cmake=cmake g++=c++ make=make)
 quick=(libgtest-dev=/usr/include/gtest/gtest.h)
 browser=(chromium=/usr/bin/chromium nodejs=node npm=npm
-         ca-certificates=/etc/ssl/certs/ca-certificates.crt)
+         ca-certificates=/etc/ssl/certs/ca-certificates.crt
+         default-jre-headless=java linkchecker=linkchecker firefox-esr=firefox-esr
+         poppler-utils=pdftoppm python3=python3)
 windows=(wine=wine wine64=/usr/lib/wine/wine64 g++-mingw-w64-x86-64=x86_64-w64-mingw32-g++
          locales=locale-gen)
 fuzz=(clang=clang++
@@ -95,14 +99,14 @@ generateLocales() {
   asRoot locale-gen
 }
 
-# The locked playwright-core of the browser tests, when it is not there or
-# older than the lock file.
+# The browser tests' locked packages (playwright-core, axe-core, the Nu HTML
+# checker), when they are not there or older than the lock file.
 installPlaywright() {
   local modules=tests/browser/node_modules
-  [[ -f $modules/playwright-core/package.json &&
-     $modules/.package-lock.json -nt tests/browser/package-lock.json ]] && return 0
+  [[ -f $modules/playwright-core/package.json && -f $modules/axe-core/package.json &&
+     -f $modules/vnu-jar/package.json && $modules/.package-lock.json -nt tests/browser/package-lock.json ]] && return 0
   command -v npm >/dev/null || return 1
-  echo "Installing the browser tests' locked playwright-core: npm ci in tests/browser"
+  echo "Installing the browser tests' locked packages: npm ci in tests/browser"
   (cd tests/browser && npm ci --no-audit --no-fund </dev/null)
 }
 

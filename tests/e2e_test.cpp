@@ -184,6 +184,7 @@ TEST_F(EndToEnd, ADozenCardsOnAFreshMachine) {
     for (int card = 1; card <= 12; ++card) {
         expected += cardOutput(card, "back <i>" + std::to_string(card));
     }
+    expected += setReadyLine("c:\\flashcard\\bio\\");
     EXPECT_EQ(result.out, expected);
     EXPECT_EQ(result.err, kNoThemeErr);
     EXPECT_EQ(result.status, 0);
@@ -194,11 +195,26 @@ TEST_F(EndToEnd, ADozenCardsOnAFreshMachine) {
         files.insert("bio" + std::to_string(card) + "sidea.html");
         files.insert("bio" + std::to_string(card) + "sideb.html");
     }
+    files.insert({"bio0sidea.html", "bio13sidea.html", "index.html", "study.html", "print.html"});
     for (const ThemeFile& file : builtinTheme) {
         files.insert(file.name);
     }
     EXPECT_EQ(treeBelow(set), files);
     expectBuiltInTheme(set);
+    // The start page lists every card, says how many there are (filled in
+    // at the end, in text mode too) and is text like the card pages.
+    const std::string index = readFile(set + "/index.html");
+    EXPECT_NE(index.find("<p>12 cards     "), std::string::npos) << index;
+    for (int card = 1; card <= 12; ++card) {
+        const std::string n = std::to_string(card);
+        EXPECT_NE(index.find("<li><a dir=\"auto\" href=\"bio" + n + "sidea.html\">front " + n +
+                             "</a></li>"),
+                  std::string::npos)
+            << card;
+    }
+    for (const char* page : {"index.html", "study.html", "print.html", "bio0sidea.html"}) {
+        EXPECT_EQ(lineEnds(readFile(set + "/" + page)), underWine() ? "CR LF" : "LF") << page;
+    }
     EXPECT_EQ(
         readFile(work() + "/tempbatch.bat"),
         inTextMode(
@@ -253,7 +269,8 @@ TEST_F(EndToEnd, ASecondRunWithTheSameNameReplacesThePages) {
         EXPECT_EQ(second.status, 0) << second.err;
         EXPECT_NE(second.err.find(kBioExists), std::string::npos) << second.err;
         // The run asked for nothing beyond the last card's side B.
-        const std::string last = cardOutput(c.after, "b" + std::to_string(c.after)) + c.told;
+        const std::string last = cardOutput(c.after, "b" + std::to_string(c.after)) + c.told +
+                                 setReadyLine("c:\\flashcard\\bio\\");
         ASSERT_GE(second.out.size(), last.size());
         EXPECT_EQ(second.out.substr(second.out.size() - last.size()), last);
         expectPages(set, "bio", "bio", c.after);
@@ -279,7 +296,7 @@ TEST_F(EndToEnd, TypedTextInTheNameRunsNothing) {
     EXPECT_EQ(addedToDrive(), std::set<std::string>{"flashcard"});
     EXPECT_EQ(entriesOf(drive() + "/flashcard"), std::set<std::string>{name});
     EXPECT_EQ(entriesOf(work()), std::set<std::string>{"tempbatch.bat"});
-    EXPECT_EQ(entriesOf(drive() + "/flashcard/" + name).size(), 13u + 2);
+    EXPECT_EQ(entriesOf(drive() + "/flashcard/" + name).size(), 13u + 2 + kSetPages);
     expectBuiltInTheme(drive() + "/flashcard/" + name);
     expectPages(drive() + "/flashcard/" + name, name, "x%20%26%20mkdir%20pwned%20100%25%20^(y)", 1);
 }
@@ -291,7 +308,7 @@ TEST_F(EndToEnd, AnEmptyNameMakesTheSetInTheOutputFolderItself) {
               std::string::npos)
         << result.out;
     const std::string set = drive() + "/flashcard";
-    EXPECT_EQ(entriesOf(set).size(), 13u + 2);
+    EXPECT_EQ(entriesOf(set).size(), 13u + 2 + kSetPages);
     // An empty side shows a no-break space, something to click.
     EXPECT_EQ(readFile(set + "/1sidea.html"), storedPage("", 1, 'a', "&nbsp;"));
     EXPECT_EQ(readFile(set + "/1sideb.html"), storedPage("", 1, 'b', "&nbsp;"));
@@ -311,7 +328,7 @@ TEST_F(EndToEnd, ANameWithAnUmlautIsOneFolderForTheScriptAndThePages) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(entriesOf(drive() + "/flashcard"), std::set<std::string>{folder});
     const std::set<std::string> set = entriesOf(drive() + "/flashcard/" + folder);
-    EXPECT_EQ(set.size(), 13u + 2);
+    EXPECT_EQ(set.size(), 13u + 2 + kSetPages);
     EXPECT_EQ(set.count(folder + "1sidea.html") + set.count(folder + "1sideb.html"), 2u);
 }
 
@@ -378,10 +395,11 @@ TEST_F(EndToEnd, ThreeThousandCardsArriveWhole) {
             break;
         }
     }
-    EXPECT_EQ(entriesOf(set).size(), 13u + 2 * count);
+    EXPECT_EQ(entriesOf(set).size(), 13u + 2 * count + kSetPages);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, kNoThemeErr);
-    const std::string last = cardOutput(count, b + std::to_string(count));
+    const std::string last =
+        cardOutput(count, b + std::to_string(count)) + setReadyLine("c:\\flashcard\\big\\");
     ASSERT_GE(result.out.size(), last.size());
     EXPECT_EQ(result.out.substr(result.out.size() - last.size()), last);
 }
@@ -462,7 +480,7 @@ TEST_F(EndToEnd, MenuSessions) {
         EXPECT_EQ(shown, kBanner + kFirstPrompt + c.shown);
         const std::string set = drive() + "/" + c.setfolder;
         EXPECT_TRUE(fs::is_directory(set)) << set;
-        EXPECT_EQ(entriesOf(set).size(), 15u) << set;
+        EXPECT_EQ(entriesOf(set).size(), 15u + kSetPages) << set;
     }
 }
 
@@ -558,7 +576,8 @@ TEST_F(EndToEnd, ACountBelowOneMakesTheSetFolderAlone) {
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.err, kNoThemeErr);
         EXPECT_EQ(result.out.find("Card Number"), std::string::npos) << result.out;
-        EXPECT_EQ(entriesOf(drive() + "/flashcard/bio").size(), 13u);
+        // The theme, and start, study and print pages that say there are no cards yet.
+        EXPECT_EQ(entriesOf(drive() + "/flashcard/bio").size(), 13u + 3);
     }
 }
 
@@ -584,6 +603,7 @@ TEST_F(EndToEnd, InputEndingAtEachPromptKeepsWhatWasTyped) {
     };
     const std::string ended = "Input ended before card ";
     const std::string emptyside = "Input ended before side B of card ";
+    const std::string bioready = setReadyLine("c:\\flashcard\\bio\\");
     const struct {
         const char* where;
         std::string typed;
@@ -593,23 +613,23 @@ TEST_F(EndToEnd, InputEndingAtEachPromptKeepsWhatWasTyped) {
     } cases[] = {
         {"at card 1, side A",
          "bio\n2\n",
-         sidePrompt(1, 'a'),
+         sidePrompt(1, 'a') + bioready,
          ended + "1 was typed; the set has 0 card(s).\n",
          {}},
         {"at card 1, side B",
          "bio\n2\na1\n",
-         sidePrompt(1, 'b') + "2\n" + sidePrompt(2, 'a'),
+         sidePrompt(1, 'b') + "2\n" + sidePrompt(2, 'a') + bioready,
          emptyside + "1 was typed; that side is left empty.\n" + ended +
              "2 was typed; the set has 1 card(s).\n",
          {{1, 'a', "a1"}, {1, 'b', "&nbsp;"}}},
         {"at card 2, side A",
          "bio\n2\na1\nb1\n",
-         "b12\n" + sidePrompt(2, 'a'),
+         "b12\n" + sidePrompt(2, 'a') + bioready,
          ended + "2 was typed; the set has 1 card(s).\n",
          {{1, 'a', "a1"}, {1, 'b', "b1"}}},
         {"at card 2, side B",
          "bio\n2\na1\nb1\na2\n",
-         sidePrompt(2, 'b') + "3\n",
+         sidePrompt(2, 'b') + "3\n" + bioready,
          emptyside + "2 was typed; that side is left empty.\n",
          {{1, 'a', "a1"}, {1, 'b', "b1"}, {2, 'a', "a2"}, {2, 'b', "&nbsp;"}}},
         // Far more cards asked for than typed: the set ends where the input
@@ -617,7 +637,7 @@ TEST_F(EndToEnd, InputEndingAtEachPromptKeepsWhatWasTyped) {
         // to the count cannot fill the disk before its time runs out.)
         {"at card 2, side B of 1000",
          "bio\n1000\na1\nb1\na2\n",
-         sidePrompt(2, 'b') + "3\n" + sidePrompt(3, 'a'),
+         sidePrompt(2, 'b') + "3\n" + sidePrompt(3, 'a') + bioready,
          emptyside + "2 was typed; that side is left empty.\n" + ended +
              "3 was typed; the set has 2 card(s).\n",
          {{1, 'a', "a1"}, {1, 'b', "b1"}, {2, 'a', "a2"}, {2, 'b', "&nbsp;"}}},
@@ -631,7 +651,7 @@ TEST_F(EndToEnd, InputEndingAtEachPromptKeepsWhatWasTyped) {
         ASSERT_GE(result.out.size(), c.lastshown.size());
         EXPECT_EQ(result.out.substr(result.out.size() - c.lastshown.size()), c.lastshown);
         const std::string set = drive() + "/flashcard/bio";
-        EXPECT_EQ(entriesOf(set).size(), 13 + c.pages.size());
+        EXPECT_EQ(entriesOf(set).size(), 13 + c.pages.size() + (c.pages.empty() ? 3 : kSetPages));
         for (const Page& page : c.pages) {
             EXPECT_EQ(
                 readFile(set + "/bio" + std::to_string(page.card) + "side" + page.side + ".html"),
@@ -678,7 +698,7 @@ TEST_F(EndToEnd, AnAnswerOfTenMebibytesArrivesWhole) {
     EXPECT_EQ(firstDifference(readFile(set + "/big1sidea.html"), storedPage("big", 1, 'a', a)), "");
     EXPECT_EQ(firstDifference(readFile(set + "/big1sideb.html"), storedPage("big", 1, 'b', b)), "");
     // The console shows side B as typed, then the next card's number.
-    const std::string echo = b + "2\n";
+    const std::string echo = b + "2\n" + setReadyLine("c:\\flashcard\\big\\");
     ASSERT_GE(result.out.size(), echo.size());
     EXPECT_EQ(firstDifference(result.out.substr(result.out.size() - echo.size()), echo), "");
 }
@@ -716,7 +736,7 @@ TEST_F(EndToEnd, AnswersThatAreNotUtf8AreReadInWindows1252AllOfThem) {
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.err, kNoThemeErr);
         const std::string set = drive() + "/flashcard/bytes";
-        EXPECT_EQ(entriesOf(set).size(), 13 + 2 * std::size(cases));
+        EXPECT_EQ(entriesOf(set).size(), 13 + 2 * std::size(cases) + kSetPages);
         for (std::size_t i = 0; i < std::size(cases); ++i) {
             SCOPED_TRACE(cases[i].what);
             const int card = static_cast<int>(i) + 1;
@@ -900,7 +920,7 @@ TEST_F(NativeOnlyPermissions, ASetFolderOfAnotherUsersIsRefusedBeforeAnythingIsW
         const ProgramRun result = runAsBoundUser("bio\n1\na1\nb1\n");
         if (c.told == nullptr) {
             EXPECT_EQ(result.status, 0) << result.err;
-            EXPECT_EQ(entriesOf(mine).size(), 13u + 2);
+            EXPECT_EQ(entriesOf(mine).size(), 13u + 2 + kSetPages);
             continue;
         }
         EXPECT_EQ(result.status, 1);
@@ -948,7 +968,7 @@ TEST_F(EndToEndPermissions, AThemeImageThatCannotBeReadIsNamedAndKept) {
               std::string::npos)
         << result.out;
     EXPECT_EQ(readFile(set + "/flashcar.jpg"), "someone's unreadable image");
-    EXPECT_EQ(entriesOf(set).size(), 13u + 2);
+    EXPECT_EQ(entriesOf(set).size(), 13u + 2 + kSetPages);
     expectPages(set, "bio", "bio", 1);
 }
 
@@ -966,7 +986,7 @@ TEST_F(EndToEndPermissions, AThemeFolderThatCannotBeReadIsToldAndTheBuiltInTheme
         std::string::npos)
         << result.out;
     const std::string set = drive() + "/flashcard/bio";
-    EXPECT_EQ(entriesOf(set).size(), 13u + 2);
+    EXPECT_EQ(entriesOf(set).size(), 13u + 2 + kSetPages);
     expectBuiltInTheme(set);
     expectPages(set, "bio", "bio", 1);
 }

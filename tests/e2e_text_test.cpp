@@ -193,7 +193,7 @@ void expectLinkedSet(const std::string& set, const std::string& folder,
         }
     }
     const std::set<std::string> files = entriesOf(set);
-    EXPECT_EQ(files.size(), 13 + pages.size());
+    EXPECT_EQ(files.size(), 13 + pages.size() + kSetPages);
     for (const std::string& page : pages) {
         SCOPED_TRACE(page);
         ASSERT_EQ(files.count(page), 1u);
@@ -202,7 +202,7 @@ void expectLinkedSet(const std::string& set, const std::string& folder,
         const int card = std::stoi(page.substr(folder.size()));
         EXPECT_EQ(textOf(document), pagetext + " " + std::to_string(card) + side.back());
         // Flip, previous and next: each names its page; those of cards in the
-        // set lead to a file that exists, those past either end to none.
+        // set and the pages past either end lead to a file that exists.
         const std::vector<std::string> links = linksOf(document);
         ASSERT_EQ(links.size(), 3u);
         const int targets[] = {card, card - 1, card + 1};
@@ -210,7 +210,7 @@ void expectLinkedSet(const std::string& set, const std::string& folder,
         for (int i = 0; i < 3; ++i) {
             const std::string target = percentDecoded(links[i]);
             EXPECT_EQ(target, folder + std::to_string(targets[i]) + sides[i] + ".html");
-            EXPECT_EQ(fs::exists(set + "/" + target), targets[i] >= 1 && targets[i] <= kCards)
+            EXPECT_TRUE(fs::exists(set + "/" + target))
                 << links[i];
             // A link holds nothing beyond ASCII: the name's UTF-8 is escaped.
             for (const char ch : links[i]) {

@@ -14,6 +14,7 @@
 #include "folderprep/theme.h"
 #include "pages/cards.h"
 #include "pages/earlier.h"
+#include "pages/setpages.h"
 #include "platform/platform.h"
 
 // Greets the user.
@@ -140,13 +141,32 @@ static int runDialogue(std::istream& in, bool typed, std::ostream& out, std::ost
         out << "Repaired " << written.repaired << " theme file(s) that were missing or not whole."
             << std::endl;
     }
-    const bool saved = enterCards(state, place, in, out, err);
-    // A set holds the cards of its last run alone.
+    // The start, study and print pages grow as the cards come.
+    SetPages pages;
+    bool saved = beginSetPages(pages, place, reason);
+    if (!saved) {
+        err << reason << std::endl;
+    }
+    saved = enterCards(state, place, pages, in, out, err) && saved;
+    // A set holds the cards of its last run alone; the pages past its ends
+    // come after, in place of what an earlier, longer set had there.
     const bool removed = removeEarlierCards(place.folder, place.name, state.cardsmade, out, err);
+    if (!finishSetPages(pages, state.cardsmade, reason)) {
+        if (!reason.empty()) {
+            err << reason << std::endl;
+        }
+        saved = false;
+    }
+    saved = saved && themewhole && removed;
+    // Where the set went, once all of it is there.
+    if (saved) {
+        out << textForConsole(out, "The set is ready: open " + state.drive + "index.html")
+            << std::endl;
+    }
     if (!shownWhole(out, err)) {
         return 1;
     }
-    return saved && themewhole && removed ? 0 : 1;
+    return saved ? 0 : 1;
 }
 
 int runQuorvane(std::istream& in, std::ostream& out, std::ostream& err) {

@@ -8,6 +8,7 @@
 
 #include "dialogue/answers.h"
 #include "pages/page.h"
+#include "pages/setpages.h"
 #include "pages/text.h"
 #include "platform/platform.h"
 
@@ -59,19 +60,26 @@ static bool isAscii(const std::string& text) {
 // browser gives a width, so that there is something to click.
 static const std::string kEmptySideText = "&nbsp;";
 
-// Writes the page being entered to `currentcardlocation`, with `fliplink`
-// and the neighbours' links. False, with the line that tells the user, when
-// it could not be saved.
-static bool writePage(const RunState& state, const std::string& fliplink, std::string& reason) {
-    // The page shows the text as typed although it names no character set:
-    // every character beyond ASCII as a character reference. Speed: plain
-    // ASCII, most cards' text, goes in without a copy.
-    const bool textisascii = isAscii(state.cardcontent);
-    const std::string converted =
-        textisascii ? std::string() : utf8ToCharacterReferences(state.cardcontent);
-    const std::string& text = state.cardcontent.empty() ? kEmptySideText
-                              : textisascii             ? state.cardcontent
-                                                        : converted;
+// The text of the side being entered as the pages hold it: the page shows
+// the text as typed although it names no character set, so every character
+// beyond ASCII goes in as a character reference. Speed: plain ASCII, most
+// cards' text, is used as it is, without a copy into `converted`.
+static const std::string& pageText(const RunState& state, std::string& converted) {
+    if (state.cardcontent.empty()) {
+        return kEmptySideText;
+    }
+    if (isAscii(state.cardcontent)) {
+        return state.cardcontent;
+    }
+    converted = utf8ToCharacterReferences(state.cardcontent);
+    return converted;
+}
+
+// Writes the page being entered, with `text`, to `currentcardlocation`, with
+// `fliplink` and the neighbours' links. False, with the line that tells the
+// user, when it could not be saved.
+static bool writePage(const RunState& state, const std::string& fliplink, const std::string& text,
+                      std::string& reason) {
     if (!writeCardPage(state.currentcardlocation, fliplink, text, state.previouscardname,
                        state.nextcardname, reason)) {
         reason = "Could not save the page " + state.currentcardlocation + ": " + reason;
@@ -80,8 +88,9 @@ static bool writePage(const RunState& state, const std::string& fliplink, std::s
     return true;
 }
 
-bool enterCards(RunState& state, const SetPlace& place, std::istream& in, std::ostream& out,
-                std::ostream& err) {
+bool enterCards(RunState& state, const SetPlace& place, SetPages& pages, std::istream& in,
+                std::ostream& out, std::ostream& err) {
+    state.cardsmade = 0;
     if (state.numberofcards < 1) {
         return true;
     }
@@ -93,6 +102,9 @@ bool enterCards(RunState& state, const SetPlace& place, std::istream& in, std::o
     std::string prompt;
     std::string nextline;
     std::string reason;
+    std::string converted;
+    // Side A's text as the pages hold it, kept for the set's pages.
+    std::string sidea;
     // A lost page is told at its card, so the user sees it there; the loop
     // goes on and the run's status says it.
     bool saved = true;
@@ -114,10 +126,13 @@ bool enterCards(RunState& state, const SetPlace& place, std::istream& in, std::o
         out << nextline;
         putPageFileName(state.currentcardnameback, setlink, state.card, 'b');
         putPageFileName(state.currentcardlocation, pathprefix, state.card, 'a');
-        if (!writePage(state, state.currentcardnameback, reason)) {
+        const std::string& pagea = pageText(state, converted);
+        if (!writePage(state, state.currentcardnameback, pagea, reason)) {
             err << reason << std::endl;
             saved = false;
         }
+        // The set's pages name an empty side in their own way.
+        sidea = state.cardcontent.empty() ? std::string() : pagea;
 
         // Side B is written even when input ended there, so side A's flip
         // link always leads to a page; the user is told that it is empty.
@@ -134,7 +149,13 @@ bool enterCards(RunState& state, const SetPlace& place, std::istream& in, std::o
         }
         putPageFileName(state.backlink2, setlink, state.card, 'a');
         putPageFileName(state.currentcardlocation, pathprefix, state.card, 'b');
-        if (!writePage(state, state.backlink2, reason)) {
+        const std::string& pageb = pageText(state, converted);
+        if (!writePage(state, state.backlink2, pageb, reason)) {
+            err << reason << std::endl;
+            saved = false;
+        }
+        if (!addSetPagesCard(pages, state.card, sidea,
+                             state.cardcontent.empty() ? state.cardcontent : pageb, reason)) {
             err << reason << std::endl;
             saved = false;
         }

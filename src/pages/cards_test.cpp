@@ -32,7 +32,8 @@ LoopRun runLoop(const std::string& folder, const std::string& set, int count,
     std::ostringstream out;
     std::ostringstream err;
     const SetPlace place{set, folder + "/", set, "\"" + folder + "\"", encodeLink(set)};
-    run.saved = enterCards(run.state, place, in, out, err);
+    SetPages pages;
+    run.saved = enterCards(run.state, place, pages, in, out, err);
     run.out = out.str();
     run.err = err.str();
     return run;
@@ -140,7 +141,8 @@ TEST_F(CardLoop, PagesGoToTheSetFolderAsTyped) {
         std::istringstream in("one\nuno\ntwo\ndos\n");
         std::ostringstream out;
         std::ostringstream err;
-        enterCards(state, setPlace(state), in, out, err);
+        SetPages pages;
+        enterCards(state, setPlace(state), pages, in, out, err);
         EXPECT_EQ(err.str(), "");
         EXPECT_EQ(readFile((set / "a b1sidea.html").string()),
                   expectedPage("a%20b", 1, 'a', "one"));

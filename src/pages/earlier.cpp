@@ -111,8 +111,10 @@ bool removeEarlierCards(const std::string& folder, const std::string& prefix, in
         removedall = false;
         return false;
     };
+    // A card of the earlier set has its side B; a side A alone past the end
+    // is the page that told that the earlier set ended there.
     for (const auto& [name, number] : pages) {
-        if (remove(name)) {
+        if (remove(name) && endsWith(name, kSideB)) {
             cards.insert(number);
         }
     }

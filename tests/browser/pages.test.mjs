@@ -15,12 +15,11 @@ import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { chromium } from 'playwright-core';
+import { launchBrowser } from './browser.mjs';
 
 const exe = process.env.QUORVANE_EXE;
 const winExe = process.env.QUORVANE_WIN_EXE;
 const artifacts = process.env.QUORVANE_ARTIFACTS;
-const browserPath = process.env.CHROMIUM || '/usr/bin/chromium';
 
 // The cards of each set: side A and side B of each, in the order they are
 // typed. Names that a link could misread get two cards that say whose they are.
@@ -100,25 +99,6 @@ async function follow(selector) {
 const cardText = 'p > a';
 const previousButton = 'a:has(> img#flashcard_r5_c4)';
 const nextButton = 'a:has(> img#flashcard_r5_c6)';
-
-// Debian's Chromium, headless, with a fresh profile in `folder`.
-async function launchBrowser(folder) {
-  const browser = await chromium.launchPersistentContext(mkdtempSync(path.join(folder, 'profile-')), {
-    executablePath: browserPath,
-    headless: true,
-    viewport: { width: 800, height: 560 },
-    args: [
-      '--no-sandbox',
-      '--disable-gpu',
-      '--disable-quic',
-      '--no-first-run',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-    ],
-  });
-  return { browser, tab: browser.pages()[0] ?? (await browser.newPage()) };
-}
 
 describe('a set made on a fresh machine, in Chromium', () => {
   before(async () => {

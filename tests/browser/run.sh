@@ -8,8 +8,12 @@ chromium=${CHROMIUM:-/usr/bin/chromium}
 missing=()
 command -v node >/dev/null || missing+=("node (scripts/setup.sh tests)")
 [[ -x $chromium ]] || missing+=("$chromium (scripts/setup.sh tests)")
-[[ -f node_modules/playwright-core/package.json ]] ||
-  missing+=("playwright-core (scripts/setup.sh tests)")
+for module in playwright-core axe-core vnu-jar; do
+  [[ -f node_modules/$module/package.json ]] || missing+=("$module (scripts/setup.sh tests)")
+done
+for tool in linkchecker firefox-esr pdftoppm pdftotext pdfinfo java python3; do
+  command -v "$tool" >/dev/null || missing+=("$tool (scripts/setup.sh tests)")
+done
 if ((${#missing[@]} > 0)); then
   echo "SKIPPED: the browser tests need what is not installed:"
   printf '  %s\n' "${missing[@]}"
@@ -17,4 +21,4 @@ if ((${#missing[@]} > 0)); then
 fi
 
 export CHROMIUM=$chromium
-exec node --test --test-reporter=spec pages.test.mjs
+exec node --test --test-concurrency=1 --test-reporter=spec pages.test.mjs setpages.test.mjs

@@ -1,0 +1,26 @@
+// What the browser tests share: Debian's Chromium, started the same way.
+import { mkdtempSync } from 'node:fs';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+
+const browserPath = process.env.CHROMIUM || '/usr/bin/chromium';
+
+// Debian's Chromium, headless, with a fresh profile in `folder`, showing a
+// window of `viewport`.
+export async function launchBrowser(folder, viewport = { width: 800, height: 560 }) {
+  const browser = await chromium.launchPersistentContext(mkdtempSync(path.join(folder, 'profile-')), {
+    executablePath: browserPath,
+    headless: true,
+    viewport,
+    args: [
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+    ],
+  });
+  return { browser, tab: browser.pages()[0] ?? (await browser.newPage()) };
+}

@@ -1,0 +1,490 @@
+// The pages that serve a whole set (the start page, the study page, the
+// print page and the pages past either end) of a set made as a teacher makes
+// one, tried as a student and a teacher would: in Debian's Chromium on a
+// laptop and on a phone, with axe-core, the Nu HTML checker, Debian's
+// linkchecker over file:// and over a web server, Firefox, and a print to PDF.
+//
+//   QUORVANE_EXE        the built program (required)
+//   QUORVANE_ARTIFACTS  folder for the screenshots and the PDFs (required)
+//   CHROMIUM            the browser (default /usr/bin/chromium)
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn, spawnSync } from 'node:child_process';
+import { chmodSync, copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { launchBrowser } from './browser.mjs';
+
+const exe = process.env.QUORVANE_EXE;
+const artifacts = process.env.QUORVANE_ARTIFACTS;
+const here = path.dirname(fileURLToPath(import.meta.url));
+const axeSource = readFileSync(path.join(here, 'node_modules/axe-core/axe.min.js'), 'utf8');
+const vnu = path.join(here, 'node_modules/vnu-jar/build/dist/vnu.jar');
+
+// Ten cards, so that the print page has a full sheet and part of another:
+// markup, letters beyond ASCII and Hebrew among them.
+const kunste = 'K\u00fcnste \u2013 \u03a4\u03ad\u03c7\u03bd\u03b5\u03c2';
+const hebrew = '\u05e9\u05dc\u05d5\u05dd';
+const cards = [
+  ['The cell', 'The smallest unit of life'],
+  [kunste, 'Arts \u2013 in Greek'],
+  ['<b>Mitochondria</b> make?', 'Energy (ATP)'],
+  [hebrew, 'Peace, in Hebrew'],
+];
+for (let n = cards.length + 1; n <= 10; n++) {
+  cards.push([`Card ${n} front`, `Card ${n} back`]);
+}
+// What a card side shows: its typed text with the markup taken effect.
+const shown = (typed) => typed.replace(/<\/?b>/g, '');
+// A second set whose name links must escape, for the link checker.
+const unit = 'Unit #3 & 50%';
+const unitCards = [
+  ['one', 'uno'],
+  ['two', 'dos'],
+];
+
+const viewports = {
+  laptop: { width: 1280, height: 800 },
+  phone: { width: 375, height: 667 },
+};
+
+let home;
+const setFolder = (set) => path.join(home, 'flashcard', set);
+const pageUrl = (name, set = 'bio') => pathToFileURL(path.join(setFolder(set), name)).href;
+
+// Makes the set `set` of `sides` by typing the answers into quorvane.
+function makeSet(set, sides) {
+  const typed = [set, String(sides.length), ...sides.flat()].join('\n') + '\n';
+  const run = spawnSync(exe, [], {
+    cwd: path.join(home, 'work'),
+    input: typed,
+    env: { ...process.env, HOME: home },
+    timeout: 60000,
+    encoding: 'utf8',
+  });
+  assert.equal(run.status, 0, `quorvane for ${set}: ${run.stderr}`);
+  return run.stdout;
+}
+
+// Runs a program to its end and returns its status and output.
+function runTool(command, args, options = {}) {
+  const run = spawnSync(command, args, { encoding: 'utf8', timeout: 240000, ...options });
+  assert.ifError(run.error);
+  return run;
+}
+
+// Opens `url` in `page` and waits until it is shown.
+async function open(page, url) {
+  await page.goto(url);
+  await page.waitForLoadState('load');
+}
+
+// Clicks what `locator` finds and waits until the browser has left the page.
+async function follow(page, locator) {
+  const from = page.url();
+  await locator.click();
+  await page.waitForURL((url) => url.href !== from);
+  await page.waitForLoadState('load');
+}
+
+// The file the browser shows, by name.
+const shownFile = (page) => path.basename(fileURLToPath(page.url()));
+
+// Fails when the page is wider than the window: on a phone nothing may need
+// scrolling sideways.
+async function assertNoSidewaysScroll(page) {
+  const [scroll, width] = await page.evaluate(() => [
+    document.documentElement.scrollWidth,
+    window.innerWidth,
+  ]);
+  assert.ok(scroll <= width, `the page is ${scroll} px wide in a window of ${width} px`);
+}
+
+// axe-core's violations on the page shown, as "rule: the elements".
+async function axeViolations(page) {
+  if (!(await page.evaluate(() => 'axe' in window))) {
+    await page.addScriptTag({ content: axeSource });
+  }
+  const violations = await page.evaluate(async () => (await window.axe.run()).violations);
+  return violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+}
+
+describe("a set's start, study, print and end pages", () => {
+  let context;
+  let page;
+
+  before(async () => {
+    assert.ok(exe && existsSync(exe), `QUORVANE_EXE must name the built program (got ${exe})`);
+    assert.ok(artifacts, 'QUORVANE_ARTIFACTS must name a folder for the screenshots');
+    mkdirSync(artifacts, { recursive: true });
+    home = mkdtempSync(path.join(tmpdir(), 'quorvane-setpages-'));
+    // linkchecker, run as root, reads the set as the user nobody.
+    chmodSync(home, 0o755);
+    mkdirSync(path.join(home, 'work'));
+    const out = makeSet('bio', cards);
+    assert.ok(out.endsWith('The set is ready: open c:\\flashcard\\bio\\index.html\n'), out.slice(-200));
+    makeSet(unit, unitCards);
+    ({ browser: context, tab: page } = await launchBrowser(home));
+  });
+
+  after(async () => {
+    await context?.close();
+    if (home) {
+      rmSync(home, { recursive: true, force: true });
+    }
+  });
+
+  for (const [device, viewport] of Object.entries(viewports)) {
+    const size = `${viewport.width}x${viewport.height}`;
+
+    test(`the start page lists every card and leads to it, at ${size}`, async () => {
+      await page.setViewportSize(viewport);
+      await open(page, pageUrl('index.html'));
+      assert.equal(await page.locator('h1').innerText(), 'bio');
+      assert.equal(await page.locator('header p').innerText(), '10 cards');
+      const listed = page.locator('ol.cards a');
+      assert.deepEqual(await listed.allInnerTexts(), cards.map(([a]) => shown(a)));
+      await assertNoSidewaysScroll(page);
+      if (device === 'laptop') {
+        await page.screenshot({ path: path.join(artifacts, 'screenshot-start.png') });
+      }
+      await follow(page, listed.nth(2));
+      assert.equal(shownFile(page), 'bio3sidea.html');
+      for (const [name, file] of [
+        ['Study the cards one at a time', 'study.html'],
+        ['Print the cards', 'print.html'],
+      ]) {
+        await open(page, pageUrl('index.html'));
+        await follow(page, page.getByRole('link', { name }));
+        assert.equal(shownFile(page), file);
+      }
+    });
+
+    test(`the study page turns, moves and shuffles, at ${size}`, async () => {
+      await page.setViewportSize(viewport);
+      await open(page, pageUrl('study.html'));
+      const card = page.locator('#card');
+      const state = async () => ({
+        position: await page.locator('#position').innerText(),
+        side: await page.locator('#side').innerText(),
+        text: await page.locator('#text').innerText(),
+      });
+      assert.deepEqual(await state(), { position: '1 of 10', side: 'side A', text: 'The cell' });
+      // The card and every control are on the screen, none beyond its edges.
+      for (const selector of ['#card', '#previous', '#turn', '#next', '#shuffle']) {
+        const box = await page.locator(selector).boundingBox();
+        assert.ok(
+          box.x >= 0 && box.y >= 0 && box.x + box.width <= viewport.width &&
+            box.y + box.height <= viewport.height,
+          `${selector} at ${JSON.stringify(box)}`,
+        );
+      }
+      await assertNoSidewaysScroll(page);
+      if (device === 'phone') {
+        await page.screenshot({ path: path.join(artifacts, 'screenshot-study-phone.png') });
+      }
+
+      const back = { position: '1 of 10', side: 'side B', text: 'The smallest unit of life' };
+      const front = { position: '1 of 10', side: 'side A', text: 'The cell' };
+      await card.click();
+      assert.deepEqual(await state(), back);
+      // Space and Enter on the focused card, and with nothing focused.
+      await page.keyboard.press('Space');
+      assert.deepEqual(await state(), front);
+      await page.keyboard.press('Enter');
+      assert.deepEqual(await state(), back);
+      await page.evaluate(() => document.activeElement.blur());
+      await page.keyboard.press('Space');
+      assert.deepEqual(await state(), front);
+      await page.keyboard.press('Enter');
+      assert.deepEqual(await state(), back);
+      await page.locator('#turn').click();
+      assert.deepEqual(await state(), front);
+
+      // The arrows and the buttons move; a new card shows its side A.
+      await card.click();
+      await page.keyboard.press('ArrowRight');
+      assert.deepEqual(await state(), { position: '2 of 10', side: 'side A', text: kunste });
+      await page.keyboard.press('ArrowLeft');
+      assert.deepEqual(await state(), front);
+      assert.ok(await page.locator('#previous').isDisabled());
+      await page.locator('#next').click();
+      await page.locator('#next').click();
+      assert.deepEqual(await state(), {
+        position: '3 of 10',
+        side: 'side A',
+        text: shown(cards[2][0]),
+      });
+      await page.locator('#next').click();
+      // Hebrew reads from the right.
+      assert.equal(await page.locator('#text').evaluate((e) => getComputedStyle(e).direction), 'rtl');
+      await page.locator('#previous').click();
+      assert.equal((await state()).position, '3 of 10');
+      for (let n = 3; n < 10; n++) {
+        await page.keyboard.press('ArrowRight');
+      }
+      assert.deepEqual(await state(), {
+        position: '10 of 10',
+        side: 'side A',
+        text: shown(cards[9][0]),
+      });
+      assert.ok(await page.locator('#next').isDisabled());
+      await page.keyboard.press('ArrowRight');
+      assert.equal((await state()).position, '10 of 10');
+
+      // Shuffled, every card comes once, each with its own sides.
+      const shuffle = page.locator('#shuffle');
+      await shuffle.click();
+      assert.equal(await shuffle.innerText(), 'In order');
+      // Space on the focused Shuffle button would shuffle again.
+      await card.focus();
+      const seen = [];
+      for (let at = 1; at <= 10; at++) {
+        const now = await state();
+        const match = now.position.match(/^(\d+) of 10 \(card (\d+)\)$/);
+        assert.ok(match, now.position);
+        assert.equal(Number(match[1]), at);
+        const n = Number(match[2]);
+        assert.equal(now.text, shown(cards[n - 1][0]));
+        await page.keyboard.press('Space');
+        assert.equal((await state()).text, shown(cards[n - 1][1]));
+        seen.push(n);
+        await page.keyboard.press('ArrowRight');
+      }
+      assert.deepEqual([...seen].sort((x, y) => x - y), [1, 2, 3, 4, 5, 6, 7, 8, 9, 10]);
+      await shuffle.click();
+      assert.equal(await shuffle.innerText(), 'Shuffle');
+      assert.deepEqual(await state(), front);
+    });
+
+    test(`the pages past either end lead back into the set, at ${size}`, async () => {
+      await page.setViewportSize(viewport);
+      const previous = page.locator('a:has(> img#flashcard_r5_c4)');
+      const next = page.locator('a:has(> img#flashcard_r5_c6)');
+      for (const [from, button, end, says] of [
+        ['bio1sidea.html', previous, 'bio0sidea.html', 'This is the start of the set'],
+        ['bio10sideb.html', next, 'bio11sidea.html', 'This is the end of the set'],
+      ]) {
+        for (const [name, file] of [
+          ['First card', 'bio1sidea.html'],
+          ['Last card', 'bio10sidea.html'],
+          ['All cards', 'index.html'],
+        ]) {
+          await open(page, pageUrl(from));
+          await follow(page, button);
+          assert.equal(shownFile(page), end);
+          assert.equal(await page.locator('h1').innerText(), 'bio');
+          assert.ok((await page.locator('main p').innerText()).startsWith(says));
+          await assertNoSidewaysScroll(page);
+          await follow(page, page.getByRole('link', { name, exact: true }));
+          assert.equal(shownFile(page), file);
+        }
+      }
+    });
+
+    test(`axe-core finds no violation on the new pages, at ${size}`, async () => {
+      await page.setViewportSize(viewport);
+      for (const name of ['index.html', 'study.html', 'print.html', 'bio0sidea.html', 'bio11sidea.html']) {
+        await open(page, pageUrl(name));
+        assert.deepEqual(await axeViolations(page), [], name);
+      }
+      // The study page turned over, and shuffled.
+      await open(page, pageUrl('study.html'));
+      await page.locator('#card').click();
+      await page.locator('#shuffle').click();
+      assert.deepEqual(await axeViolations(page), [], 'study.html, turned and shuffled');
+    });
+  }
+
+  test('the Nu HTML checker finds no error in the new pages', () => {
+    const names = ['index.html', 'study.html', 'print.html', 'bio0sidea.html', 'bio11sidea.html'];
+    const run = runTool('java', ['-jar', vnu, '--errors-only', ...names], { cwd: setFolder('bio') });
+    assert.equal(run.status, 0, run.stderr);
+    assert.equal(run.stderr, '');
+  });
+
+  test('linkchecker finds no broken link in a set over file://', () => {
+    for (const set of ['bio', unit]) {
+      const run = runTool('linkchecker', ['--no-status', pageUrl('index.html', set)]);
+      assert.equal(run.status, 0, `${set}:\n${run.stdout}\n${run.stderr}`);
+      // Every page and picture of the set was reached: the card pages and
+      // the five others, and the thirteen theme images.
+      const checked = Number(run.stdout.match(/(\d+) links? in (\d+) URLs? checked/)?.[2]);
+      const pages = set === 'bio' ? cards.length : unitCards.length;
+      assert.ok(checked >= 2 * pages + 5 + 13, `${set}: ${checked} URLs checked\n${run.stdout}`);
+    }
+  });
+
+  test('linkchecker finds no broken link in a set over a web server', async () => {
+    const server = spawn('python3', ['-m', 'http.server', '0', '--bind', '127.0.0.1'], {
+      cwd: path.join(home, 'flashcard'),
+      stdio: ['ignore', 'pipe', 'pipe'],
+    });
+    try {
+      const port = await new Promise((resolve, reject) => {
+        let said = '';
+        server.stdout.on('data', (data) => {
+          said += data;
+          const match = said.match(/port (\d+)/);
+          if (match) {
+            resolve(match[1]);
+          }
+        });
+        server.on('exit', () => reject(new Error(`the web server ended: ${said}`)));
+      });
+      for (const set of ['bio', unit]) {
+        // The folder itself: the server shows its start page.
+        const url = `http://127.0.0.1:${port}/${encodeURIComponent(set)}/`;
+        const run = await new Promise((resolve) => {
+          const checker = spawn('linkchecker', ['--no-status', url], { stdio: ['ignore', 'pipe', 'pipe'] });
+          let out = '';
+          checker.stdout.on('data', (data) => (out += data));
+          checker.stderr.on('data', (data) => (out += data));
+          checker.on('exit', (status) => resolve({ status, out }));
+        });
+        assert.equal(run.status, 0, `${set}:\n${run.out}`);
+        const checked = Number(run.out.match(/(\d+) links? in (\d+) URLs? checked/)?.[2]);
+        const pages = set === 'bio' ? cards.length : unitCards.length;
+        assert.ok(checked >= 2 * pages + 5 + 13, `${set}: ${checked} URLs checked\n${run.out}`);
+      }
+    } finally {
+      server.kill();
+    }
+  });
+
+  test('Firefox shows the study page with the first card', async () => {
+    const profile = mkdtempSync(path.join(home, 'firefox-'));
+    const picture = path.join(home, 'firefox-study.png');
+    const run = runTool(
+      'firefox-esr',
+      ['--headless', '--no-remote', '--profile', profile, '--window-size', '800,600',
+        '--screenshot', picture, pageUrl('study.html')],
+      { env: { ...process.env, HOME: home, MOZ_CRASHREPORTER_DISABLE: '1' } },
+    );
+    assert.ok(existsSync(picture), `no screenshot: ${run.status}\n${run.stdout}\n${run.stderr}`);
+    copyFileSync(picture, path.join(artifacts, 'firefox-study.png'));
+    // The card's side A colour fills a large part of the window only when
+    // the page's script has shown the first card; without it the page is a
+    // plain list on white.
+    await page.setViewportSize(viewports.laptop);
+    await page.setContent(`<img src="data:image/png;base64,${readFileSync(picture).toString('base64')}">`);
+    const share = await page.evaluate(async () => {
+      const img = document.querySelector('img');
+      await img.decode();
+      const canvas = document.createElement('canvas');
+      canvas.width = img.naturalWidth;
+      canvas.height = img.naturalHeight;
+      const context = canvas.getContext('2d');
+      context.drawImage(img, 0, 0);
+      const { data } = context.getImageData(0, 0, canvas.width, canvas.height);
+      let card = 0;
+      for (let i = 0; i < data.length; i += 4) {
+        if (data[i] === 0xff && data[i + 1] === 0xfd && data[i + 2] === 0xf4) {
+          card++;
+        }
+      }
+      return card / (data.length / 4);
+    });
+    assert.ok(share > 0.2, `the card fills ${(share * 100).toFixed(1)} % of the window`);
+  });
+
+  // Where each word of a PDF stands: its page (from 1), left edge and top.
+  function wordsOf(pdf) {
+    const run = runTool('pdftotext', ['-bbox', pdf, '-']);
+    assert.equal(run.status, 0, run.stderr);
+    const words = [];
+    let pageNumber = 0;
+    let width = 0;
+    for (const line of run.stdout.split('\n')) {
+      const sheet = line.match(/<page width="([\d.]+)"/);
+      if (sheet) {
+        pageNumber++;
+        width = Number(sheet[1]);
+      }
+      const word = line.match(/<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">([^<]*)</);
+      if (word) {
+        words.push({ page: pageNumber, x: Number(word[1]), y: Number(word[2]), text: word[3], width });
+      }
+    }
+    return { pages: pageNumber, words };
+  }
+
+  // Each paper, and its size in points: 210 x 297 mm and 8.5 x 11 inches.
+  for (const [paper, size] of [
+    ['A4', [595.3, 841.9]],
+    ['letter', [612, 792]],
+  ]) {
+    test(`the print page prints 10 cards on two sheets, backs behind fronts, on ${paper}`, async () => {
+      await page.setViewportSize(viewports.laptop);
+      await open(page, pageUrl('print.html'));
+      await page.getByLabel(paper === 'A4' ? 'A4' : 'Letter', { exact: true }).check();
+      const pdf = path.join(artifacts, `print-${paper}.pdf`);
+      await page.pdf({ path: pdf, preferCSSPageSize: true, printBackground: true });
+      const info = runTool('pdfinfo', [pdf]).stdout;
+      assert.match(info, /^Pages:\s+4$/m);
+      const measured = info.match(/^Page size:\s+([\d.]+) x ([\d.]+) pts/m).slice(1).map(Number);
+      assert.ok(
+        Math.abs(measured[0] - size[0]) < 1.5 && Math.abs(measured[1] - size[1]) < 1.5,
+        `${paper} sheets of ${measured.join(' x ')} pt`,
+      );
+      const { words } = wordsOf(pdf);
+      // Nothing but the cards: no heading, button, paper choice or link.
+      for (const word of ['Print', 'Paper', 'Sheet', 'bio', 'cards']) {
+        assert.ok(!words.some((w) => w.text === word), `the print shows "${word}"`);
+      }
+      // Sheet 1: fronts of cards 1 to 8 on page 1, their backs on page 2;
+      // sheet 2: cards 9 and 10 on pages 3 and 4. Each back stands on its
+      // page where its front stands on the other side, flipped on the long
+      // edge: at the same height, mirrored across.
+      const mirrored = new Set();
+      for (let n = 1; n <= 10; n++) {
+        const sheet = n <= 8 ? 1 : 2;
+        const front = words.find((w) => w.text === `${n}A`);
+        const back = words.find((w) => w.text === `${n}B`);
+        assert.ok(front && back, `card ${n}'s numbers are printed`);
+        assert.equal(front.page, 2 * sheet - 1, `card ${n}'s front`);
+        assert.equal(back.page, 2 * sheet, `card ${n}'s back`);
+        assert.ok(Math.abs(front.y - back.y) < 1, `card ${n}: front at ${front.y}, back at ${back.y}`);
+        assert.notEqual(front.x < front.width / 2, back.x < back.width / 2, `card ${n} across`);
+        mirrored.add(Math.round(front.x + back.x));
+        // The text of each side is on its number's page.
+        const first = shown(cards[n - 1][1]).split(' ')[0];
+        assert.ok(words.some((w) => w.page === back.page && w.text === first), `card ${n}'s back text`);
+      }
+      // A card's number stands as far into its card on both sides, so front
+      // and back are mirror images when their places add up alike.
+      assert.equal(mirrored.size, 1, `front and back places: ${[...mirrored]}`);
+      if (paper === 'A4') {
+        // The first sheet as the README shows it: its fronts, then its backs.
+        for (const [sheet, name] of [
+          ['1', 'screenshot-print'],
+          ['2', 'screenshot-print-backs'],
+        ]) {
+          const picture = path.join(artifacts, name);
+          const run = runTool('pdftoppm', ['-png', '-r', '60', '-singlefile', '-f', sheet, '-l', sheet, pdf, picture]);
+          assert.equal(run.status, 0, run.stderr);
+        }
+      }
+    });
+  }
+
+  test("Chromium's own print to PDF has no header or footer", () => {
+    const pdf = path.join(home, 'print-cli.pdf');
+    const run = runTool(process.env.CHROMIUM || '/usr/bin/chromium', [
+      '--headless',
+      '--no-sandbox',
+      '--disable-gpu',
+      `--user-data-dir=${mkdtempSync(path.join(home, 'profile-'))}`,
+      `--print-to-pdf=${pdf}`,
+      pageUrl('print.html'),
+    ]);
+    assert.ok(existsSync(pdf), `no PDF: ${run.stderr}`);
+    const { pages, words } = wordsOf(pdf);
+    assert.equal(pages, 4);
+    // A header or footer names the page's title or address and the date.
+    for (const word of words) {
+      assert.ok(!/print\.html|file:|flash|\d+\/\d+/.test(word.text), `the print shows "${word.text}"`);
+    }
+  });
+});
