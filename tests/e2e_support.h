@@ -4,11 +4,16 @@
 // variable QUORVANE_E2E_WINE_EXE names its quorvane.exe.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "capped_run.h"
 #include "test_support.h"
+
+// What every set folder holds besides its pages: the thirteen theme images
+// and the set's sheet, <set>.csv.
+const std::size_t kFilesBesidePages = 14;
 
 // The machine one test runs the program on.
 struct TestMachine {
@@ -63,6 +68,13 @@ ProgramRun runProgram(const std::string& input, const std::string& home,
                       const std::string& locale = kTestLocale,
                       const std::vector<std::string>& launcher = {});
 
+// Starts quorvane-sheet (natively, or quorvane-sheet.exe beside quorvane.exe
+// under Wine) with `arguments` as runProgram starts quorvane, its standard
+// input `input`.
+ProgramRun runSheetProgram(const std::vector<std::string>& arguments, const std::string& input,
+                           const std::string& home, const std::string& workfolder, int seconds = 60,
+                           const std::string& locale = kTestLocale);
+
 // A test of the program on a fresh machine whose home folder is the test's
 // temporary folder; skipped, with what to install, where the program cannot
 // run here, and, run by hand, where the test is not for this program.
@@ -92,6 +104,9 @@ protected:
     ProgramRun run(const std::string& input, int seconds = 60,
                    const std::string& locale = kTestLocale,
                    const std::vector<std::string>& launcher = {}) const;
+    // Runs quorvane-sheet with `arguments` in work() as run() runs quorvane.
+    ProgramRun runSheet(const std::vector<std::string>& arguments, const std::string& input = "",
+                        const std::string& locale = kTestLocale) const;
     // Under Wine the prefix that holds drive c:; empty natively.
     const std::string& wineprefix() const {
         return machine_.wineprefix;

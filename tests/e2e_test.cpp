@@ -197,6 +197,7 @@ TEST_F(EndToEnd, ADozenCardsOnAFreshMachine) {
     for (const ThemeFile& file : builtinTheme) {
         files.insert(file.name);
     }
+    files.insert("bio.csv");
     EXPECT_EQ(treeBelow(set), files);
     expectBuiltInTheme(set);
     EXPECT_EQ(
@@ -244,7 +245,7 @@ TEST_F(EndToEnd, TypedTextInTheNameRunsNothing) {
     EXPECT_EQ(addedToDrive(), std::set<std::string>{"flashcard"});
     EXPECT_EQ(entriesOf(drive() + "/flashcard"), std::set<std::string>{name});
     EXPECT_EQ(entriesOf(work()), std::set<std::string>{"tempbatch.bat"});
-    EXPECT_EQ(entriesOf(drive() + "/flashcard/" + name).size(), 13u + 2);
+    EXPECT_EQ(entriesOf(drive() + "/flashcard/" + name).size(), kFilesBesidePages + 2);
     expectBuiltInTheme(drive() + "/flashcard/" + name);
     expectPages(drive() + "/flashcard/" + name, name, "x%20%26%20mkdir%20pwned%20100%25%20^(y)", 1);
 }
@@ -256,7 +257,7 @@ TEST_F(EndToEnd, AnEmptyNameMakesTheSetInTheOutputFolderItself) {
               std::string::npos)
         << result.out;
     const std::string set = drive() + "/flashcard";
-    EXPECT_EQ(entriesOf(set).size(), 13u + 2);
+    EXPECT_EQ(entriesOf(set).size(), kFilesBesidePages + 2);
     EXPECT_EQ(readFile(set + "/1sidea.html"), storedPage("", 1, 'a', ""));
     EXPECT_EQ(readFile(set + "/1sideb.html"), storedPage("", 1, 'b', ""));
     // The fixed text of a page is 3469 characters with 70 line feeds; on
@@ -275,7 +276,7 @@ TEST_F(EndToEnd, ANameWithAnUmlautIsOneFolderForTheScriptAndThePages) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(entriesOf(drive() + "/flashcard"), std::set<std::string>{folder});
     const std::set<std::string> set = entriesOf(drive() + "/flashcard/" + folder);
-    EXPECT_EQ(set.size(), 13u + 2);
+    EXPECT_EQ(set.size(), kFilesBesidePages + 2);
     EXPECT_EQ(set.count(folder + "1sidea.html") + set.count(folder + "1sideb.html"), 2u);
 }
 
@@ -312,7 +313,7 @@ TEST_F(EndToEnd, WordsAfterTheCountAreLeftOut) {
     const ProgramRun result = run("bio\n2 cards please\n" + cardAnswers(2));
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, kNoThemeErr);
-    EXPECT_EQ(entriesOf(drive() + "/flashcard/bio").size(), 13u + 4);
+    EXPECT_EQ(entriesOf(drive() + "/flashcard/bio").size(), kFilesBesidePages + 4);
     expectPages(drive() + "/flashcard/bio", "bio", "bio", 2);
 }
 
@@ -341,7 +342,7 @@ TEST_F(EndToEnd, ThreeThousandCardsArriveWhole) {
             break;
         }
     }
-    EXPECT_EQ(entriesOf(set).size(), 13u + 2 * count);
+    EXPECT_EQ(entriesOf(set).size(), kFilesBesidePages + 2 * count);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, kNoThemeErr);
     const std::string last = cardOutput(count, b + std::to_string(count));
@@ -423,7 +424,7 @@ TEST_F(EndToEnd, MenuSessions) {
         EXPECT_EQ(shown, kBanner + kFirstPrompt + c.shown);
         const std::string set = drive() + "/" + c.setfolder;
         EXPECT_TRUE(fs::is_directory(set)) << set;
-        EXPECT_EQ(entriesOf(set).size(), 15u) << set;
+        EXPECT_EQ(entriesOf(set).size(), kFilesBesidePages + 2) << set;
     }
 }
 
@@ -535,7 +536,10 @@ TEST_F(EndToEnd, InputEndingAtEachPromptKeepsWhatWasTyped) {
         EXPECT_EQ(result.out.substr(result.out.size() - c.lastshown.size()), c.lastshown);
         // With no name typed the set is the output folder itself.
         const std::string set = drive() + (c.typed.empty() ? "/flashcard" : "/flashcard/bio");
-        EXPECT_EQ(entriesOf(set).size(), 13 + c.pages.size());
+        // The set's sheet is made once the cards are asked for.
+        const bool cardsasked = std::string(c.where).rfind("at card", 0) == 0;
+        EXPECT_EQ(fs::exists(set + "/bio.csv"), cardsasked);
+        EXPECT_EQ(entriesOf(set).size(), kFilesBesidePages - (cardsasked ? 0 : 1) + c.pages.size());
         for (const Page& page : c.pages) {
             EXPECT_EQ(
                 readFile(set + "/bio" + std::to_string(page.card) + "side" + page.side + ".html"),
@@ -607,7 +611,7 @@ TEST_F(EndToEnd, NulBytesAndBrokenUtf8ReachThePagesAsTyped) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, kNoThemeErr);
     const std::string set = drive() + "/flashcard/bytes";
-    EXPECT_EQ(entriesOf(set).size(), 13 + 2 * std::size(cases));
+    EXPECT_EQ(entriesOf(set).size(), kFilesBesidePages + 2 * std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].what);
         const int card = static_cast<int>(i) + 1;
@@ -699,7 +703,7 @@ TEST_F(EndToEndPermissions, AThemeFolderThatCannotBeReadIsToldAndTheBuiltInTheme
         std::string::npos)
         << result.out;
     const std::string set = drive() + "/flashcard/bio";
-    EXPECT_EQ(entriesOf(set).size(), 13u + 2);
+    EXPECT_EQ(entriesOf(set).size(), kFilesBesidePages + 2);
     expectBuiltInTheme(set);
     expectPages(set, "bio", "bio", 1);
 }

@@ -176,7 +176,7 @@ TEST_P(TextEndToEnd, TheSetFolderPagesAndLinksCarryTheNameMeant) {
         }
     }
     const std::set<std::string> files = entriesOf(set);
-    EXPECT_EQ(files.size(), 13 + pages.size());
+    EXPECT_EQ(files.size(), kFilesBesidePages + pages.size());
     for (const std::string& page : pages) {
         SCOPED_TRACE(page);
         ASSERT_EQ(files.count(page), 1u);

@@ -71,14 +71,7 @@ int runQuorvane(std::istream& in, std::ostream& out, std::ostream& err) {
     // Images the theme folder did not provide come from the built-in theme,
     // so that every page shows a whole card; without them the pages still
     // hold their text.
-    int filled = 0;
-    if (!fillMissingThemeFiles(state.drive, filled, reason)) {
-        err << reason << std::endl;
-    }
-    if (filled > 0) {
-        out << "Filled in " << filled << " missing theme file(s) from the built-in theme."
-            << std::endl;
-    }
+    fillThemeAndTell(state.drive, out, err);
     const bool saved = enterCards(state, in, out, err);
     out.flush();
     return saved ? 0 : 1;

@@ -152,7 +152,7 @@ static std::string scriptFolder(const std::string& folder) {
     return "\"" + scriptText(bare, true) + "\"";
 }
 
-std::string folderScript(const RunState& state) {
+std::string folderScript(const RunState& state, bool pause) {
     // The interpreter reads the script in its own code page, into which each
     // folder is put (a folder joined from typed parts is read as nativePath
     // reads it, so the script and the program name the same folder).
@@ -172,7 +172,7 @@ std::string folderScript(const RunState& state) {
     // target for a folder even when it is missing: without it the copy would
     // ask "file or directory?" and, reading no console, ask forever.
     script += "xcopy " + source + " " + target + " /Y /I\n";
-    script += "echo DONE!\npause\n";
+    script += pause ? "echo DONE!\npause\n" : "echo DONE!\n";
     return script;
 }
 
@@ -192,7 +192,7 @@ static bool folderTakesFiles(const std::string& folder, std::string& reason) {
 }
 
 bool prepareSetFolder(RunState& state, std::istream& in, std::ostream& out, std::ostream& err,
-                      std::string& reason) {
+                      std::string& reason, bool pause) {
     out << "xcopy " << state.inputdrive << " " << state.drive << state.nameofset << "\n";
     const std::string folder = setFolder(state.drive, state.nameofset);
     // A NUL ends a path where the file system reads it: the folder made and
@@ -207,13 +207,15 @@ bool prepareSetFolder(RunState& state, std::istream& in, std::ostream& out, std:
     }
     // A script left from an earlier run, or another run's, is never run in
     // place of this one.
-    if (!holdScript(folderScript(state), out, kWaitingNotice, reason)) {
+    if (!holdScript(folderScript(state, pause), out, kWaitingNotice, reason)) {
         reason = "Could not write tempbatch.bat in the working folder: " + reason;
         return false;
     }
     runCommand("tempbatch.bat", in, out, err);
     releaseScript();
-    clearScreen(out);
+    if (pause) {
+        clearScreen(out);
+    }
     // From here on the pages go into the set folder.
     state.drive = folder;
     if (folder.empty() || (folder.back() != '\\' && folder.back() != '/')) {

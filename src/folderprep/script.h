@@ -14,13 +14,15 @@ bool setNameAllowed(const std::string& name, const std::string& drive, std::stri
 
 // The text of "tempbatch.bat" for the current set name and folders. Every
 // path is quoted and absolute (a folder typed relative is taken from the
-// working folder), and nothing typed can run a command.
-std::string folderScript(const RunState& state);
+// working folder), and nothing typed can run a command. It ends with a pause
+// unless `pause` is false.
+std::string folderScript(const RunState& state, bool pause = true);
 
 // Shows the copy command, writes and runs "tempbatch.bat" (waiting while
 // another run in the working folder runs its own), clears the screen and
 // points `drive` at the set folder. The script's own messages go to `out` and
 // `err`. False, with one line saying why, when the set folder cannot be made
-// or takes no file.
+// or takes no file. With `pause` false (a run that asks nothing) the script
+// has no pause and the screen is not cleared.
 bool prepareSetFolder(RunState& state, std::istream& in, std::ostream& out, std::ostream& err,
-                      std::string& reason);
+                      std::string& reason, bool pause = true);

@@ -1,6 +1,7 @@
 #include "folderprep/theme.h"
 
 #include <cstdio>
+#include <ostream>
 
 #include "folderprep/builtin_theme.h"
 #include "platform/platform.h"
@@ -26,4 +27,16 @@ bool fillMissingThemeFiles(const std::string& drive, int& filled, std::string& r
         ++filled;
     }
     return reason.empty();
+}
+
+void fillThemeAndTell(const std::string& drive, std::ostream& out, std::ostream& err) {
+    int filled = 0;
+    std::string reason;
+    if (!fillMissingThemeFiles(drive, filled, reason)) {
+        err << reason << std::endl;
+    }
+    if (filled > 0) {
+        out << "Filled in " << filled << " missing theme file(s) from the built-in theme."
+            << std::endl;
+    }
 }

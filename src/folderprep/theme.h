@@ -1,6 +1,7 @@
 // The built-in theme as the fallback for images the theme folder lacks.
 #pragma once
 
+#include <iosfwd>
 #include <string>
 
 // Writes into the set folder `drive` (as typed, ending in a backslash) each
@@ -9,3 +10,7 @@
 // each file that could not be written, when any could not; every other file
 // is written all the same.
 bool fillMissingThemeFiles(const std::string& drive, int& filled, std::string& reason);
+
+// Fills in the set folder `drive` as fillMissingThemeFiles does, and says on
+// `out` how many files it wrote and on `err` each that it could not.
+void fillThemeAndTell(const std::string& drive, std::ostream& out, std::ostream& err);

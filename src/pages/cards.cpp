@@ -1,7 +1,9 @@
 #include "pages/cards.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -11,6 +13,7 @@
 #include "pages/page.h"
 #include "pages/text.h"
 #include "platform/platform.h"
+#include "sheet/sheet.h"
 
 std::string numberToText(std::int64_t number) {
     // Speed: a string stream's set-up and locale, for five numbers a card, cost more than this.
@@ -40,12 +43,10 @@ static bool askSide(RunState& state, char side, std::string& prompt, std::istrea
 }
 
 // Names the neighbouring cards' side A pages as the links of the set spell
-// them (`setlink` is the set name so spelled), and puts the next card's number
-// and a line feed, which both sides show, into `nextline`.
-static void nameNeighbours(RunState& state, const std::string& setlink, std::string& nextline) {
+// them (`setlink` is the set name so spelled).
+static void nameNeighbours(RunState& state, const std::string& setlink) {
     state.nextcardnumber = static_cast<std::int64_t>(state.card) + 1;
     state.previouscardnumber = state.card - 1;
-    nextline.assign(numberToText(state.nextcardnumber)).append(1, '\n');
     putPageFileName(state.nextcardname, setlink, state.nextcardnumber, 'a');
     putPageFileName(state.previouscardname, setlink, state.previouscardnumber, 'a');
 }
@@ -56,39 +57,117 @@ static bool isAscii(const std::string& text) {
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// Writes the page being entered to `currentcardlocation`, with `fliplink`
-// and the neighbours' links. False, with the line that tells the user, when
-// it could not be saved.
-static bool writePage(const RunState& state, const std::string& fliplink, std::string& reason) {
+// Writes the page of `text` to `currentcardlocation`, with `fliplink` and
+// the neighbours' links. False, with the line that tells the user, when it
+// could not be saved.
+static bool writePage(const RunState& state, const std::string& text, const std::string& fliplink,
+                      std::string& reason) {
     // The page shows the text as typed although it names no character set:
     // every character beyond ASCII as a character reference. Speed: plain
     // ASCII, most cards' text, goes in without a copy.
-    const bool textisascii = isAscii(state.cardcontent);
+    const bool textisascii = isAscii(text);
     const std::string converted =
-        textisascii ? std::string() : utf8ToCharacterReferences(typedTextAsUtf8(state.cardcontent));
-    const std::string& text = textisascii ? state.cardcontent : converted;
-    if (!writeCardPage(state.currentcardlocation, fliplink, text, state.previouscardname,
-                       state.nextcardname, reason)) {
+        textisascii ? std::string() : utf8ToCharacterReferences(typedTextAsUtf8(text));
+    if (!writeCardPage(state.currentcardlocation, fliplink, textisascii ? text : converted,
+                       state.previouscardname, state.nextcardname, reason)) {
         reason = "Could not save the page " + state.currentcardlocation + ": " + reason;
         return false;
     }
     return true;
 }
 
-bool enterCards(RunState& state, std::istream& in, std::ostream& out, std::ostream& err) {
-    if (state.numberofcards < 1) {
-        return true;
-    }
+// The headings of the set's sheet, after the mark that tells a spreadsheet
+// that it is UTF-8.
+static const char kSheetStart[] = "\xEF\xBB\xBFSide A,Side B\r\n";
+
+// Says on `err` that the set's sheet could not be saved, and why.
+static void tellSheetLost(CardWriter& writer, const std::string& reason, std::ostream& err) {
+    err << "Could not save the sheet " << writer.sheetpath << ": " << reason << std::endl;
+    writer.saved = false;
+}
+
+void beginCards(CardWriter& writer, const RunState& state, std::ostream& err) {
     // The run state keeps names as typed. The pages get links that a browser
     // follows to exactly those files: the name's UTF-8, escaped, the same on
     // every platform. A card number and a side's ending never need encoding,
     // so the set name is encoded once for every link of the set.
-    const std::string setlink = encodeLink(typedTextAsUtf8(state.nameofset));
+    writer.setlink = encodeLink(typedTextAsUtf8(state.nameofset));
     // Speed: the native path of folder and name once a set; number and side are ASCII.
-    const std::string pathprefix = nativePath(state.drive + state.nameofset);
+    writer.pathprefix = nativePath(state.drive + state.nameofset);
+    writer.saved = true;
+    // The sheet is written beside its place as the cards come, and takes
+    // its name only when whole: a sheet that is there (the one this set is
+    // being made from, say) stays whole until then.
+    writer.sheetpath = writer.pathprefix + ".csv";
+    std::string reason;
+    const std::string fresh = writer.sheetpath + ".new";
+    removeFile(fresh, reason);
+    writer.sheet = openFile(fresh, "wb");
+    if (writer.sheet == nullptr) {
+        tellSheetLost(writer, std::strerror(errno), err);
+        return;
+    }
+    std::fputs(kSheetStart, writer.sheet);
+}
+
+bool writeCard(CardWriter& writer, RunState& state, const std::string& sidea,
+               const std::string& sideb, std::ostream& err) {
+    bool saved = true;
+    // Both sides of a card lead to the same neighbours.
+    nameNeighbours(state, writer.setlink);
+    putPageFileName(state.currentcardnameback, writer.setlink, state.card, 'b');
+    putPageFileName(state.currentcardlocation, writer.pathprefix, state.card, 'a');
+    if (!writePage(state, sidea, state.currentcardnameback, writer.reason)) {
+        err << writer.reason << std::endl;
+        saved = false;
+    }
+    putPageFileName(state.backlink2, writer.setlink, state.card, 'a');
+    putPageFileName(state.currentcardlocation, writer.pathprefix, state.card, 'b');
+    if (!writePage(state, sideb, state.backlink2, writer.reason)) {
+        err << writer.reason << std::endl;
+        saved = false;
+    }
+    if (writer.sheet != nullptr) {
+        // Both sides empty make a row that no reader takes for a blank one.
+        const bool empty = sidea.empty() && sideb.empty();
+        writer.row.clear();
+        appendSheetCell(writer.row, typedTextAsUtf8(sidea), empty);
+        writer.row += ',';
+        appendSheetCell(writer.row, typedTextAsUtf8(sideb), empty);
+        writer.row += "\r\n";
+        std::fwrite(writer.row.data(), 1, writer.row.size(), writer.sheet);
+    }
+    return saved;
+}
+
+bool finishCards(CardWriter& writer, std::ostream& err) {
+    if (writer.sheet == nullptr) {
+        return writer.saved;
+    }
+    const std::string fresh = writer.sheetpath + ".new";
+    const bool written = !std::ferror(writer.sheet);
+    const int error = errno;
+    std::string reason;
+    if (std::fclose(writer.sheet) != 0 || !written) {
+        tellSheetLost(writer, std::strerror(written ? errno : error), err);
+        removeFile(fresh, reason);
+    } else if (!replaceFile(fresh, writer.sheetpath, reason)) {
+        tellSheetLost(writer, reason, err);
+        removeFile(fresh, reason);
+    }
+    writer.sheet = nullptr;
+    return writer.saved;
+}
+
+bool enterCards(RunState& state, std::istream& in, std::ostream& out, std::ostream& err) {
+    if (state.numberofcards < 1) {
+        return true;
+    }
+    CardWriter writer;
+    beginCards(writer, state, err);
     std::string prompt;
     std::string nextline;
-    std::string reason;
+    std::string sidea;
     // A lost page is told at its card, so the user sees it there; the loop
     // goes on and the run's status says it.
     bool saved = true;
@@ -98,17 +177,12 @@ bool enterCards(RunState& state, std::istream& in, std::ostream& out, std::ostre
         if (!askSide(state, 'A', prompt, in, out)) {
             err << "Input ended before card " << state.card << " was typed; the set has "
                 << state.card - 1 << " card(s)." << std::endl;
-            return saved;
+            break;
         }
-        // Both sides of a card lead to the same neighbours.
-        nameNeighbours(state, setlink, nextline);
+        // Both sides show the next card's number and a line feed.
+        nextline.assign(numberToText(static_cast<std::int64_t>(state.card) + 1)).append(1, '\n');
         out << nextline;
-        putPageFileName(state.currentcardnameback, setlink, state.card, 'b');
-        putPageFileName(state.currentcardlocation, pathprefix, state.card, 'a');
-        if (!writePage(state, state.currentcardnameback, reason)) {
-            err << reason << std::endl;
-            saved = false;
-        }
+        sidea.swap(state.cardcontent);
 
         // Side B is written even when input ended there, so side A's flip
         // link always leads to a page; the user is told that it is empty.
@@ -118,16 +192,14 @@ bool enterCards(RunState& state, std::istream& in, std::ostream& out, std::ostre
         }
         // Only the next card's number is shown again.
         out << state.cardcontent << nextline;
-        putPageFileName(state.backlink2, setlink, state.card, 'a');
-        putPageFileName(state.currentcardlocation, pathprefix, state.card, 'b');
-        if (!writePage(state, state.backlink2, reason)) {
-            err << reason << std::endl;
+        if (!writeCard(writer, state, sidea, state.cardcontent, err)) {
             saved = false;
         }
 
         // Stop here rather than step past the largest possible count.
         if (state.card == state.numberofcards) {
-            return saved;
+            break;
         }
     }
+    return finishCards(writer, err) && saved;
 }

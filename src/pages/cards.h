@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <iosfwd>
 #include <string>
 
@@ -11,6 +12,33 @@
 // Plain decimal text of a card number: no padding, a minus sign only when
 // negative.
 std::string numberToText(std::int64_t number);
+
+// A set's pages as its cards are written into its folder, and its sheet
+// `<set>.csv`, written as the cards come.
+struct CardWriter {
+    std::string setlink;         // the set name as the pages' links spell it
+    std::string pathprefix;      // the set folder and name, as the file system takes them
+    std::string sheetpath;       // the set's sheet, as the file system takes it
+    std::FILE* sheet = nullptr;  // the sheet being written beside its place; null when lost
+    std::string row;             // the sheet's row being put together
+    std::string reason;          // why a page was lost
+    bool saved = true;           // false once the sheet is lost
+};
+
+// Starts writing the set `state.nameofset` into its set folder `state.drive`:
+// the names its pages share, and its sheet beside its place, with its
+// headings. A sheet that cannot be started is told on `err`.
+void beginCards(CardWriter& writer, const RunState& state, std::ostream& err);
+
+// Writes both pages of card `state.card`, showing `sidea` and `sideb`, and
+// its row of the sheet. A page that cannot be saved is told on `err`, and the
+// result is false.
+bool writeCard(CardWriter& writer, RunState& state, const std::string& sidea,
+               const std::string& sideb, std::ostream& err);
+
+// Ends the set after its last card: the sheet takes its name, replacing the
+// one that was there. False, told on `err`, when the sheet was lost.
+bool finishCards(CardWriter& writer, std::ostream& err);
 
 // Asks for both sides of cards 1 to `numberofcards` and writes each side's page
 // into the folder `drive`. Stops early when input ends before a card's side A.

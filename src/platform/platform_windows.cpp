@@ -2,6 +2,7 @@
 // interpreter do the work, reached through the standard library's system().
 #include <fcntl.h>
 #include <io.h>
+#include <shellapi.h>
 #include <sys/stat.h>
 #include <windows.h>
 
@@ -382,4 +383,23 @@ void releaseScript() {
         CloseHandle(scripthandle);
         scripthandle = INVALID_HANDLE_VALUE;
     }
+}
+
+bool replaceFile(const std::string& from, const std::string& to, std::string& reason) {
+    if (!MoveFileExW(widePath(from).c_str(), widePath(to).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        reason = failureReason(GetLastError());
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> programArguments(int, char**) {
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> arguments;
+    for (int i = 1; wide != nullptr && i < count; ++i) {
+        arguments.push_back(encoded(wide[i], CP_UTF8));
+    }
+    LocalFree(wide);
+    return arguments;
 }
