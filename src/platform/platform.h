@@ -28,6 +28,11 @@ void runCommand(const std::string& commandline, std::istream& in, std::ostream& 
 // on POSIX the text is returned unchanged.
 std::string typedTextAsUtf8(const std::string& typed);
 
+// `bytes` read in the code page of text that is neither marked nor UTF-8, in
+// UTF-8: on Windows the ANSI code page (what Notepad's "ANSI" and a
+// spreadsheet's text export write), on POSIX Windows-1252.
+std::string ansiTextAsUtf8(const std::string& bytes);
+
 // True when the command interpreter, which reads the folder-preparation script
 // in the console's code page, can read every character of `typed` there, so
 // that the script names the folder the program writes into. Always true on POSIX.

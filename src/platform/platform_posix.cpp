@@ -275,3 +275,30 @@ bool replaceFile(const std::string& from, const std::string& to, std::string& re
 std::vector<std::string> programArguments(int argc, char** argv) {
     return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }
+
+// The characters of Windows-1252 from 0x80 to 0x9F in UTF-8. The five bytes
+// that code page leaves undefined stand for the control characters of the
+// same number, as Windows reads them.
+static const char* const kWindows1252High[32] = {
+    "\u20AC",   "\xC2\x81", "\u201A", "\u0192", "\u201E", "\u2026",   "\u2020", "\u2021",
+    "\u02C6",   "\u2030",   "\u0160", "\u2039", "\u0152", "\xC2\x8D", "\u017D", "\xC2\x8F",
+    "\xC2\x90", "\u2018",   "\u2019", "\u201C", "\u201D", "\u2022",   "\u2013", "\u2014",
+    "\u02DC",   "\u2122",   "\u0161", "\u203A", "\u0153", "\xC2\x9D", "\u017E", "\u0178"};
+
+std::string ansiTextAsUtf8(const std::string& bytes) {
+    std::string text;
+    text.reserve(bytes.size() + bytes.size() / 2);
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            text += c;
+        } else if (byte < 0xA0) {
+            text += kWindows1252High[byte - 0x80];
+        } else {
+            // From 0xA0 on the code page is Latin-1: the byte is the code point.
+            text += static_cast<char>(0xC0 | (byte >> 6));
+            text += static_cast<char>(0x80 | (byte & 0x3F));
+        }
+    }
+    return text;
+}

@@ -124,6 +124,12 @@ std::string typedTextAsUtf8(const std::string& typed) {
     return isAscii(typed) ? typed : encoded(typedWide(typed), CP_UTF8);
 }
 
+std::string ansiTextAsUtf8(const std::string& bytes) {
+    std::wstring wide;
+    decoded(bytes, CP_ACP, 0, wide);
+    return encoded(wide, CP_UTF8);
+}
+
 bool scriptCanHold(const std::string& typed) {
     if (isAscii(typed)) {
         return true;

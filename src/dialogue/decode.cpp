@@ -1,0 +1,154 @@
+#include "dialogue/decode.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "platform/platform.h"
+
+// The length of the well-formed UTF-8 sequence at `at`, or 0 when the bytes
+// there are not one: overlong forms, surrogates, code points past U+10FFFF
+// and sequences cut short are not well formed.
+static std::size_t utf8SequenceLength(const std::string& bytes, std::size_t at) {
+    const auto byte = [&](std::size_t i) {
+        return at + i < bytes.size() ? static_cast<unsigned char>(bytes[at + i]) : 0u;
+    };
+    const unsigned lead = byte(0);
+    if (lead < 0x80) {
+        return 1;
+    }
+    std::size_t length = 0;
+    // The second byte's range is what shuts out overlong forms, surrogates
+    // and values past U+10FFFF.
+    unsigned low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if (byte(i) < low || byte(i) > high) {
+            return 0;
+        }
+        low = 0x80;
+        high = 0xBF;
+    }
+    return length;
+}
+
+// Where the first byte of `bytes` from `from` on lies that is not part of
+// well-formed UTF-8; the size of `bytes` when there is none.
+static std::size_t firstNonUtf8(const std::string& bytes, std::size_t from) {
+    std::size_t at = from;
+    while (at < bytes.size()) {
+        const std::size_t length = utf8SequenceLength(bytes, at);
+        if (length == 0) {
+            return at;
+        }
+        at += length;
+    }
+    return at;
+}
+
+// The number of the line that the position `at` of `text` lies on, counting
+// from `from`.
+static std::size_t lineAt(const std::string& text, std::size_t from, std::size_t at) {
+    return 1 + static_cast<std::size_t>(std::count(text.begin() + static_cast<long>(from),
+                                                   text.begin() + static_cast<long>(at), '\n'));
+}
+
+// Appends the UTF-8 form of `codepoint` to `text`.
+static void appendUtf8(char32_t codepoint, std::string& text) {
+    if (codepoint < 0x80) {
+        text += static_cast<char>(codepoint);
+    } else if (codepoint < 0x800) {
+        text += static_cast<char>(0xC0 | (codepoint >> 6));
+        text += static_cast<char>(0x80 | (codepoint & 0x3F));
+    } else if (codepoint < 0x10000) {
+        text += static_cast<char>(0xE0 | (codepoint >> 12));
+        text += static_cast<char>(0x80 | ((codepoint >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (codepoint & 0x3F));
+    } else {
+        text += static_cast<char>(0xF0 | (codepoint >> 18));
+        text += static_cast<char>(0x80 | ((codepoint >> 12) & 0x3F));
+        text += static_cast<char>(0x80 | ((codepoint >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (codepoint & 0x3F));
+    }
+}
+
+// Decodes the UTF-16 code units of `bytes` from `from` on (little-endian when
+// `little`) into `text`. False, with the reason, at a lone surrogate or an odd
+// byte at the end.
+static bool decodeUtf16(const std::string& bytes, std::size_t from, bool little, std::string& text,
+                        std::string& reason) {
+    const char* const name = little ? "UTF-16 LE" : "UTF-16 BE";
+    const auto unitAt = [&](std::size_t at) {
+        const auto first = static_cast<unsigned char>(bytes[at]);
+        const auto second = static_cast<unsigned char>(bytes[at + 1]);
+        return static_cast<char32_t>(little ? first | second << 8 : first << 8 | second);
+    };
+    text.clear();
+    text.reserve(bytes.size());
+    std::size_t line = 1;
+    std::size_t at = from;
+    for (; at + 1 < bytes.size(); at += 2) {
+        char32_t unit = unitAt(at);
+        if (unit >= 0xD800 && unit <= 0xDFFF) {
+            const bool paired = unit <= 0xDBFF && at + 3 < bytes.size() &&
+                                unitAt(at + 2) >= 0xDC00 && unitAt(at + 2) <= 0xDFFF;
+            if (!paired) {
+                reason = "Line " + std::to_string(line) + " of the answers is not " + name +
+                         " as their byte-order mark says: it holds half of a character pair.";
+                return false;
+            }
+            unit = 0x10000 + ((unit - 0xD800) << 10) + (unitAt(at + 2) - 0xDC00);
+            at += 2;
+        }
+        line += unit == '\n' ? 1 : 0;
+        appendUtf8(unit, text);
+    }
+    if (at < bytes.size()) {
+        reason = "Line " + std::to_string(line) + " of the answers is not " + name +
+                 " as their byte-order mark says: it ends in half a character.";
+        return false;
+    }
+    return true;
+}
+
+bool decodeWholeInput(const std::string& bytes, std::string& text, std::string& reason) {
+    const auto startsWith = [&](const char* mark, std::size_t size) {
+        return bytes.compare(0, size, mark, size) == 0;
+    };
+    if (startsWith("\xEF\xBB\xBF", 3)) {
+        const std::size_t bad = firstNonUtf8(bytes, 3);
+        if (bad < bytes.size()) {
+            reason = "Line " + std::to_string(lineAt(bytes, 3, bad)) +
+                     " of the answers is not UTF-8 as their byte-order mark says.";
+            return false;
+        }
+        text.assign(bytes, 3, std::string::npos);
+    } else if (startsWith("\xFF\xFE", 2) || startsWith("\xFE\xFF", 2)) {
+        if (!decodeUtf16(bytes, 2, bytes[0] == '\xFF', text, reason)) {
+            return false;
+        }
+    } else if (firstNonUtf8(bytes, 0) == bytes.size()) {
+        text = bytes;
+    } else {
+        text = ansiTextAsUtf8(bytes);
+    }
+    // A NUL would end a path or a page's text where the system reads it.
+    const std::size_t nul = text.find('\0');
+    if (nul != std::string::npos) {
+        reason = "Line " + std::to_string(lineAt(text, 0, nul)) +
+                 " of the answers holds a NUL character.";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,101 @@
+#include "dialogue/decode.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// `text` as UTF-16 bytes, little-endian when `little`.
+std::string utf16(const std::u16string& text, bool little) {
+    std::string bytes;
+    for (const char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+        bytes += little ? low : high;
+        bytes += little ? high : low;
+    }
+    return bytes;
+}
+
+const std::string kUtf8Mark = "\xEF\xBB\xBF";
+const std::string kLeMark = "\xFF\xFE";
+const std::string kBeMark = "\xFE\xFF";
+
+TEST(DecodeWholeInput, DecidesTheEncodingOnceForAllOfTheInput) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string text;
+    } cases[] = {
+        {"nothing", "", ""},
+        {"ASCII", "bio\r\n3\r\n", "bio\r\n3\r\n"},
+        {"UTF-8 without a mark", "caf\xC3\xA9\n\xD1\x80\xD0\xB0\xD0\xB7\n",
+         "caf\xC3\xA9\n\xD1\x80\xD0\xB0\xD0\xB7\n"},
+        {"UTF-8 with a mark", kUtf8Mark + "caf\xC3\xA9\n", "caf\xC3\xA9\n"},
+        {"a mark alone", kUtf8Mark, ""},
+        {"a mark later is text", "a\n" + kUtf8Mark + "b\n", "a\n" + kUtf8Mark + "b\n"},
+        {"UTF-16 LE", kLeMark + utf16(u"caf\u00E9\r\n\u0440\u0430\u0437\r\n", true),
+         "caf\xC3\xA9\r\n\xD1\x80\xD0\xB0\xD0\xB7\r\n"},
+        {"UTF-16 BE", kBeMark + utf16(u"\u0401\u043B\u043A\u0430\n", false),
+         "\xD0\x81\xD0\xBB\xD0\xBA\xD0\xB0\n"},
+        {"UTF-16 character pair", kLeMark + utf16(u"\U0001F600\n", true), "\xF0\x9F\x98\x80\n"},
+        {"UTF-16 that looks like a UTF-8 mark", kLeMark + utf16(u"\uBBEF", true), "\xEB\xAF\xAF"},
+        // Windows-1252, where bytes are not UTF-8 (on POSIX the fallback).
+        {"Windows-1252", "th\xE9\nna\xEFve\n", "th\xC3\xA9\nna\xC3\xAFve\n"},
+        {"Windows-1252 from 0x80", "\x80\x81\x9F\xA0\xFF",
+         "\xE2\x82\xAC\xC2\x81\xC5\xB8\xC2\xA0\xC3\xBF"},
+        // One byte that is not UTF-8 decides for every line, the well-formed ones too.
+        {"UTF-8 lines then one that is not", "caf\xC3\xA9\nth\xE9\n",
+         "caf\xC3\x83\xC2\xA9\nth\xC3\xA9\n"},
+        {"UTF-8 cut short at the end", "caf\xC3", "caf\xC3\x83"},
+        {"overlong UTF-8", "\xC0\xAF", "\xC3\x80\xC2\xAF"},
+        {"UTF-8 surrogate", "\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = "old", reason;
+        EXPECT_TRUE(decodeWholeInput(c.bytes, text, reason)) << reason;
+        EXPECT_EQ(text, c.text);
+    }
+}
+
+TEST(DecodeWholeInput, RefusesInputNotValidInItsMarksEncodingOrHoldingANul) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string reason;
+    } cases[] = {
+        {"marked UTF-8, line 2 is not", kUtf8Mark + "bio\nth\xE9\n",
+         "Line 2 of the answers is not UTF-8 as their byte-order mark says."},
+        {"marked UTF-8, cut short", kUtf8Mark + "a\nb\nc\xE2\x82",
+         "Line 3 of the answers is not UTF-8 as their byte-order mark says."},
+        {"UTF-16 LE of odd length", kLeMark + utf16(u"bio\n3\n", true) + "x",
+         "Line 3 of the answers is not UTF-16 LE as their byte-order mark says: it ends in half "
+         "a character."},
+        {"UTF-16 LE, a lone low half", kLeMark + utf16(u"a\nb\n\xDC00\n", true),
+         "Line 3 of the answers is not UTF-16 LE as their byte-order mark says: it holds half of "
+         "a character pair."},
+        {"UTF-16 BE, a high half at the end", kBeMark + utf16(u"a\xD83D", false),
+         "Line 1 of the answers is not UTF-16 BE as their byte-order mark says: it holds half of "
+         "a character pair."},
+        {"UTF-16 BE, two high halves", kBeMark + utf16(u"\n\xD83D\xD83D\xDE00", false),
+         "Line 2 of the answers is not UTF-16 BE as their byte-order mark says: it holds half of "
+         "a character pair."},
+        {"a NUL in ASCII", std::string("bio\n3\nsi\0de\n", 12),
+         "Line 3 of the answers holds a NUL character."},
+        {"a NUL in UTF-16", kLeMark + utf16(std::u16string(u"bio\0\n", 5), true),
+         "Line 1 of the answers holds a NUL character."},
+        {"a NUL in Windows-1252", std::string("th\xE9\n\0", 5),
+         "Line 2 of the answers holds a NUL character."},
+        {"a NUL after a UTF-8 mark", kUtf8Mark + std::string("\0", 1),
+         "Line 1 of the answers holds a NUL character."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text, reason;
+        EXPECT_FALSE(decodeWholeInput(c.bytes, text, reason));
+        EXPECT_EQ(reason, c.reason);
+    }
+}
+
+}  // namespace
