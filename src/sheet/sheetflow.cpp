@@ -139,10 +139,6 @@ static bool readSheet(const std::string& file, std::string& text, std::string& r
         reason = "The sheet " + file + " is not text that can be read: " + reason;
         return false;
     }
-    // The mark that says how the file is encoded holds no card.
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-        text.erase(0, 3);
-    }
     return true;
 }
 
