@@ -9,6 +9,7 @@
 #include "folderprep/script.h"
 #include "folderprep/theme.h"
 #include "pages/cards.h"
+#include "pages/setpages.h"
 #include "platform/platform.h"
 
 // Greets the user.
@@ -72,7 +73,23 @@ int runQuorvane(std::istream& in, std::ostream& out, std::ostream& err) {
     // so that every page shows a whole card; without them the pages still
     // hold their text.
     fillThemeAndTell(state.drive, out, err);
-    const bool saved = enterCards(state, in, out, err);
+    // The start, study and print pages grow as the cards come.
+    SetPages pages;
+    bool saved = beginSetPages(pages, state.drive, state.nameofset, reason);
+    if (!saved) {
+        err << reason << std::endl;
+    }
+    saved = enterCards(state, pages, in, out, err) && saved;
+    if (!finishSetPages(pages, state.cardsmade, reason)) {
+        if (!reason.empty()) {
+            err << reason << std::endl;
+        }
+        saved = false;
+    }
+    // Where the set went, once all of it is there.
+    if (saved) {
+        out << "The set is ready: open " << state.drive << "index.html" << std::endl;
+    }
     out.flush();
     return saved ? 0 : 1;
 }

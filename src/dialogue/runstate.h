@@ -13,6 +13,7 @@ struct RunState {
     int option = 0;              // the last menu choice
     int numberofcards = 0;       // how many cards to make
     int card = 0;                // the card being entered, counting from 1
+    int cardsmade = 0;           // the cards entered so far, both sides' pages written
     std::string cardcontent;     // the text typed for the side being entered
     int previouscardnumber = 0;  // card - 1
     // card + 1; wide enough that the card after the largest count has a number

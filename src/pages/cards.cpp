@@ -11,6 +11,7 @@
 #include "dialogue/answers.h"
 #include "pages/link.h"
 #include "pages/page.h"
+#include "pages/setpages.h"
 #include "pages/text.h"
 #include "platform/platform.h"
 #include "sheet/sheet.h"
@@ -57,19 +58,25 @@ static bool isAscii(const std::string& text) {
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// Writes the page of `text` to `currentcardlocation`, with `fliplink` and
-// the neighbours' links. False, with the line that tells the user, when it
-// could not be saved.
-static bool writePage(const RunState& state, const std::string& text, const std::string& fliplink,
+// `text` as the pages hold it: the page shows the text as typed although it
+// names no character set, so every character beyond ASCII goes in as a
+// character reference. Speed: plain ASCII, most cards' text, is used as it
+// is, without a copy into `converted`.
+static const std::string& pageText(const std::string& text, std::string& converted) {
+    if (isAscii(text)) {
+        return text;
+    }
+    converted = utf8ToCharacterReferences(typedTextAsUtf8(text));
+    return converted;
+}
+
+// Writes the page being entered, with `text`, to `currentcardlocation`, with
+// `fliplink` and the neighbours' links. False, with the line that tells the
+// user, when it could not be saved.
+static bool writePage(const RunState& state, const std::string& fliplink, const std::string& text,
                       std::string& reason) {
-    // The page shows the text as typed although it names no character set:
-    // every character beyond ASCII as a character reference. Speed: plain
-    // ASCII, most cards' text, goes in without a copy.
-    const bool textisascii = isAscii(text);
-    const std::string converted =
-        textisascii ? std::string() : utf8ToCharacterReferences(typedTextAsUtf8(text));
-    if (!writeCardPage(state.currentcardlocation, fliplink, textisascii ? text : converted,
-                       state.previouscardname, state.nextcardname, reason)) {
+    if (!writeCardPage(state.currentcardlocation, fliplink, text, state.previouscardname,
+                       state.nextcardname, reason)) {
         reason = "Could not save the page " + state.currentcardlocation + ": " + reason;
         return false;
     }
@@ -86,7 +93,7 @@ static void tellSheetLost(CardWriter& writer, const std::string& reason, std::os
     writer.saved = false;
 }
 
-void beginCards(CardWriter& writer, const RunState& state, std::ostream& err) {
+void beginCards(CardWriter& writer, const RunState& state, SetPages& pages, std::ostream& err) {
     // The run state keeps names as typed. The pages get links that a browser
     // follows to exactly those files: the name's UTF-8, escaped, the same on
     // every platform. A card number and a side's ending never need encoding,
@@ -94,6 +101,7 @@ void beginCards(CardWriter& writer, const RunState& state, std::ostream& err) {
     writer.setlink = encodeLink(typedTextAsUtf8(state.nameofset));
     // Speed: the native path of folder and name once a set; number and side are ASCII.
     writer.pathprefix = nativePath(state.drive + state.nameofset);
+    writer.pages = &pages;
     writer.saved = true;
     // The sheet is written beside its place as the cards come, and takes
     // its name only when whole: a sheet that is there (the one this set is
@@ -117,13 +125,20 @@ bool writeCard(CardWriter& writer, RunState& state, const std::string& sidea,
     nameNeighbours(state, writer.setlink);
     putPageFileName(state.currentcardnameback, writer.setlink, state.card, 'b');
     putPageFileName(state.currentcardlocation, writer.pathprefix, state.card, 'a');
-    if (!writePage(state, sidea, state.currentcardnameback, writer.reason)) {
+    const std::string& pagea = pageText(sidea, writer.convertedsidea);
+    if (!writePage(state, state.currentcardnameback, pagea, writer.reason)) {
         err << writer.reason << std::endl;
         saved = false;
     }
     putPageFileName(state.backlink2, writer.setlink, state.card, 'a');
     putPageFileName(state.currentcardlocation, writer.pathprefix, state.card, 'b');
-    if (!writePage(state, sideb, state.backlink2, writer.reason)) {
+    const std::string& pageb = pageText(sideb, writer.convertedsideb);
+    if (!writePage(state, state.backlink2, pageb, writer.reason)) {
+        err << writer.reason << std::endl;
+        saved = false;
+    }
+    state.cardsmade = state.card;
+    if (!addSetPagesCard(*writer.pages, state.card, pagea, pageb, writer.reason)) {
         err << writer.reason << std::endl;
         saved = false;
     }
@@ -159,12 +174,14 @@ bool finishCards(CardWriter& writer, std::ostream& err) {
     return writer.saved;
 }
 
-bool enterCards(RunState& state, std::istream& in, std::ostream& out, std::ostream& err) {
+bool enterCards(RunState& state, SetPages& pages, std::istream& in, std::ostream& out,
+                std::ostream& err) {
+    state.cardsmade = 0;
     if (state.numberofcards < 1) {
         return true;
     }
     CardWriter writer;
-    beginCards(writer, state, err);
+    beginCards(writer, state, pages, err);
     std::string prompt;
     std::string nextline;
     std::string sidea;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dialogue/runstate.h"
+#include "pages/setpages.h"
 
 // Plain decimal text of a card number: no padding, a minus sign only when
 // negative.
@@ -16,23 +17,28 @@ std::string numberToText(std::int64_t number);
 // A set's pages as its cards are written into its folder, and its sheet
 // `<set>.csv`, written as the cards come.
 struct CardWriter {
-    std::string setlink;         // the set name as the pages' links spell it
-    std::string pathprefix;      // the set folder and name, as the file system takes them
-    std::string sheetpath;       // the set's sheet, as the file system takes it
-    std::FILE* sheet = nullptr;  // the sheet being written beside its place; null when lost
-    std::string row;             // the sheet's row being put together
-    std::string reason;          // why a page was lost
-    bool saved = true;           // false once the sheet is lost
+    std::string setlink;            // the set name as the pages' links spell it
+    std::string pathprefix;         // the set folder and name, as the file system takes them
+    SetPages* pages = nullptr;      // the set's pages that hold every card
+    std::string sheetpath;          // the set's sheet, as the file system takes it
+    std::FILE* sheet = nullptr;     // the sheet being written beside its place; null when lost
+    std::string row;                // the sheet's row being put together
+    std::string convertedsidea;     // side A as the pages hold it, when not ASCII
+    std::string convertedsideb;     // side B so
+    std::string reason;             // why a page was lost
+    bool saved = true;              // false once the sheet is lost
 };
 
 // Starts writing the set `state.nameofset` into its set folder `state.drive`:
-// the names its pages share, and its sheet beside its place, with its
-// headings. A sheet that cannot be started is told on `err`.
-void beginCards(CardWriter& writer, const RunState& state, std::ostream& err);
+// the names its pages share, `pages` (begun) to add each card to, and its
+// sheet beside its place, with its headings. A sheet that cannot be started
+// is told on `err`.
+void beginCards(CardWriter& writer, const RunState& state, SetPages& pages, std::ostream& err);
 
-// Writes both pages of card `state.card`, showing `sidea` and `sideb`, and
-// its row of the sheet. A page that cannot be saved is told on `err`, and the
-// result is false.
+// Writes both pages of card `state.card`, showing `sidea` and `sideb` (as
+// typed), adds the card to the set's pages and its row to the sheet, and
+// counts it in `cardsmade`. A page that cannot be saved is told on `err`,
+// and the result is false.
 bool writeCard(CardWriter& writer, RunState& state, const std::string& sidea,
                const std::string& sideb, std::ostream& err);
 
@@ -40,8 +46,10 @@ bool writeCard(CardWriter& writer, RunState& state, const std::string& sidea,
 // one that was there. False, told on `err`, when the sheet was lost.
 bool finishCards(CardWriter& writer, std::ostream& err);
 
-// Asks for both sides of cards 1 to `numberofcards` and writes each side's page
-// into the folder `drive`. Stops early when input ends before a card's side A.
-// A page that cannot be written is told on `err` at once, and the loop goes
-// on. True when every page was saved.
-bool enterCards(RunState& state, std::istream& in, std::ostream& out, std::ostream& err);
+// Asks for both sides of cards 1 to `numberofcards`, writes each side's page
+// into the folder `drive` and adds each card to `pages` after its side B;
+// `cardsmade` counts the cards. Stops early when input ends before a card's
+// side A. A page that cannot be written is told on `err` at once, and the
+// loop goes on. True when every page was saved.
+bool enterCards(RunState& state, SetPages& pages, std::istream& in, std::ostream& out,
+                std::ostream& err);

@@ -29,7 +29,8 @@ LoopRun runLoop(const std::string& folder, const std::string& set, int count,
     std::istringstream in(input);
     std::ostringstream out;
     std::ostringstream err;
-    run.saved = enterCards(run.state, in, out, err);
+    SetPages pages;
+    run.saved = enterCards(run.state, pages, in, out, err);
     run.out = out.str();
     run.err = err.str();
     return run;
@@ -116,7 +117,8 @@ TEST_F(CardLoop, PagesGoToTheSetFolderAsTyped) {
         std::istringstream in("one\nuno\ntwo\ndos\n");
         std::ostringstream out;
         std::ostringstream err;
-        enterCards(state, in, out, err);
+        SetPages pages;
+        enterCards(state, pages, in, out, err);
         EXPECT_EQ(err.str(), "");
         EXPECT_EQ(readFile((set / "a b1sidea.html").string()),
                   expectedPage("a%20b", 1, 'a', "one"));

@@ -87,6 +87,17 @@ bool removeFile(const std::string& path, std::string& reason);
 // reason, when the content is not saved.
 bool saveFile(const std::string& path, const std::string& content, bool text, std::string& reason);
 
+// Makes the file `path` (as nativePath gives it) anew and opens it for
+// writing, in text mode when `text`: what had the name is removed first, and
+// a link there is replaced, never followed. Null, with the system's reason,
+// when it cannot.
+std::FILE* createFile(const std::string& path, bool text, std::string& reason);
+
+// Gives the file `from` the name `to` (both as nativePath gives them) in
+// one step, replacing what had that name. False, with the system's reason,
+// when it could not.
+bool replaceFile(const std::string& from, const std::string& to, std::string& reason);
+
 // Holds the working folder's script for this run: while another run in the
 // same folder holds it, shows `notice` on `out` once and waits; then saves
 // `content` as "tempbatch.bat" in text mode, as saveFile saves a file (a

@@ -209,6 +209,31 @@ bool saveFile(const std::string& path, const std::string& content, bool, std::st
     return true;
 }
 
+std::FILE* createFile(const std::string& path, bool, std::string& reason) {
+    if (unlink(path.c_str()) != 0 && errno != ENOENT) {
+        reason = std::strerror(errno);
+        return nullptr;
+    }
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    std::FILE* file = fd < 0 ? nullptr : fdopen(fd, "w");
+    if (file == nullptr) {
+        reason = std::strerror(errno);
+        if (fd >= 0) {
+            close(fd);
+            unlink(path.c_str());
+        }
+    }
+    return file;
+}
+
+bool replaceFile(const std::string& from, const std::string& to, std::string& reason) {
+    if (rename(from.c_str(), to.c_str()) != 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
 // The working folder, opened and locked while this run holds its script; -1
 // when it holds none.
 static int scriptlock = -1;

@@ -268,6 +268,33 @@ bool saveFile(const std::string& path, const std::string& content, bool text, st
     return true;
 }
 
+std::FILE* createFile(const std::string& path, bool text, std::string& reason) {
+    const std::wstring wide = widePath(path);
+    if (!DeleteFileW(wide.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) {
+        reason = failureReason(GetLastError());
+        return nullptr;
+    }
+    const int fd = _wopen(wide.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | (text ? _O_TEXT : _O_BINARY),
+                          _S_IREAD | _S_IWRITE);
+    std::FILE* file = fd < 0 ? nullptr : _fdopen(fd, text ? "wt" : "wb");
+    if (file == nullptr) {
+        reason = std::strerror(errno);
+        if (fd >= 0) {
+            _close(fd);
+            _wremove(wide.c_str());
+        }
+    }
+    return file;
+}
+
+bool replaceFile(const std::string& from, const std::string& to, std::string& reason) {
+    if (!MoveFileExW(widePath(from).c_str(), widePath(to).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        reason = failureReason(GetLastError());
+        return false;
+    }
+    return true;
+}
+
 // The working folder's script, held open without delete sharing while this
 // run prepares its set; INVALID_HANDLE_VALUE when it holds none.
 static HANDLE scripthandle = INVALID_HANDLE_VALUE;

@@ -1,0 +1,288 @@
+#include "pages/setpages.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "pages/link.h"
+#include "pages/text.h"
+#include "platform/platform.h"
+
+// Room in the start page for "N cards", N having up to ten digits; the
+// spaces left over are white space the browser does not show.
+static const char kCountRoom[] = "                ";
+
+// Writes `text` to `file`; a failure shows in the file's error state.
+static void put(std::FILE* file, const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), file);
+}
+
+static void put(std::FILE* file, const char* text) {
+    std::fputs(text, file);
+}
+
+// The set name as a page shows it: the characters that markup gives a
+// meaning written as references, every character beyond ASCII too.
+static std::string shownName(const std::string& nameofset) {
+    std::string escaped;
+    for (const char c : typedTextAsUtf8(nameofset)) {
+        switch (c) {
+            case '&':
+                escaped += "&amp;";
+                break;
+            case '<':
+                escaped += "&lt;";
+                break;
+            case '>':
+                escaped += "&gt;";
+                break;
+            case '"':
+                escaped += "&quot;";
+                break;
+            default:
+                escaped += c;
+        }
+    }
+    return utf8ToCharacterReferences(escaped);
+}
+
+// The link to side A of card `card`.
+static std::string cardLink(const SetPages& pages, long long card) {
+    return pages.setlink + std::to_string(card) + "sidea.html";
+}
+
+// Writes a page's head up to its heading: its title, the shared style and
+// its own `style`, then the set name as its heading.
+static void putHead(std::FILE* file, const SetPages& pages, const char* title, const char* style) {
+    put(file, kSetPageHead);
+    put(file, pages.setshown);
+    put(file, title);
+    put(file, kSetPageStyle);
+    put(file, style);
+    put(file, kSetPageBody);
+    put(file, pages.setshown);
+}
+
+// Opens `page`, named `name` in the set folder `setfolder`, for writing
+// beside its name. False, with the line that tells the user, when it cannot.
+static bool openPage(GrowingPage& page, const std::string& setfolder, const char* name,
+                     std::string& reason) {
+    page.path = nativePath(setfolder + name);
+    page.fresh = page.path + ".new";
+    page.file = createFile(page.fresh, true, reason);
+    if (page.file == nullptr) {
+        reason = "Could not save the page " + page.path + ": " + reason;
+        return false;
+    }
+    // Speed: one write to the file system for many cards.
+    std::setvbuf(page.file, nullptr, _IOFBF, 1 << 16);
+    return true;
+}
+
+// Closes the three growing pages and removes their half-written files.
+static void giveUp(SetPages& pages) {
+    for (GrowingPage* page : {&pages.index, &pages.study, &pages.print}) {
+        if (page->file != nullptr) {
+            std::fclose(page->file);
+            page->file = nullptr;
+            std::string ignored;
+            removeFile(page->fresh, ignored);
+        }
+    }
+    pages.open = false;
+    pages.whole = false;
+}
+
+// False, with the line that tells the user, when a write to one of the
+// growing pages has failed; the pages are then given up.
+static bool pagesWritten(SetPages& pages, std::string& reason) {
+    for (GrowingPage* page : {&pages.index, &pages.study, &pages.print}) {
+        if (std::ferror(page->file)) {
+            reason = "Could not save the page " + page->path + ": " + std::strerror(errno);
+            giveUp(pages);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool beginSetPages(SetPages& pages, const std::string& setfolder, const std::string& nameofset,
+                   std::string& reason) {
+    pages = SetPages();
+    pages.setprefix = nativePath(setfolder + nameofset);
+    pages.setlink = encodeLink(typedTextAsUtf8(nameofset));
+    pages.setshown = shownName(nameofset);
+    if (!openPage(pages.index, setfolder, "index.html", reason) ||
+        !openPage(pages.study, setfolder, "study.html", reason) ||
+        !openPage(pages.print, setfolder, "print.html", reason)) {
+        giveUp(pages);
+        return false;
+    }
+    pages.open = true;
+
+    putHead(pages.index.file, pages, kIndexTitle, kIndexStyle);
+    put(pages.index.file, kIndexBeforeCount);
+    // The number of cards is known at the end; its room is filled in then.
+    pages.countat = std::ftell(pages.index.file);
+    put(pages.index.file, kCountRoom);
+    put(pages.index.file, kIndexBeforeCards);
+
+    putHead(pages.study.file, pages, kStudyTitle, kStudyStyle);
+    put(pages.study.file, kStudyBeforeCards);
+
+    putHead(pages.print.file, pages, kPrintTitle, kPrintStyle);
+    put(pages.print.file, kPrintBeforeSheets);
+    return pagesWritten(pages, reason);
+}
+
+// Writes one side of a card into the print page: its number, its text.
+static void putPrintedSide(std::FILE* file, const std::string& number, const std::string& text) {
+    put(file, kPrintCardNumber);
+    put(file, number);
+    put(file, kPrintCardText);
+    put(file, text);
+    put(file, kPrintCardEnd);
+}
+
+// Ends the print page's sheet of fronts and writes the sheet of their backs,
+// each row mirrored, so that printed on the other side of the paper each
+// back lies behind its front.
+static void putBackSheet(SetPages& pages) {
+    std::FILE* file = pages.print.file;
+    put(file, kPrintSheetEnd);
+    put(file, kPrintSheetHeading);
+    put(file, std::to_string(pages.sheets));
+    put(file, kPrintBacks);
+    const int firstcard = (pages.sheets - 1) * QUORVANE_CARDS_PER_SHEET + 1;
+    for (int row = 0; row * QUORVANE_SHEET_COLUMNS < pages.sheetcards; ++row) {
+        for (int column = QUORVANE_SHEET_COLUMNS - 1; column >= 0; --column) {
+            const int place = row * QUORVANE_SHEET_COLUMNS + column;
+            if (place < pages.sheetcards) {
+                putPrintedSide(file, std::to_string(firstcard + place) + "B", pages.backs[place]);
+            } else {
+                put(file, kPrintBlank);
+            }
+        }
+    }
+    put(file, kPrintSheetEnd);
+    pages.sheetcards = 0;
+}
+
+bool addSetPagesCard(SetPages& pages, int card, const std::string& sidea, const std::string& sideb,
+                     std::string& reason) {
+    if (!pages.open) {
+        return true;
+    }
+    const std::string link = cardLink(pages, card);
+    const std::string number = std::to_string(card);
+
+    std::FILE* index = pages.index.file;
+    put(index, kIndexCardLink);
+    put(index, link);
+    put(index, kIndexCardText);
+    // A link needs a name: side A left empty is named by its number.
+    put(index, sidea.empty() ? "Card " + number : sidea);
+    put(index, kIndexCardEnd);
+
+    std::FILE* study = pages.study.file;
+    put(study, kStudyCardA);
+    put(study, sidea);
+    put(study, kStudyCardB);
+    put(study, sideb);
+    put(study, kStudyCardEnd);
+
+    std::FILE* print = pages.print.file;
+    if (pages.sheetcards == 0) {
+        ++pages.sheets;
+        put(print, kPrintSheetHeading);
+        put(print, std::to_string(pages.sheets));
+        put(print, kPrintFronts);
+    }
+    putPrintedSide(print, number + "A", sidea);
+    pages.backs[static_cast<std::size_t>(pages.sheetcards)] = sideb;
+    if (++pages.sheetcards == QUORVANE_CARDS_PER_SHEET) {
+        putBackSheet(pages);
+    }
+    return pagesWritten(pages, reason);
+}
+
+// Closes `page` and gives it its name. False, with the line that tells the
+// user, when it could not be saved.
+static bool closePage(GrowingPage& page, std::string& reason) {
+    const bool written = !std::ferror(page.file);
+    const int writeerror = errno;
+    const bool closed = std::fclose(page.file) == 0;
+    page.file = nullptr;
+    if (!written || !closed) {
+        reason = std::strerror(written ? errno : writeerror);
+    }
+    if (!written || !closed || !replaceFile(page.fresh, page.path, reason)) {
+        std::string ignored;
+        removeFile(page.fresh, ignored);
+        reason = "Could not save the page " + page.path + ": " + reason;
+        return false;
+    }
+    return true;
+}
+
+// The page past one end of a set of `cards` cards: the set starts there
+// (`start`) or ends there.
+static std::string endPage(const SetPages& pages, bool start, int cards) {
+    std::string page = kSetPageHead;
+    page += pages.setshown;
+    page += start ? kStartTitle : kEndTitle;
+    page += kSetPageStyle;
+    page += kSetPageBody;
+    page += pages.setshown;
+    page += start ? kStartSays : kEndSays;
+    page += std::to_string(start ? 1 : cards);
+    page += kEndFirstLink;
+    page += cardLink(pages, 1);
+    page += kEndLastLink;
+    page += cardLink(pages, cards);
+    page += kEndAfterLinks;
+    return page;
+}
+
+// Adds the line that tells of a lost page to `reason`.
+static void tell(std::string& reason, const std::string& line) {
+    reason += reason.empty() ? line : "\n" + line;
+}
+
+bool finishSetPages(SetPages& pages, int cards, std::string& reason) {
+    reason.clear();
+    std::string failure;
+    if (pages.open) {
+        if (pages.sheetcards > 0) {
+            putBackSheet(pages);
+        }
+        put(pages.index.file, kIndexEnd);
+        put(pages.study.file, kStudyEnd);
+        put(pages.print.file, kPrintEnd);
+        // The number of cards goes into the room left for it.
+        const std::string count = cards == 0   ? "No cards yet."
+                                  : cards == 1 ? "1 card"
+                                               : std::to_string(cards) + " cards";
+        if (std::fseek(pages.index.file, pages.countat, SEEK_SET) == 0) {
+            put(pages.index.file, count);
+        }
+        pages.open = false;
+        for (GrowingPage* page : {&pages.index, &pages.study, &pages.print}) {
+            if (!closePage(*page, failure)) {
+                tell(reason, failure);
+                pages.whole = false;
+            }
+        }
+    }
+    // The ends of a set without cards would name pages that are not there.
+    if (cards > 0) {
+        for (const bool start : {true, false}) {
+            const std::string path =
+                pages.setprefix + std::to_string(start ? 0LL : cards + 1LL) + "sidea.html";
+            if (!saveFile(path, endPage(pages, start, cards), true, failure)) {
+                tell(reason, "Could not save the page " + path + ": " + failure);
+                pages.whole = false;
+            }
+        }
+    }
+    return pages.whole;
+}

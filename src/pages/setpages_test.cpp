@@ -1,0 +1,231 @@
+#include "pages/setpages.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <sstream>
+
+#include "pages/cards.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every match of `pattern` in `text`, each as its first group that took
+// part, joined by spaces.
+std::string matches(const std::string& text, const std::string& pattern) {
+    std::string found;
+    const std::regex re(pattern);
+    for (std::sregex_iterator it(text.begin(), text.end(), re), end; it != end; ++it) {
+        std::size_t group = 1;
+        while (group + 1 < it->size() && !(*it)[group].matched) {
+            ++group;
+        }
+        found += (found.empty() ? "" : " ") + (*it)[group].str();
+    }
+    return found;
+}
+
+// The names of the files in `folder`, sorted, joined by spaces.
+std::string listing(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    std::string joined;
+    for (const std::string& name : names) {
+        joined += (joined.empty() ? "" : " ") + name;
+    }
+    return joined;
+}
+
+class SetPagesTest : public TempFolderTest {
+protected:
+    // Writes the set pages of `cards` cards ("front N" and "back N") of the
+    // set `set` into the folder; true when finishSetPages says all is whole.
+    bool writeSet(const std::string& set, int cards) {
+        SetPages pages;
+        std::string reason;
+        EXPECT_TRUE(beginSetPages(pages, folder() + "/", set, reason)) << reason;
+        for (int card = 1; card <= cards; ++card) {
+            const std::string n = std::to_string(card);
+            EXPECT_TRUE(addSetPagesCard(pages, card, "front " + n, "back " + n, reason)) << reason;
+        }
+        const bool whole = finishSetPages(pages, cards, reason);
+        EXPECT_EQ(reason, "");
+        return whole;
+    }
+    std::string page(const std::string& name) {
+        return readFile(folder() + "/" + name);
+    }
+};
+
+// What the pages of a set hold, for counts that fill no sheet, one sheet,
+// part of a second sheet and part of a row.
+TEST_F(SetPagesTest, EveryPageHoldsEveryCardInItsPlace) {
+    const struct {
+        int cards;
+        const char* count;    // what the start page says of the number of cards
+        const char* printed;  // the print page's sides in order; _ a blank place
+        const char* files;    // the files of the set folder
+    } cases[] = {
+        {0, "No cards yet.", "", "index.html print.html study.html"},
+        {1, "1 card", "1A _ 1B", "bio0sidea.html bio2sidea.html index.html print.html study.html"},
+        {3, "3 cards", "1A 2A 3A 2B 1B _ 3B",
+         "bio0sidea.html bio4sidea.html index.html print.html study.html"},
+        {8, "8 cards", "1A 2A 3A 4A 5A 6A 7A 8A 2B 1B 4B 3B 6B 5B 8B 7B",
+         "bio0sidea.html bio9sidea.html index.html print.html study.html"},
+        {10, "10 cards", "1A 2A 3A 4A 5A 6A 7A 8A 2B 1B 4B 3B 6B 5B 8B 7B 9A 10A 10B 9B",
+         "bio0sidea.html bio11sidea.html index.html print.html study.html"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cards);
+        fs::remove_all(folder());
+        fs::create_directory(folder());
+        EXPECT_TRUE(writeSet("bio", c.cards));
+        EXPECT_EQ(listing(folder()), c.files);
+
+        const std::string index = page("index.html");
+        EXPECT_NE(index.find("<p>" + std::string(c.count) + " "), std::string::npos);
+        std::string links;
+        std::string fronts;
+        std::string both;
+        for (int card = 1; card <= c.cards; ++card) {
+            const std::string n = std::to_string(card);
+            links += (card > 1 ? " " : "") + ("bio" + n + "sidea.html");
+            fronts += (card > 1 ? " " : "") + ("front " + n);
+            both += (card > 1 ? " " : "") + ("front " + n + "|back " + n);
+        }
+        EXPECT_EQ(matches(index, "<li><a dir=\"auto\" href=\"([^\"]*)\""), links);
+        EXPECT_EQ(matches(index, "sidea.html\">([^<]*)</a></li>"), fronts);
+        EXPECT_EQ(matches(page("study.html"), "<li><div dir=\"auto\">(.*)</div></li>"),
+                  std::regex_replace(both, std::regex("\\|"), "</div><div dir=\"auto\">"));
+
+        const std::string print = page("print.html");
+        EXPECT_EQ(matches(print, "(?:class=\"number\">([0-9]+[AB])<|class=\"card (blank))"),
+                  std::regex_replace(c.printed, std::regex("_"), "blank"));
+        // Each back sits behind its front: a sheet of fronts, then its backs.
+        const int sheets = (c.cards + 7) / 8;
+        EXPECT_EQ(matches(print, "<h2 class=\"screen\">Sheet ([0-9]+: [a-z]+)"),
+                  sheets == 0   ? ""
+                  : sheets == 1 ? "1: fronts 1: backs"
+                                : "1: fronts 1: backs 2: fronts 2: backs");
+        std::string sheetdivs;
+        for (int sheet = 0; sheet < 2 * sheets; ++sheet) {
+            sheetdivs += sheet == 0 ? "sheet" : " sheet";
+        }
+        EXPECT_EQ(matches(print, "<div class=\"(sheet)\">"), sheetdivs);
+        for (const char* name : {"index.html", "study.html", "print.html"}) {
+            EXPECT_EQ(page(name).rfind("</html>\n"), page(name).size() - 8) << name;
+        }
+        if (c.cards > 0) {
+            const std::string last = std::to_string(c.cards);
+            for (const std::string& end :
+                 {std::string("bio0sidea.html"), "bio" + std::to_string(c.cards + 1) + "sidea.html"}) {
+                SCOPED_TRACE(end);
+                EXPECT_EQ(matches(page(end), "href=\"([^\"]*)\""),
+                          "bio1sidea.html bio" + last + "sidea.html index.html");
+            }
+            EXPECT_NE(page("bio0sidea.html").find("no card before card 1."), std::string::npos);
+            EXPECT_NE(page("bio" + std::to_string(c.cards + 1) + "sidea.html")
+                          .find("no card after card " + last + "."),
+                      std::string::npos);
+        }
+    }
+}
+
+// The set name as the pages show it and as their links spell it.
+TEST_F(SetPagesTest, SetNamesShowAsTypedAndLinksLeadToTheFiles) {
+    const struct {
+        const char* set;
+        const char* shown;
+        const char* link;
+    } cases[] = {
+        {"Q&A", "Q&amp;A", "Q%26A"},
+        {"Unit #3", "Unit #3", "Unit%20%233"},
+        {"50% \"quiz\"", "50% &quot;quiz&quot;", "50%25%20%22quiz%22"},
+        {"K\xc3\xbcnste", "K&#252;nste", "K%C3%BCnste"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set);
+        fs::remove_all(folder());
+        fs::create_directory(folder());
+        EXPECT_TRUE(writeSet(c.set, 2));
+        for (const std::string& name : {std::string("index.html"), std::string("study.html"),
+                                        std::string("print.html"), c.set + std::string("0sidea.html"),
+                                        c.set + std::string("3sidea.html")}) {
+            SCOPED_TRACE(name);
+            const std::string text = page(name);
+            EXPECT_NE(text.find("<title>" + std::string(c.shown) + ": "), std::string::npos);
+            EXPECT_NE(text.find("<h1>" + std::string(c.shown)), std::string::npos);
+        }
+        EXPECT_NE(page("index.html").find("href=\"" + std::string(c.link) + "2sidea.html\""),
+                  std::string::npos);
+        EXPECT_NE(page(c.set + std::string("3sidea.html"))
+                      .find("href=\"" + std::string(c.link) + "1sidea.html\""),
+                  std::string::npos);
+    }
+}
+
+// The card loop adds each card with its text as the card pages hold it:
+// markup as typed, characters beyond ASCII as references.
+TEST_F(SetPagesTest, TheCardLoopAddsEveryCardAsItsPagesHoldIt) {
+    RunState state;
+    state.nameofset = "bio";
+    state.drive = folder() + "/";
+    state.numberofcards = 3;
+    std::istringstream in("<b>cell</b>\ncaf\xc3\xa9\n\nempty front\n");
+    std::ostringstream out;
+    std::ostringstream err;
+    SetPages pages;
+    std::string reason;
+    ASSERT_TRUE(beginSetPages(pages, state.drive, state.nameofset, reason)) << reason;
+    EXPECT_TRUE(enterCards(state, pages, in, out, err));
+    EXPECT_EQ(state.cardsmade, 2);
+    EXPECT_TRUE(finishSetPages(pages, state.cardsmade, reason)) << reason;
+    // Side A left empty is named by its number, so that its link has a name.
+    EXPECT_EQ(matches(page("index.html"), "sidea.html\">([^\\n]*)</a></li>"),
+              "<b>cell</b> Card 2");
+    EXPECT_EQ(matches(page("study.html"), "<li><div dir=\"auto\">(.*)</div></li>"),
+              "<b>cell</b></div><div dir=\"auto\">caf&#233; "
+              "</div><div dir=\"auto\">empty front");
+    EXPECT_TRUE(fs::exists(folder() + "/bio3sidea.html"));
+    EXPECT_NE(page("bio3sidea.html").find("no card after card 2."), std::string::npos);
+}
+
+// A page that cannot take its name is told, and the others are saved; the
+// pages that were there before stay until the new ones are whole.
+TEST_F(SetPagesTest, APageThatCannotBeSavedIsToldAndTheRestAreSaved) {
+    fs::create_directory(folder() + "/index.html");
+    writeFile(folder() + "/study.html", "old study page");
+    SetPages pages;
+    std::string reason;
+    ASSERT_TRUE(beginSetPages(pages, folder() + "/", "bio", reason)) << reason;
+    EXPECT_EQ(readFile(folder() + "/study.html"), "old study page");
+    ASSERT_TRUE(addSetPagesCard(pages, 1, "a", "b", reason));
+    EXPECT_FALSE(finishSetPages(pages, 1, reason));
+    EXPECT_EQ(reason, "Could not save the page " + folder() + "/index.html: Is a directory");
+    EXPECT_EQ(listing(folder()), "bio0sidea.html bio2sidea.html index.html print.html study.html");
+    EXPECT_TRUE(fs::is_directory(folder() + "/index.html"));
+    EXPECT_NE(page("study.html").find("<div dir=\"auto\">a</div>"), std::string::npos);
+}
+
+// Without a set folder no page can be begun: the user is told which, the
+// cards go into none, and the ends cannot be written either.
+TEST_F(SetPagesTest, NoSetFolderIsToldAtTheStartAndAtTheEnd) {
+    const std::string missing = folder() + "/missing/";
+    SetPages pages;
+    std::string reason;
+    EXPECT_FALSE(beginSetPages(pages, missing, "bio", reason));
+    EXPECT_EQ(reason, "Could not save the page " + missing + "index.html: No such file or directory");
+    EXPECT_TRUE(addSetPagesCard(pages, 1, "a", "b", reason));
+    EXPECT_FALSE(finishSetPages(pages, 1, reason));
+    EXPECT_EQ(reason, "Could not save the page " + missing + "bio0sidea.html: No such file or directory\n"
+                      "Could not save the page " + missing + "bio2sidea.html: No such file or directory");
+    EXPECT_FALSE(fs::exists(missing));
+}
+
+}  // namespace
