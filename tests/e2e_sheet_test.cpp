@@ -253,12 +253,14 @@ TEST_P(SheetEndToEnd, MakesTheSetOfItsRowsOrSaysWhyNot) {
         EXPECT_EQ(readFile(set + "/" + c.set + n + "sideb.html"),
                   storedPage(linkset, card, 'b', c.cards[i].second));
     }
-    const std::string after = std::to_string(c.cards.size() + 1);
+    // The page past the last card is the set's end; no card's page comes after it.
+    const std::string after = std::to_string(c.cards.size() + 2);
     EXPECT_FALSE(fs::exists(set + "/" + c.set + after + "sidea.html"));
+    EXPECT_TRUE(fs::exists(set + "/index.html"));
     // The last line says how many cards came from where, and where they went.
     const std::string shown = underWine() ? "c:\\flashcard\\" + c.set + "\\" : set + "/";
     const std::string last = "Read " + std::to_string(c.cards.size()) + " card(s) from " + c.file +
-                             "; the set is in " + shown + "\n";
+                             "; the set is ready: open " + shown + "index.html\n";
     ASSERT_GE(result.out.size(), last.size()) << result.out;
     EXPECT_EQ(result.out.substr(result.out.size() - last.size()), last);
     // The script asked for no key.

@@ -28,9 +28,10 @@ name=$(head -n 1 "$answers" | tr -d '\r')
 count=$(sed -n 2p "$answers" | tr -d '\r')
 typed=$scratch/typed/flashcard/$name
 made=$scratch/sheet/flashcard/$name
-pages=$(find "$typed" -name '*.html' | wc -l)
-((pages == 2 * count)) || fail "quorvane made $pages pages, not $((2 * count))"
+pages=$(find "$typed" -name "$name*side[ab].html" | wc -l)
+((pages >= 2 * count)) || fail "quorvane made $pages card pages, not $((2 * count))"
 diff -r "$typed" "$made" || fail "the sets made from $answers and from $sheet differ"
-grep -qF "Read $count card(s) from $sheet; the set is in $made/" "$scratch/sheet.out" ||
+grep -qF "Read $count card(s) from $sheet; the set is ready: open $made/index.html" \
+  "$scratch/sheet.out" ||
   fail "quorvane-sheet did not end with its line: $(cat "$scratch/sheet.out")"
-echo "The set $name: $pages pages and its sheet, the same from $answers and from $sheet"
+echo "The set $name: every page and its sheet the same from $answers and from $sheet"

@@ -110,11 +110,6 @@ bool holdScript(const std::string& content, std::ostream& out, const char* notic
 // Lets other runs in the working folder have the script again.
 void releaseScript();
 
-// Gives the file `from` the name `to` (both as nativePath gives them),
-// replacing whatever had it; a link at `to` is replaced, never followed.
-// False, with the system's reason, when it could not.
-bool replaceFile(const std::string& from, const std::string& to, std::string& reason);
-
 // The arguments the program was started with, less its own name, in UTF-8:
 // on Windows taken from the wide (UTF-16) command line, so that a file
 // dropped on the program's icon is named whatever letters its name has.

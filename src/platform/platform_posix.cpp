@@ -289,14 +289,6 @@ std::string typedTextForScript(const std::string& typed) {
     return typed;
 }
 
-bool replaceFile(const std::string& from, const std::string& to, std::string& reason) {
-    if (rename(from.c_str(), to.c_str()) != 0) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    return true;
-}
-
 std::vector<std::string> programArguments(int argc, char** argv) {
     return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }

@@ -2,9 +2,11 @@
 // interpreter do the work, reached through the standard library's system().
 #include <fcntl.h>
 #include <io.h>
-#include <shellapi.h>
 #include <sys/stat.h>
 #include <windows.h>
+
+// After windows.h, whose types it uses.
+#include <shellapi.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -274,8 +276,9 @@ std::FILE* createFile(const std::string& path, bool text, std::string& reason) {
         reason = failureReason(GetLastError());
         return nullptr;
     }
-    const int fd = _wopen(wide.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | (text ? _O_TEXT : _O_BINARY),
-                          _S_IREAD | _S_IWRITE);
+    const int fd =
+        _wopen(wide.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | (text ? _O_TEXT : _O_BINARY),
+               _S_IREAD | _S_IWRITE);
     std::FILE* file = fd < 0 ? nullptr : _fdopen(fd, text ? "wt" : "wb");
     if (file == nullptr) {
         reason = std::strerror(errno);
@@ -416,14 +419,6 @@ void releaseScript() {
         CloseHandle(scripthandle);
         scripthandle = INVALID_HANDLE_VALUE;
     }
-}
-
-bool replaceFile(const std::string& from, const std::string& to, std::string& reason) {
-    if (!MoveFileExW(widePath(from).c_str(), widePath(to).c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        reason = failureReason(GetLastError());
-        return false;
-    }
-    return true;
 }
 
 std::vector<std::string> programArguments(int, char**) {

@@ -12,6 +12,7 @@
 #include "folderprep/script.h"
 #include "folderprep/theme.h"
 #include "pages/cards.h"
+#include "pages/setpages.h"
 #include "platform/platform.h"
 #include "sheet/sheet.h"
 
@@ -211,17 +212,35 @@ static int makeSetFromSheet(const std::vector<std::string>& given, std::istream&
         return 1;
     }
     fillThemeAndTell(state.drive, out, err);
+    // The cards go in as quorvane's card loop puts them in, with the start,
+    // study and print pages growing as they come.
+    SetPages pages;
+    bool saved = beginSetPages(pages, state.drive, state.nameofset, reason);
+    if (!saved) {
+        err << reason << std::endl;
+    }
     CardWriter writer;
-    beginCards(writer, state, err);
+    beginCards(writer, state, pages, err);
     SheetCursor cursor = start;
     SheetRow row;
-    bool saved = true;
     for (state.card = 1; nextSheetCard(cursor, row); ++state.card) {
         saved = writeCard(writer, state, row.sidea, row.sideb, err) && saved;
     }
     saved = finishCards(writer, err) && saved;
-    out << "Read " << state.numberofcards << " card(s) from " << arguments.file
-        << "; the set is in " << nativePath(state.drive) << std::endl;
+    if (!finishSetPages(pages, state.cardsmade, reason)) {
+        if (!reason.empty()) {
+            err << reason << std::endl;
+        }
+        saved = false;
+    }
+    // How many cards came from where, and where they went.
+    out << "Read " << state.cardsmade << " card(s) from " << arguments.file;
+    if (saved) {
+        out << "; the set is ready: open " << nativePath(state.drive) << "index.html" << std::endl;
+    } else {
+        out << "; the set in " << nativePath(state.drive)
+            << " lacks what the lines above name." << std::endl;
+    }
     return saved ? 0 : 1;
 }
 
