@@ -74,7 +74,7 @@ protected:
         waiting.join();
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(occurrences(result.out, kWaitingNotice), 1) << result.out;
-        EXPECT_EQ(entriesOf(drive() + "/flashcard/bio").size(), kFilesBesidePages + 2);
+        EXPECT_EQ(entriesOf(drive() + "/flashcard/bio").size(), kFilesBesidePages + 2 + kSetPages);
     }
 };
 
@@ -123,8 +123,9 @@ TEST_F(Folders, RelativeFoldersNameTheSamePlaceOnEveryLineOfTheScript) {
         EXPECT_EQ(result.status, 0) << result.err;
         const std::string set = drive() + "/" + c.sethost;
         std::set<std::string> expected = themeImages();
-        expected.insert(
-            {"bio1sidea.html", "bio1sideb.html", "bio2sidea.html", "bio2sideb.html", "bio.csv"});
+        expected.insert({"bio1sidea.html", "bio1sideb.html", "bio2sidea.html", "bio2sideb.html",
+                         "bio0sidea.html", "bio3sidea.html", "index.html", "study.html",
+                         "print.html", "bio.csv"});
         // Nothing lands in a copy of the set's path inside the set folder.
         EXPECT_EQ(entriesOf(set), expected);
         for (const ThemeFile& file : builtinTheme) {
@@ -167,7 +168,7 @@ TEST_F(Folders, ANameTooLongForItsPagesIsRefusedWhenTyped) {
     EXPECT_EQ(entriesOf(drive() + "/flashcard"), std::set<std::string>{name});
     EXPECT_EQ(readFile(drive() + "/flashcard/" + name + "/" + name + "10sideb.html"),
               page(name, 10, 'b', "b10"));
-    EXPECT_EQ(entriesOf(drive() + "/flashcard/" + name).size(), kFilesBesidePages + 20);
+    EXPECT_EQ(entriesOf(drive() + "/flashcard/" + name).size(), kFilesBesidePages + 20 + kSetPages);
 }
 
 TEST_F(Folders, TwoRunsInOneWorkingFolderBothMakeTheirSets) {
@@ -193,7 +194,7 @@ TEST_F(Folders, TwoRunsInOneWorkingFolderBothMakeTheirSets) {
                 std::string("Making Folder ") + (name[0] == 'o' ? "two" : "one");
             EXPECT_EQ(result->out.find(other), std::string::npos) << result->out;
             const std::string set = drive() + "/flashcard/" + name;
-            EXPECT_EQ(entriesOf(set).size(), kFilesBesidePages + 2) << set;
+            EXPECT_EQ(entriesOf(set).size(), kFilesBesidePages + 2 + kSetPages) << set;
             EXPECT_EQ(readFile(set + "/" + name + "1sideb.html"),
                       page(name, 1, 'b', std::string("B") + own));
         }
@@ -278,7 +279,7 @@ TEST_F(Folders, ARerunThatCannotSaveLeavesTheOldFiles) {
         EXPECT_EQ(readFile(work() + "/tempbatch.bat") == "the old script", !row.scriptsaved);
         EXPECT_EQ(rerun.out.find("Card Number") != std::string::npos, row.scriptsaved);
         // Nothing half written is left beside the old files.
-        EXPECT_EQ(entriesOf(set).size(), kFilesBesidePages + 2);
+        EXPECT_EQ(entriesOf(set).size(), kFilesBesidePages + 2 + kSetPages);
         EXPECT_EQ(entriesOf(work()), std::set<std::string>{"tempbatch.bat"});
     }
 }
@@ -302,7 +303,7 @@ TEST_F(Folders, ALinkNamedLikeTheScriptOrAPageIsReplacedNotFollowed) {
     EXPECT_NE(readFile(work() + "/tempbatch.bat").find("MKDIR "), std::string::npos);
     EXPECT_FALSE(fs::is_symlink(set + "/bio1sidea.html"));
     EXPECT_EQ(readFile(set + "/bio1sidea.html"), page("bio", 1, 'a', "new front"));
-    EXPECT_EQ(entriesOf(set).size(), kFilesBesidePages + 2);
+    EXPECT_EQ(entriesOf(set).size(), kFilesBesidePages + 2 + kSetPages);
     EXPECT_EQ(entriesOf(work()), std::set<std::string>{"tempbatch.bat"});
 }
 
@@ -339,7 +340,7 @@ TEST_F(Folders, OneMissingThemeImageIsFilledInAndCounted) {
         << result.out;
     const std::string set = drive() + "/flashcard/bio";
     EXPECT_EQ(readFile(set + "/flashcar.jpg"), "user image flashcar.jpg");
-    EXPECT_EQ(entriesOf(set).size(), kFilesBesidePages + 2);
+    EXPECT_EQ(entriesOf(set).size(), kFilesBesidePages + 2 + kSetPages);
 }
 
 }  // namespace

@@ -22,6 +22,16 @@ struct TestMachine {
     std::string wineprefix;  // under Wine the prefix whose drive_c is `drive`; empty natively
 };
 
+// The pages a set with cards has beside its card pages and theme images: the
+// start, study and print pages and the two past either end of the set.
+constexpr unsigned kSetPages = 5;
+
+// The run's last line, naming the start page in `setfolder` (the set folder
+// as the run names it, ending in a backslash).
+inline std::string setReadyLine(const std::string& setfolder) {
+    return "The set is ready: open " + setfolder + "index.html\n";
+}
+
 // True when the program under test is the Windows build run under Wine.
 bool underWine();
 

@@ -184,6 +184,7 @@ TEST_F(EndToEnd, ADozenCardsOnAFreshMachine) {
     for (int card = 1; card <= 12; ++card) {
         expected += cardOutput(card, "back <i>" + std::to_string(card));
     }
+    expected += setReadyLine("c:\\flashcard\\bio\\");
     EXPECT_EQ(result.out, expected);
     EXPECT_EQ(result.err, kNoThemeErr);
     EXPECT_EQ(result.status, 0);
@@ -194,6 +195,7 @@ TEST_F(EndToEnd, ADozenCardsOnAFreshMachine) {
         files.insert("bio" + std::to_string(card) + "sidea.html");
         files.insert("bio" + std::to_string(card) + "sideb.html");
     }
+    files.insert({"bio0sidea.html", "bio13sidea.html", "index.html", "study.html", "print.html"});
     for (const ThemeFile& file : builtinTheme) {
         files.insert(file.name);
     }
@@ -230,7 +232,7 @@ TEST_F(EndToEnd, ASecondRunWithTheSameNameReplacesThePages) {
     EXPECT_EQ(second.status, 0);
     EXPECT_NE(second.err.find(kBioExists), std::string::npos) << second.err;
     // The run asked for nothing beyond the second card's side B.
-    const std::string last = cardOutput(2, "b2");
+    const std::string last = cardOutput(2, "b2") + setReadyLine("c:\\flashcard\\bio\\");
     ASSERT_GE(second.out.size(), last.size());
     EXPECT_EQ(second.out.substr(second.out.size() - last.size()), last);
     expectPages(drive() + "/flashcard/bio", "bio", "bio", 2);
@@ -245,7 +247,7 @@ TEST_F(EndToEnd, TypedTextInTheNameRunsNothing) {
     EXPECT_EQ(addedToDrive(), std::set<std::string>{"flashcard"});
     EXPECT_EQ(entriesOf(drive() + "/flashcard"), std::set<std::string>{name});
     EXPECT_EQ(entriesOf(work()), std::set<std::string>{"tempbatch.bat"});
-    EXPECT_EQ(entriesOf(drive() + "/flashcard/" + name).size(), kFilesBesidePages + 2);
+    EXPECT_EQ(entriesOf(drive() + "/flashcard/" + name).size(), kFilesBesidePages + 2 + kSetPages);
     expectBuiltInTheme(drive() + "/flashcard/" + name);
     expectPages(drive() + "/flashcard/" + name, name, "x%20%26%20mkdir%20pwned%20100%25%20^(y)", 1);
 }
@@ -257,7 +259,7 @@ TEST_F(EndToEnd, AnEmptyNameMakesTheSetInTheOutputFolderItself) {
               std::string::npos)
         << result.out;
     const std::string set = drive() + "/flashcard";
-    EXPECT_EQ(entriesOf(set).size(), kFilesBesidePages + 2);
+    EXPECT_EQ(entriesOf(set).size(), kFilesBesidePages + 2 + kSetPages);
     EXPECT_EQ(readFile(set + "/1sidea.html"), storedPage("", 1, 'a', ""));
     EXPECT_EQ(readFile(set + "/1sideb.html"), storedPage("", 1, 'b', ""));
     // The fixed text of a page is 3469 characters with 70 line feeds; on
@@ -276,7 +278,7 @@ TEST_F(EndToEnd, ANameWithAnUmlautIsOneFolderForTheScriptAndThePages) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(entriesOf(drive() + "/flashcard"), std::set<std::string>{folder});
     const std::set<std::string> set = entriesOf(drive() + "/flashcard/" + folder);
-    EXPECT_EQ(set.size(), kFilesBesidePages + 2);
+    EXPECT_EQ(set.size(), kFilesBesidePages + 2 + kSetPages);
     EXPECT_EQ(set.count(folder + "1sidea.html") + set.count(folder + "1sideb.html"), 2u);
 }
 
@@ -313,7 +315,7 @@ TEST_F(EndToEnd, WordsAfterTheCountAreLeftOut) {
     const ProgramRun result = run("bio\n2 cards please\n" + cardAnswers(2));
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, kNoThemeErr);
-    EXPECT_EQ(entriesOf(drive() + "/flashcard/bio").size(), kFilesBesidePages + 4);
+    EXPECT_EQ(entriesOf(drive() + "/flashcard/bio").size(), kFilesBesidePages + 4 + kSetPages);
     expectPages(drive() + "/flashcard/bio", "bio", "bio", 2);
 }
 
@@ -342,10 +344,11 @@ TEST_F(EndToEnd, ThreeThousandCardsArriveWhole) {
             break;
         }
     }
-    EXPECT_EQ(entriesOf(set).size(), kFilesBesidePages + 2 * count);
+    EXPECT_EQ(entriesOf(set).size(), kFilesBesidePages + 2 * count + kSetPages);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, kNoThemeErr);
-    const std::string last = cardOutput(count, b + std::to_string(count));
+    const std::string last =
+        cardOutput(count, b + std::to_string(count)) + setReadyLine("c:\\flashcard\\big\\");
     ASSERT_GE(result.out.size(), last.size());
     EXPECT_EQ(result.out.substr(result.out.size() - last.size()), last);
 }
@@ -424,7 +427,7 @@ TEST_F(EndToEnd, MenuSessions) {
         EXPECT_EQ(shown, kBanner + kFirstPrompt + c.shown);
         const std::string set = drive() + "/" + c.setfolder;
         EXPECT_TRUE(fs::is_directory(set)) << set;
-        EXPECT_EQ(entriesOf(set).size(), kFilesBesidePages + 2) << set;
+        EXPECT_EQ(entriesOf(set).size(), kFilesBesidePages + 2 + kSetPages) << set;
     }
 }
 
@@ -486,6 +489,7 @@ TEST_F(EndToEnd, InputEndingAtEachPromptKeepsWhatWasTyped) {
     };
     const std::string ended = "Input ended before card ";
     const std::string emptyside = "Input ended before side B of card ";
+    const std::string bioready = setReadyLine("c:\\flashcard\\bio\\");
     const struct {
         const char* where;
         std::string typed;
@@ -493,27 +497,27 @@ TEST_F(EndToEnd, InputEndingAtEachPromptKeepsWhatWasTyped) {
         std::string told;       // what the error output says after the theme's message
         std::vector<Page> pages;
     } cases[] = {
-        {"at the set name", "", kFilled, "", {}},
-        {"at the count", "bio\n", kFilled, "", {}},
+        {"at the set name", "", kFilled + setReadyLine("c:\\flashcard\\"), "", {}},
+        {"at the count", "bio\n", kFilled + bioready, "", {}},
         {"at card 1, side A",
          "bio\n2\n",
-         sidePrompt(1, 'a'),
+         sidePrompt(1, 'a') + bioready,
          ended + "1 was typed; the set has 0 card(s).\n",
          {}},
         {"at card 1, side B",
          "bio\n2\na1\n",
-         sidePrompt(1, 'b') + "2\n" + sidePrompt(2, 'a'),
+         sidePrompt(1, 'b') + "2\n" + sidePrompt(2, 'a') + bioready,
          emptyside + "1 was typed; that side is left empty.\n" + ended +
              "2 was typed; the set has 1 card(s).\n",
          {{1, 'a', "a1"}, {1, 'b', ""}}},
         {"at card 2, side A",
          "bio\n2\na1\nb1\n",
-         "b12\n" + sidePrompt(2, 'a'),
+         "b12\n" + sidePrompt(2, 'a') + bioready,
          ended + "2 was typed; the set has 1 card(s).\n",
          {{1, 'a', "a1"}, {1, 'b', "b1"}}},
         {"at card 2, side B",
          "bio\n2\na1\nb1\na2\n",
-         sidePrompt(2, 'b') + "3\n",
+         sidePrompt(2, 'b') + "3\n" + bioready,
          emptyside + "2 was typed; that side is left empty.\n",
          {{1, 'a', "a1"}, {1, 'b', "b1"}, {2, 'a', "a2"}, {2, 'b', ""}}},
         // Far more cards asked for than typed: the set ends where the input
@@ -521,7 +525,7 @@ TEST_F(EndToEnd, InputEndingAtEachPromptKeepsWhatWasTyped) {
         // to the count cannot fill the disk before its time runs out.)
         {"at card 2, side B of 1000",
          "bio\n1000\na1\nb1\na2\n",
-         sidePrompt(2, 'b') + "3\n" + sidePrompt(3, 'a'),
+         sidePrompt(2, 'b') + "3\n" + sidePrompt(3, 'a') + bioready,
          emptyside + "2 was typed; that side is left empty.\n" + ended +
              "3 was typed; the set has 2 card(s).\n",
          {{1, 'a', "a1"}, {1, 'b', "b1"}, {2, 'a', "a2"}, {2, 'b', ""}}},
@@ -536,10 +540,12 @@ TEST_F(EndToEnd, InputEndingAtEachPromptKeepsWhatWasTyped) {
         EXPECT_EQ(result.out.substr(result.out.size() - c.lastshown.size()), c.lastshown);
         // With no name typed the set is the output folder itself.
         const std::string set = drive() + (c.typed.empty() ? "/flashcard" : "/flashcard/bio");
-        // The set's sheet is made once the cards are asked for.
+        // A set without cards has its start, study and print pages alone; its
+        // sheet is made once the cards are asked for.
         const bool cardsasked = std::string(c.where).rfind("at card", 0) == 0;
         EXPECT_EQ(fs::exists(set + "/bio.csv"), cardsasked);
-        EXPECT_EQ(entriesOf(set).size(), kFilesBesidePages - (cardsasked ? 0 : 1) + c.pages.size());
+        EXPECT_EQ(entriesOf(set).size(), kFilesBesidePages - (cardsasked ? 0 : 1) + c.pages.size() +
+                                             (c.pages.empty() ? 3 : kSetPages));
         for (const Page& page : c.pages) {
             EXPECT_EQ(
                 readFile(set + "/bio" + std::to_string(page.card) + "side" + page.side + ".html"),
@@ -575,7 +581,7 @@ TEST_F(EndToEnd, AnAnswerOfTenMebibytesArrivesWhole) {
     EXPECT_EQ(firstDifference(readFile(set + "/big1sidea.html"), storedPage("big", 1, 'a', a)), "");
     EXPECT_EQ(firstDifference(readFile(set + "/big1sideb.html"), storedPage("big", 1, 'b', b)), "");
     // The console shows side B as typed, then the next card's number.
-    const std::string echo = b + "2\n";
+    const std::string echo = b + "2\n" + setReadyLine("c:\\flashcard\\big\\");
     ASSERT_GE(result.out.size(), echo.size());
     EXPECT_EQ(firstDifference(result.out.substr(result.out.size() - echo.size()), echo), "");
 }
@@ -611,7 +617,7 @@ TEST_F(EndToEnd, NulBytesAndBrokenUtf8ReachThePagesAsTyped) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, kNoThemeErr);
     const std::string set = drive() + "/flashcard/bytes";
-    EXPECT_EQ(entriesOf(set).size(), kFilesBesidePages + 2 * std::size(cases));
+    EXPECT_EQ(entriesOf(set).size(), kFilesBesidePages + 2 * std::size(cases) + kSetPages);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].what);
         const int card = static_cast<int>(i) + 1;
@@ -703,7 +709,7 @@ TEST_F(EndToEndPermissions, AThemeFolderThatCannotBeReadIsToldAndTheBuiltInTheme
         std::string::npos)
         << result.out;
     const std::string set = drive() + "/flashcard/bio";
-    EXPECT_EQ(entriesOf(set).size(), kFilesBesidePages + 2);
+    EXPECT_EQ(entriesOf(set).size(), kFilesBesidePages + 2 + kSetPages);
     expectBuiltInTheme(set);
     expectPages(set, "bio", "bio", 1);
 }

@@ -176,7 +176,7 @@ TEST_P(TextEndToEnd, TheSetFolderPagesAndLinksCarryTheNameMeant) {
         }
     }
     const std::set<std::string> files = entriesOf(set);
-    EXPECT_EQ(files.size(), kFilesBesidePages + pages.size());
+    EXPECT_EQ(files.size(), kFilesBesidePages + pages.size() + kSetPages);
     for (const std::string& page : pages) {
         SCOPED_TRACE(page);
         ASSERT_EQ(files.count(page), 1u);
@@ -184,8 +184,9 @@ TEST_P(TextEndToEnd, TheSetFolderPagesAndLinksCarryTheNameMeant) {
         const std::string side = page.substr(page.size() - 10, 5);
         const int card = std::stoi(page.substr(c.folder.size()));
         EXPECT_EQ(textOf(document), c.pagetext + " " + std::to_string(card) + side.back());
-        // Flip, previous and next: each names its page; those of cards in the
-        // set lead to a file that exists, those past either end to none.
+        // Flip, previous and next: each names its page, and leads to a file
+        // that exists: a card's page, or past either end the page that says
+        // the set starts or ends there.
         const std::vector<std::string> links = linksOf(document);
         ASSERT_EQ(links.size(), 3u);
         const int targets[] = {card, card - 1, card + 1};
@@ -193,8 +194,7 @@ TEST_P(TextEndToEnd, TheSetFolderPagesAndLinksCarryTheNameMeant) {
         for (int i = 0; i < 3; ++i) {
             const std::string target = percentDecoded(links[i]);
             EXPECT_EQ(target, c.folder + std::to_string(targets[i]) + sides[i] + ".html");
-            EXPECT_EQ(fs::exists(set + "/" + target), targets[i] >= 1 && targets[i] <= kCards)
-                << links[i];
+            EXPECT_TRUE(fs::exists(set + "/" + target)) << links[i];
             // A link holds nothing beyond ASCII: the name's UTF-8 is escaped.
             for (const char ch : links[i]) {
                 EXPECT_LT(static_cast<unsigned char>(ch), 0x80) << links[i];

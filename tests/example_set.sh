@@ -2,8 +2,8 @@
 # Makes the set of an answer file as the README shows (the program with the
 # file piped in, on a fresh machine) and checks it: the set folder holds both
 # pages of every card, each with its card's text, and every picture and link
-# of every page leads to a file there (but Previous on the first card and Next
-# on the last, which lead past the set).
+# of every page leads to a file there (Previous on the first card and Next on
+# the last to the pages that say the set starts or ends there).
 #   example_set.sh <quorvane> <answer file>
 set -u
 program=$(realpath "$1")
@@ -37,8 +37,6 @@ for ((card = 1; card <= count; card++)); do
     if [[ $side == a ]]; then text=${lines[2 * card]}; else text=${lines[2 * card + 1]}; fi
     grep -qF ">$text<" "$page" || fail "$page does not show \"$text\""
     while read -r target; do
-      [[ $target == "${name}0sidea.html" && $card == 1 ]] && continue
-      [[ $target == "$name$((count + 1))sidea.html" && $card == "$count" ]] && continue
       [[ -f $folder/$target ]] || fail "$page leads to $target, which is not in the set folder"
       checked=$((checked + 1))
     done < <(grep -o '\(href\|src\)="[^"]*"' "$page" | sed 's/^[a-z]*="//; s/"$//' | sort -u)
