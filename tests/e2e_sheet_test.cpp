@@ -313,7 +313,8 @@ std::string randomAnswer(std::mt19937& random) {
     return answer;
 }
 
-// Every page of the set `name` in `folder`, by file name.
+// Every page in `folder`, the start, study and print pages with the cards', by
+// file name.
 std::map<std::string, std::string> pagesOf(const std::string& folder) {
     std::map<std::string, std::string> pages;
     for (const std::string& name : entriesOf(folder)) {
@@ -342,7 +343,7 @@ TEST_F(SheetSet, ASetRemadeFromItsSheetHasTheSamePages) {
         ASSERT_EQ(typed.status, 0) << typed.err;
         const std::string set = drive() + "/flashcard/" + name;
         const std::map<std::string, std::string> pages = pagesOf(set);
-        ASSERT_EQ(pages.size(), 2u * count);
+        ASSERT_EQ(pages.size(), 2u * count + kSetPages);
         const std::string sheet = readFile(set + "/" + name + ".csv");
 
         fs::copy_file(set + "/" + name + ".csv", work() + "/" + name + ".csv");
