@@ -189,13 +189,31 @@ const SheetCase kSheets[] = {
      {},
      "The sheet heads.csv holds no cards"},
     {"a NUL in a cell",
-     "nul.csv",
+     "zero.csv",
      std::string("a,b\nc,d\0e\n", 10),
      {},
      1,
      "",
      {},
-     "The sheet nul.csv is not text that can be read: "},
+     "The sheet zero.csv is not text that can be read: Line 2 holds a NUL character.\n"},
+    {"UTF-16 cut short",
+     "cut.txt",
+     std::string("\xFF\xFE"
+                 "a\0,\0b",
+                 7),
+     {},
+     1,
+     "",
+     {},
+     "The sheet cut.txt is not text that can be read: Line 1 is not UTF-16 LE"},
+    {"an option it does not know",
+     "fine.csv",
+     "a,b\n",
+     {"--colour", "red"},
+     2,
+     "",
+     {},
+     "quorvane-sheet: Unknown option --colour.\nUsage: quorvane-sheet [--name NAME]"},
     {"a set name no folder can have",
      "fine.csv",
      "a,b\n",
@@ -235,8 +253,10 @@ TEST_P(SheetEndToEnd, MakesTheSetOfItsRowsOrSaysWhyNot) {
     EXPECT_NE(result.err.find(c.err), std::string::npos) << result.err;
     const std::string set = drive() + "/flashcard/" + c.set;
     if (c.status != 0) {
-        // Bad input: one line, and nothing made.
-        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        // Bad input: one line (and the usage after a word it does not
+        // understand), and nothing made.
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), c.status == 1 ? 1 : 3)
+            << result.err;
         EXPECT_FALSE(fs::exists(drive() + "/flashcard"));
         EXPECT_FALSE(fs::exists(work() + "/tempbatch.bat"));
         return;

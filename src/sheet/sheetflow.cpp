@@ -137,6 +137,11 @@ static bool readSheet(const std::string& file, std::string& text, std::string& r
         return false;
     }
     if (!decodeWholeInput(bytes, text, reason)) {
+        // The decoder words its line for an answer file; here the lines are the sheet's.
+        const std::size_t answers = reason.find(" of the answers");
+        if (answers != std::string::npos) {
+            reason.erase(answers, 15);
+        }
         reason = "The sheet " + file + " is not text that can be read: " + reason;
         return false;
     }
@@ -238,8 +243,8 @@ static int makeSetFromSheet(const std::vector<std::string>& given, std::istream&
     if (saved) {
         out << "; the set is ready: open " << nativePath(state.drive) << "index.html" << std::endl;
     } else {
-        out << "; the set in " << nativePath(state.drive)
-            << " lacks what the lines above name." << std::endl;
+        out << "; the set in " << nativePath(state.drive) << " lacks what the lines above name."
+            << std::endl;
     }
     return saved ? 0 : 1;
 }
