@@ -4,7 +4,9 @@
 # folder ends up with, each with one open, one write and one close, and
 # nothing else. Prints the median wall time of both, their ratio, the median
 # of the ratios taken round by round, and quorvane-sheet's peak resident
-# memory at 1,000 and at 10,000 rows, then whether the goals are met.
+# memory at 1,000 and at 10,000 rows, then whether the goals are met. The
+# rounds alternate which of the two goes first, each run into a fresh folder
+# after a sync, timed by bash's own clock (EPOCHREALTIME).
 #
 # Usage: bench/sheet.sh QUORVANE QUORVANE_SHEET BUILD_TYPE [ROUNDS]
 #   QUORVANE        makes the sheet: the set of bench/common.sh's answers, typed
@@ -26,9 +28,9 @@ rounds=${4:-20}
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=bench/common.sh
 source "$here/common.sh"
-for tool in hyperfine jq /usr/bin/time "${CC:-cc}"; do
+for tool in /usr/bin/time "${CC:-cc}"; do
     if ! command -v "$tool" >/dev/null; then
-        echo "$tool is missing: apt-get install hyperfine jq time gcc" >&2
+        echo "$tool is missing: apt-get install time gcc" >&2
         exit 2
     fi
 done
@@ -42,7 +44,7 @@ trap 'rm -rf "$work"' EXIT
 # sheet `$2`, its console output thrown away.
 run_sheet() {
     rm -rf "$1" && mkdir -p "$1"
-    (cd "$1" && HOME="$1" timeout 120 "$sheetexe" "$2" >/dev/null 2>&1)
+    (cd "$1" && HOME="$1" timeout 120 "$sheetexe" --name bench "$2" >/dev/null 2>&1)
 }
 
 declare -A rss
@@ -72,7 +74,7 @@ for n in 1000 10000; do
     for _ in 1 2 3; do
         rm -rf "$work/prog" && mkdir -p "$work/prog"
         (cd "$work/prog" && HOME="$work/prog" /usr/bin/time -v -o "$work/time.txt" \
-            "$sheetexe" "$work/bench-$n.csv" >/dev/null 2>&1)
+            "$sheetexe" --name bench "$work/bench-$n.csv" >/dev/null 2>&1)
         kib=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt")
         if [ "$kib" -gt "${rss[$n]}" ]; then
             rss[$n]=$kib
@@ -81,39 +83,48 @@ for n in 1000 10000; do
 done
 
 n=10000
-q=$(printf '%q' "$work/prog")
-f=$(printf '%q' "$work/floorrun")
-s=$(printf '%q' "$work/bench-$n.csv")
-a=$(printf '%q' "$work/archive-$n")
-qexe=$(printf '%q' "$sheetexe")
-fexe=$(printf '%q' "$work/floor")
-program=(--command-name "quorvane-sheet" --prepare "rm -rf $q && mkdir -p $q && sync"
-    "cd $q && HOME=$q exec $qexe $s")
-floor=(--command-name "floor" --prepare "rm -rf $f && mkdir -p $f/flashcard/bench && sync"
-    "exec $fexe $a $f/flashcard/bench/")
+# Seconds one run of `$@` takes; the callers make its fresh folder and
+# flush the file system first.
+timed() {
+    local start end
+    start=$EPOCHREALTIME
+    "$@" >/dev/null 2>&1
+    end=$EPOCHREALTIME
+    awk -v s="$start" -v e="$end" 'BEGIN {printf "%.6f\n", e - s}'
+}
+run_program_once() {
+    rm -rf "$work/prog" && mkdir -p "$work/prog" && sync
+    (cd "$work/prog" && HOME="$work/prog" timed "$sheetexe" --name bench "$work/bench-$n.csv")
+}
+run_floor_once() {
+    rm -rf "$work/floorrun" && mkdir -p "$work/floorrun/flashcard/bench" && sync
+    timed "$work/floor" "$work/archive-$n" "$work/floorrun/flashcard/bench/"
+}
+# One warm-up run each fills the caches.
+run_program_once >/dev/null
+run_floor_once >/dev/null
+: >"$work/program.txt"
+: >"$work/floor.txt"
+: >"$work/rounds.txt"
 for round in $(seq "$rounds"); do
     if [ $((round % 2)) -eq 1 ]; then
-        order=("${program[@]}" "${floor[@]}")
+        p=$(run_program_once)
+        f=$(run_floor_once)
     else
-        order=("${floor[@]}" "${program[@]}")
+        f=$(run_floor_once)
+        p=$(run_program_once)
     fi
-    hyperfine --style none --export-json "$work/times-$round.json" --runs 1 \
-        --warmup $((round == 1)) "${order[@]}" >/dev/null
+    echo "$p" >>"$work/program.txt"
+    echo "$f" >>"$work/floor.txt"
+    awk -v p="$p" -v f="$f" 'BEGIN {print p / f}' >>"$work/rounds.txt"
 done
 
-times() {
-    jq -r --arg name "$1" '.results[] | select(.command == $name) | .times[]' \
-        "$work"/times-*.json | sort -g
-}
 median() {
-    awk '{t[NR] = $1} END {print (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2}'
+    sort -g | awk '{t[NR] = $1} END {print (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2}'
 }
-qmedian=$(times quorvane-sheet | median)
-fmedian=$(times floor | median)
-paired=$(for round in "$work"/times-*.json; do
-    jq -r '(.results[] | select(.command == "quorvane-sheet") | .median) /
-           (.results[] | select(.command == "floor") | .median)' "$round"
-done | sort -g | median)
+qmedian=$(median <"$work/program.txt")
+fmedian=$(median <"$work/floor.txt")
+paired=$(median <"$work/rounds.txt")
 ratio=$(awk -v q="$qmedian" -v f="$fmedian" 'BEGIN {printf "%.3f", q / f}')
 files=$(find "$work/made-$n/flashcard/bench" -type f | wc -l)
 

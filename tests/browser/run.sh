@@ -17,4 +17,4 @@ if ((${#missing[@]} > 0)); then
 fi
 
 export CHROMIUM=$chromium
-exec node --test --test-reporter=spec pages.test.mjs
+exec node --test --test-reporter=spec pages.test.mjs sheet.test.mjs
