@@ -179,6 +179,18 @@ TEST_F(CardLoop, EndOfInputEndsTheSet) {
     }
 }
 
+// A sheet that cannot take its name is told once, and the run's status says
+// so; the pages are all there and nothing half written is left beside it.
+TEST_F(CardLoop, ASheetThatCannotBeSavedIsTold) {
+    fs::create_directory(folder() + "/bio.csv");
+    const LoopRun run = runLoop(folder(), "bio", 2, "a1\nb1\na2\nb2\n");
+    EXPECT_FALSE(run.saved);
+    EXPECT_EQ(run.err, "Could not save the sheet " + folder() + "/bio.csv: Is a directory\n");
+    EXPECT_EQ(readFile(folder() + "/bio2sideb.html"), expectedPage("bio", 2, 'b', "b2"));
+    EXPECT_FALSE(fs::exists(folder() + "/bio.csv.new"));
+    EXPECT_TRUE(fs::is_directory(folder() + "/bio.csv"));
+}
+
 TEST_F(CardLoop, NoCountMakesNoCards) {
     for (const int count : {0, -1, -2147483647 - 1}) {
         SCOPED_TRACE(count);
