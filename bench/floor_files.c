@@ -1,8 +1,9 @@
 /* The file system's floor for a set made from a sheet: writes the files of
  * a set folder, byte for byte, and does nothing else. The files are packed
- * beforehand (untimed) into one archive; a timed run reads that one file and
- * makes each file of the set with one open (O_EXCL), one write and one
- * close, which is the least any program can do to leave the same files.
+ * beforehand (untimed) into one archive, in the order the program wrote
+ * them; a timed run maps that one file into memory and makes each file of
+ * the set with one open (O_EXCL), one write and one close, which is the
+ * least any program can do to leave the same files.
  *
  * Usage: floor_files pack SETFOLDER ARCHIVE   packs the regular files of SETFOLDER
  *        floor_files ARCHIVE SETFOLDER        writes them into SETFOLDER (existing,
@@ -15,6 +16,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,7 +39,27 @@ static char* loadFile(const char* path, size_t* size) {
     return bytes;
 }
 
-/* Packs every regular file of `folder` into `archive`. */
+/* A file of the set folder and when it was last written. */
+struct entry {
+    char name[256];
+    struct timespec written;
+};
+
+/* Orders files by when they were written, then by name. */
+static int byWriting(const void* a, const void* b) {
+    const struct entry* x = a;
+    const struct entry* y = b;
+    if (x->written.tv_sec != y->written.tv_sec) {
+        return x->written.tv_sec < y->written.tv_sec ? -1 : 1;
+    }
+    if (x->written.tv_nsec != y->written.tv_nsec) {
+        return x->written.tv_nsec < y->written.tv_nsec ? -1 : 1;
+    }
+    return strcmp(x->name, y->name);
+}
+
+/* Packs every regular file of `folder` into `archive`, in the order they
+ * were written. */
 static int pack(const char* folder, const char* archive) {
     DIR* dir = opendir(folder);
     FILE* out = fopen(archive, "wb");
@@ -45,20 +67,35 @@ static int pack(const char* folder, const char* archive) {
         perror(dir == NULL ? folder : archive);
         return 2;
     }
+    size_t count = 0;
+    size_t room = 1024;
+    struct entry* entries = malloc(room * sizeof *entries);
     char path[4096];
-    for (struct dirent* entry = readdir(dir); entry != NULL; entry = readdir(dir)) {
+    for (struct dirent* item = readdir(dir); item != NULL; item = readdir(dir)) {
         struct stat info;
-        snprintf(path, sizeof path, "%s/%s", folder, entry->d_name);
+        snprintf(path, sizeof path, "%s/%s", folder, item->d_name);
         if (stat(path, &info) != 0 || !S_ISREG(info.st_mode)) {
             continue;
         }
+        if (count == room) {
+            room *= 2;
+            entries = realloc(entries, room * sizeof *entries);
+        }
+        snprintf(entries[count].name, sizeof entries[count].name, "%s", item->d_name);
+        entries[count].written = info.st_mtim;
+        ++count;
+    }
+    closedir(dir);
+    qsort(entries, count, sizeof *entries, byWriting);
+    for (size_t i = 0; i < count; ++i) {
         size_t size = 0;
+        snprintf(path, sizeof path, "%s/%s", folder, entries[i].name);
         char* bytes = loadFile(path, &size);
-        fprintf(out, "%s%c%zu\n", entry->d_name, '\0', size);
+        fprintf(out, "%s%c%zu\n", entries[i].name, '\0', size);
         fwrite(bytes, 1, size, out);
         free(bytes);
     }
-    closedir(dir);
+    free(entries);
     return fclose(out) == 0 ? 0 : 2;
 }
 
@@ -70,8 +107,18 @@ int main(int argc, char** argv) {
         fprintf(stderr, "usage: floor_files pack SETFOLDER ARCHIVE | floor_files ARCHIVE SETFOLDER\n");
         return 2;
     }
-    size_t size = 0;
-    const char* archive = loadFile(argv[1], &size);
+    const int archivefd = open(argv[1], O_RDONLY);
+    struct stat info;
+    if (archivefd < 0 || fstat(archivefd, &info) != 0) {
+        perror(argv[1]);
+        return 2;
+    }
+    const size_t size = (size_t)info.st_size;
+    const char* archive = mmap(NULL, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, archivefd, 0);
+    if (archive == MAP_FAILED) {
+        perror(argv[1]);
+        return 2;
+    }
     const size_t folderlength = strlen(argv[2]);
     char path[4096];
     memcpy(path, argv[2], folderlength);
