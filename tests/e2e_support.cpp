@@ -373,6 +373,16 @@ ProgramRun runSheetProgram(const std::vector<std::string>& arguments, const std:
     return runCapped(argv, testEnvironment(home, locale), workfolder, input, limits);
 }
 
+TerminalRun startProgramOnTerminal(const std::string& home, const std::string& workfolder,
+                                   const std::string& locale) {
+    if (underWine()) {
+        const WineMachine& machine = ownedwine.prefix.empty() ? wineMachine() : ownedwine;
+        return startOnTerminal({"wine", machine.exe}, testEnvironment(home, locale, machine.prefix),
+                               workfolder);
+    }
+    return startOnTerminal({QUORVANE_EXE}, testEnvironment(home, locale), workfolder);
+}
+
 void FreshMachineTest::SetUp() {
     TempFolderTest::SetUp();
     const std::string missing = programMissing();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "capped_run.h"
+#include "terminal_run.h"
 #include "test_support.h"
 
 // What every set folder holds besides its pages: the thirteen theme images
@@ -84,6 +85,11 @@ ProgramRun runProgram(const std::string& input, const std::string& home,
 ProgramRun runSheetProgram(const std::vector<std::string>& arguments, const std::string& input,
                            const std::string& home, const std::string& workfolder, int seconds = 60,
                            const std::string& locale = kTestLocale);
+
+// Starts the program as runProgram does, but on a new pseudo-terminal, which
+// under Wine becomes the program's console: typed keys are its input.
+TerminalRun startProgramOnTerminal(const std::string& home, const std::string& workfolder,
+                                   const std::string& locale = kTestLocale);
 
 // A test of the program on a fresh machine whose home folder is the test's
 // temporary folder; skipped, with what to install, where the program cannot

@@ -1,82 +1,21 @@
 // The program on a real terminal: a pseudo-terminal stands in for the
 // console, so the pause reads a key raw and the screen is cleared.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "capped_run.h"
+#include "terminal_run.h"
 #include "test_support.h"
 
 namespace {
 
-// The most a test reads from the terminal: far above a run's screen, far
-// below what a program printing without end would fill memory with.
-const std::size_t kScreenCap = 1 << 20;
-
-// A program started on the terminal side of a pseudo-terminal, as the leader
-// of a session and process group of its own.
-struct TerminalRun {
-    pid_t pid = -1;
-    int master = -1;
-    std::string screen;  // everything the program wrote so far
-};
-
-TerminalRun startOnTerminal(const std::string& folder) {
-    TerminalRun run;
-    // Everything the child needs is made before it is forked.
-    std::vector<std::string> env = testEnvironment(folder);
-    std::vector<char*> envp;
-    for (std::string& entry : env) {
-        envp.push_back(entry.data());
-    }
-    envp.push_back(nullptr);
-    char* const argv[] = {const_cast<char*>(QUORVANE_EXE), nullptr};
-    run.pid = forkpty(&run.master, nullptr, nullptr, nullptr);
-    if (run.pid == 0) {
-        if (chdir(folder.c_str()) == 0) {
-            execve(QUORVANE_EXE, argv, envp.data());
-        }
-        _exit(127);
-    }
-    return run;
-}
-
-// Reads what the program writes until `text` shows or `ms` pass; true when it
-// showed. Gives up once the screen holds more than kScreenCap bytes.
-bool waitFor(TerminalRun& run, const std::string& text, int ms) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (run.screen.find(text) == std::string::npos) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || run.screen.size() > kScreenCap) {
-            return false;
-        }
-        pollfd fd = {run.master, POLLIN, 0};
-        if (poll(&fd, 1, static_cast<int>(left.count())) <= 0) {
-            continue;
-        }
-        char buffer[4096];
-        const ssize_t n = read(run.master, buffer, sizeof buffer);
-        if (n <= 0) {
-            return run.screen.find(text) != std::string::npos;
-        }
-        run.screen.append(buffer, static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-void type(const TerminalRun& run, const std::string& keys) {
-    ASSERT_EQ(write(run.master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+// The native program on a fresh terminal, in `folder`, which is also its home.
+TerminalRun startNativeOnTerminal(const std::string& folder) {
+    return startOnTerminal({QUORVANE_EXE}, testEnvironment(folder), folder);
 }
 
 // The terminal's line settings that the pause must leave as they were.
@@ -86,43 +25,19 @@ tcflag_t lineModes(const TerminalRun& run) {
     return modes.c_lflag & (ICANON | ECHO | ISIG);
 }
 
-// Waits for the program to end, reading what it still writes, for at most
-// five seconds; then stops it and all it started. Its wait status. The
-// terminal stays open for a look at its settings.
-int finish(TerminalRun& run) {
-    int status = 0;
-    for (int tries = 0; tries < 100; ++tries) {
-        waitFor(run, "\x01never shown", 50);
-        if (waitpid(run.pid, &status, WNOHANG) == run.pid) {
-            run.pid = -1;
-            return status;
-        }
-    }
-    kill(-run.pid, SIGKILL);
-    waitpid(run.pid, &status, 0);
-    run.pid = -1;
-    return status;
-}
-
 // Each test starts the program on a fresh terminal and waits for the first
 // question; whatever the test leaves running is stopped afterwards.
 class OnATerminal : public TempFolderTest {
 protected:
     void SetUp() override {
         TempFolderTest::SetUp();
-        run_ = startOnTerminal(folder());
+        run_ = startNativeOnTerminal(folder());
         ASSERT_GT(run_.pid, 0);
         before_ = lineModes(run_);
         ASSERT_TRUE(waitFor(run_, "info", 5000)) << run_.screen;
     }
     void TearDown() override {
-        if (run_.pid > 0) {
-            kill(-run_.pid, SIGKILL);
-            waitpid(run_.pid, nullptr, 0);
-        }
-        if (run_.master >= 0) {
-            close(run_.master);
-        }
+        closeTerminal(run_);
         TempFolderTest::TearDown();
     }
     // Answers up to the script's pause, where nothing may go on until a key
