@@ -44,23 +44,50 @@ const ConsoleCase kConsoleCases[] = {
      "\xd0\x9d\xd0\xb0\xd0\xb6\xd0\xbc\xd0\xb8\xd1\x82\xd0\xb5"},
 };
 
-class OnTheConsole : public FreshMachineTest, public ::testing::WithParamInterface<ConsoleCase> {
+// A run on the console; whatever the test leaves running is stopped afterwards.
+class ConsoleTest : public FreshMachineTest {
 protected:
     void TearDown() override {
         closeTerminal(run_);
         FreshMachineTest::TearDown();
     }
+    // Starts the program on the console and waits for the first question.
+    void start(const std::string& locale = kTestLocale, bool fromconsole = false) {
+        run_ = startProgramOnTerminal(folder(), work(), locale, fromconsole);
+        ASSERT_GT(run_.pid, 0);
+        ASSERT_TRUE(waitFor(run_, "info", 60000)) << run_.screen;
+    }
+    // Types `keys` once `shown` is on the screen after what was answered last.
+    void answer(const std::string& shown, const std::string& keys) {
+        ASSERT_TRUE(waitFor(run_, shown, 30000, answered_)) << run_.screen;
+        answered_ = run_.screen.find(shown, answered_) + shown.size();
+        type(run_, keys);
+    }
     TerminalRun run_;
+    std::size_t answered_ = 0;  // where on the screen the last answered question ends
 };
+
+class OnTheConsole : public ConsoleTest, public ::testing::WithParamInterface<ConsoleCase> {};
+
+// The console's own paths that have no code page in them.
+class WineOnlyConsole : public ConsoleTest {};
+
+// How often `text` holds `part`.
+int occurrences(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos;
+         at = text.find(part, at + part.size())) {
+        ++count;
+    }
+    return count;
+}
 
 // A set typed on the console: the name in the console's code page, the
 // script's pause waiting for a key (and not taking it as an answer), the
 // screen cleared before the first card, and the pages holding what was typed.
 TEST_P(OnTheConsole, ASetTypedOnTheConsole) {
     const ConsoleCase& c = GetParam();
-    run_ = startProgramOnTerminal(folder(), work(), c.locale);
-    ASSERT_GT(run_.pid, 0);
-    ASSERT_TRUE(waitFor(run_, "info", 60000)) << run_.screen;
+    ASSERT_NO_FATAL_FAILURE(start(c.locale));
     type(run_, c.typed + "\r");
     ASSERT_TRUE(waitFor(run_, "How many cards", 30000)) << run_.screen;
     type(run_, "1\r");
@@ -76,6 +103,11 @@ TEST_P(OnTheConsole, ASetTypedOnTheConsole) {
     type(run_, "front\r");
     ASSERT_TRUE(waitFor(run_, "Side B", 30000)) << run_.screen;
     type(run_, "back\r");
+    // The console is the program's own: it waits for a key before it ends
+    // and its window closes.
+    ASSERT_TRUE(waitFor(run_, c.pause, 30000, run_.screen.find("Side B"))) << run_.screen;
+    EXPECT_TRUE(runsFor(run_, 3000)) << run_.screen;
+    type(run_, "x");
     const int status = finish(run_, 30);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << run_.screen;
     const std::string set = drive() + "/flashcard/" + c.typed + "/" + c.typed;
@@ -85,5 +117,47 @@ TEST_P(OnTheConsole, ASetTypedOnTheConsole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WineOnlyCodePages, OnTheConsole, ::testing::ValuesIn(kConsoleCases));
+
+// Started by a double-click, the program has a console of its own, which
+// closes when it ends: the line that says why it stopped stays until a key,
+// and names the system's reason.
+TEST_F(WineOnlyConsole, AnErrorOnItsOwnConsoleStaysUntilAKey) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    type(run_, "more\r");
+    ASSERT_NO_FATAL_FAILURE(answer("4.Go Back", "2\r"));
+    ASSERT_NO_FATAL_FAILURE(answer("image folder?", "\r"));
+    ASSERT_NO_FATAL_FAILURE(answer("output folder?", "Q:\\cards\\\r"));
+    ASSERT_NO_FATAL_FAILURE(answer("4.Go Back", "4\r"));
+    ASSERT_NO_FATAL_FAILURE(answer("name the set of flash cards?", "bio\r"));
+    ASSERT_NO_FATAL_FAILURE(answer("How many cards", "1\r"));
+    ASSERT_NO_FATAL_FAILURE(answer("Press any key to continue", "x"));
+    // The line as far as its first row of 80 columns.
+    const std::string told =
+        "The set folder Q:\\cards\\bio could not be made: No such file or directory, so no ";
+    ASSERT_TRUE(waitFor(run_, told, 30000)) << run_.screen;
+    const std::size_t at = run_.screen.find(told);
+    EXPECT_TRUE(waitFor(run_, "Press any key to continue", 30000, at)) << run_.screen;
+    EXPECT_TRUE(runsFor(run_, 3000)) << run_.screen;
+    type(run_, "x");
+    const int status = finish(run_, 30);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << run_.screen;
+    EXPECT_EQ(run_.screen.find("Card Number"), std::string::npos) << run_.screen;
+}
+
+// Started from a console, the program leaves it open to the one who typed
+// the command: it ends without waiting for a key.
+TEST_F(WineOnlyConsole, StartedFromAConsoleItEndsWithoutAKey) {
+    ASSERT_NO_FATAL_FAILURE(start(kTestLocale, true));
+    type(run_, "bio\r");
+    ASSERT_NO_FATAL_FAILURE(answer("How many cards", "1\r"));
+    ASSERT_NO_FATAL_FAILURE(answer("Press any key to continue", "x"));
+    ASSERT_NO_FATAL_FAILURE(answer("What should this card say?", "front\r"));
+    ASSERT_NO_FATAL_FAILURE(answer("Side B", "back\r"));
+    const int status = finish(run_, 30);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << run_.screen;
+    EXPECT_EQ(occurrences(run_.screen, "Press any key to continue"), 1) << run_.screen;
+    EXPECT_NE(readFile(drive() + "/flashcard/bio/bio1sideb.html").find("\">back</a>"),
+              std::string::npos);
+}
 
 }  // namespace

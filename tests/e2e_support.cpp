@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -374,11 +375,17 @@ ProgramRun runSheetProgram(const std::vector<std::string>& arguments, const std:
 }
 
 TerminalRun startProgramOnTerminal(const std::string& home, const std::string& workfolder,
-                                   const std::string& locale) {
+                                   const std::string& locale, bool fromconsole) {
     if (underWine()) {
         const WineMachine& machine = ownedwine.prefix.empty() ? wineMachine() : ownedwine;
-        return startOnTerminal({"wine", machine.exe}, testEnvironment(home, locale, machine.prefix),
-                               workfolder);
+        std::vector<std::string> argv = {"wine", machine.exe};
+        if (fromconsole) {
+            // Drive z: is the host's root.
+            std::string exe = "Z:" + fs::absolute(machine.exe).string();
+            std::replace(exe.begin(), exe.end(), '/', '\\');
+            argv = {"wine", "cmd", "/c", exe};
+        }
+        return startOnTerminal(argv, testEnvironment(home, locale, machine.prefix), workfolder);
     }
     return startOnTerminal({QUORVANE_EXE}, testEnvironment(home, locale), workfolder);
 }

@@ -87,9 +87,11 @@ ProgramRun runSheetProgram(const std::vector<std::string>& arguments, const std:
                            const std::string& locale = kTestLocale);
 
 // Starts the program as runProgram does, but on a new pseudo-terminal, which
-// under Wine becomes the program's console: typed keys are its input.
+// under Wine becomes the program's console: typed keys are its input. With
+// `fromconsole`, under Wine cmd.exe starts it, sharing that console with it.
 TerminalRun startProgramOnTerminal(const std::string& home, const std::string& workfolder,
-                                   const std::string& locale = kTestLocale);
+                                   const std::string& locale = kTestLocale,
+                                   bool fromconsole = false);
 
 // A test of the program on a fresh machine whose home folder is the test's
 // temporary folder; skipped, with what to install, where the program cannot

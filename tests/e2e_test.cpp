@@ -306,7 +306,8 @@ TEST_F(EndToEnd, AnOutputFolderThatCannotBeMadeStopsBeforeTheFirstCard) {
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out.find("Card Number"), std::string::npos) << result.out;
     EXPECT_NE(result.err.find("The set folder " + shownPath("c:\\flashcard\\bio") +
-                              " could not be made, so no card could be saved there.\n"),
+                              " could not be made: Not a directory, so no card could be saved "
+                              "there.\n"),
               std::string::npos)
         << result.err;
 }

@@ -67,9 +67,9 @@ TerminalRun startOnTerminal(const std::vector<std::string>& argv,
     return run;
 }
 
-bool waitFor(TerminalRun& run, const std::string& text, int ms) {
+bool waitFor(TerminalRun& run, const std::string& text, int ms, std::size_t from) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (run.screen.find(text) == std::string::npos) {
+    while (run.screen.find(text, from) == std::string::npos) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0 || run.screen.size() > kScreenCap) {
@@ -82,7 +82,7 @@ bool waitFor(TerminalRun& run, const std::string& text, int ms) {
         char buffer[4096];
         const ssize_t n = read(run.master, buffer, sizeof buffer);
         if (n <= 0) {
-            return run.screen.find(text) != std::string::npos;
+            return run.screen.find(text, from) != std::string::npos;
         }
         run.screen.append(buffer, static_cast<std::size_t>(n));
     }
@@ -93,19 +93,30 @@ void type(const TerminalRun& run, const std::string& keys) {
     ASSERT_EQ(write(run.master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
 }
 
-int finish(TerminalRun& run, int seconds) {
-    int status = 0;
-    for (int tries = 0; tries < seconds * 20; ++tries) {
-        waitFor(run, "\x01never shown", 50);
-        if (waitpid(run.pid, &status, WNOHANG) == run.pid) {
+bool runsFor(TerminalRun& run, int ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (run.pid > 0) {
+        if (waitpid(run.pid, &run.status, WNOHANG) == run.pid) {
             run.pid = -1;
-            return status;
+            // What it wrote last is still in the terminal.
+            waitFor(run, "\x01never shown", 50);
+            return false;
         }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return true;
+        }
+        waitFor(run, "\x01never shown", 50);
     }
-    kill(-run.pid, SIGKILL);
-    waitpid(run.pid, &status, 0);
-    run.pid = -1;
-    return status;
+    return false;
+}
+
+int finish(TerminalRun& run, int seconds) {
+    if (runsFor(run, seconds * 1000)) {
+        kill(-run.pid, SIGKILL);
+        waitpid(run.pid, &run.status, 0);
+        run.pid = -1;
+    }
+    return run.status;
 }
 
 void closeTerminal(TerminalRun& run) {

@@ -16,6 +16,7 @@ struct TerminalRun {
     pid_t pid = -1;
     int master = -1;     // the test's side of the pseudo-terminal
     std::string screen;  // everything the program wrote so far
+    int status = -1;     // its wait status once it has ended
 };
 
 // Starts `argv` (its first word looked up on the PATH of `env`) in
@@ -25,12 +26,17 @@ struct TerminalRun {
 TerminalRun startOnTerminal(const std::vector<std::string>& argv,
                             const std::vector<std::string>& env, const std::string& workfolder);
 
-// Reads what the program writes until `text` shows or `ms` pass; true when it
-// showed. Gives up once the screen holds more than a mebibyte.
-bool waitFor(TerminalRun& run, const std::string& text, int ms);
+// Reads what the program writes until `text` shows on the screen at `from`
+// or later, or `ms` pass; true when it showed. Gives up once the screen holds
+// more than a mebibyte.
+bool waitFor(TerminalRun& run, const std::string& text, int ms, std::size_t from = 0);
 
 // Sends `keys` to the program as typed keys.
 void type(const TerminalRun& run, const std::string& keys);
+
+// Reads what the program writes for `ms`, or until it ends; true when it
+// still runs then. A program that ended is reaped, its wait status kept.
+bool runsFor(TerminalRun& run, int ms);
 
 // Waits for the program to end, reading what it still writes, for at most
 // `seconds`; then stops it and all it started. Its wait status. The terminal

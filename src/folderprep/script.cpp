@@ -221,9 +221,11 @@ bool prepareSetFolder(RunState& state, std::istream& in, std::ostream& out, std:
     if (folder.empty() || (folder.back() != '\\' && folder.back() != '/')) {
         state.drive += '\\';
     }
-    if (!folderExists(folder)) {
-        reason = "The set folder " + nativePath(folder) +
-                 " could not be made, so no card could be saved there.";
+    // The script's md says why it failed only on the console; making the
+    // folder here gives the system's reason (or the folder after all).
+    if (!folderExists(folder) && !makeFolder(folder, reason)) {
+        reason = "The set folder " + nativePath(folder) + " could not be made: " + reason +
+                 ", so no card could be saved there.";
         return false;
     }
     if (!folderTakesFiles(folder, reason)) {

@@ -252,7 +252,8 @@ TEST_F(PrepareSetFolder, AFolderThatCannotBeMadeStopsTheRun) {
     RunState state = stateWith("bio", kDrive, kTheme);
     EXPECT_FALSE(prepare(state));
     EXPECT_NE(err_.find("The set folder " + folder() +
-                        "/flashcard/bio could not be made, so no card could be saved there.\n"),
+                        "/flashcard/bio could not be made: Not a directory, so no card could be "
+                        "saved there.\n"),
               std::string::npos)
         << err_;
 }

@@ -17,6 +17,10 @@ void clearScreen(std::ostream& out);
 // waits for one key; never consumes answers that are not typed on a console.
 void pauseForKey(std::istream& in, std::ostream& out);
 
+// Before the program ends, waits for a key when its console is its own (no other process shares
+// it, as when started by a double-click), so its last lines stay readable; nothing otherwise.
+void pauseBeforeExit(std::istream& in, std::ostream& out);
+
 // Hands one command line to the command interpreter and waits until it ends.
 // Its output goes to the console (Windows) or to `out` and `err` (POSIX).
 void runCommand(const std::string& commandline, std::istream& in, std::ostream& out,
@@ -59,6 +63,10 @@ bool folderPathUsable(const std::string& typed, std::string& reason);
 
 // True when `typed` (after nativePath) names an existing folder.
 bool folderExists(const std::string& typed);
+
+// Makes the folder `typed` (after nativePath) and every missing folder above
+// it. False, with the system's reason, when it could not be made.
+bool makeFolder(const std::string& typed, std::string& reason);
 
 // The longest name of one file or folder, and the longest whole path, that
 // the file system takes, both counted as pathLength counts.

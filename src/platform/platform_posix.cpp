@@ -68,6 +68,10 @@ void pauseForKey(std::istream& in, std::ostream& out) {
     out << std::endl;
 }
 
+void pauseBeforeExit(std::istream&, std::ostream&) {
+    // A terminal outlives the program: its last lines stay without a key.
+}
+
 void runCommand(const std::string& commandline, std::istream& in, std::ostream& out,
                 std::ostream& err) {
     out.flush();
@@ -127,6 +131,16 @@ bool folderPathUsable(const std::string& typed, std::string& reason) {
 bool folderExists(const std::string& typed) {
     std::error_code ec;
     return std::filesystem::is_directory(nativePath(typed), ec);
+}
+
+bool makeFolder(const std::string& typed, std::string& reason) {
+    std::error_code ec;
+    std::filesystem::create_directories(nativePath(typed), ec);
+    if (ec) {
+        reason = ec.message();
+        return false;
+    }
+    return true;
 }
 
 const std::size_t kLongestName = NAME_MAX;

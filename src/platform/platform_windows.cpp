@@ -50,6 +50,17 @@ void pauseForKey(std::istream& in, std::ostream& out) {
     std::system(console ? "pause" : "pause <NUL");
 }
 
+void pauseBeforeExit(std::istream& in, std::ostream& out) {
+    // A console that no other process shares (a double-click made it)
+    // closes with the program, taking its last lines with it. One started
+    // from a console stays open, and redirected input has no key to give.
+    DWORD processes[2];
+    if (in.rdbuf() == std::cin.rdbuf() && inputIsConsole() &&
+        GetConsoleProcessList(processes, 2) == 1) {
+        pauseForKey(in, out);
+    }
+}
+
 void runCommand(const std::string& commandline, std::istream& in, std::ostream& out,
                 std::ostream& err) {
     out.flush();
@@ -205,6 +216,52 @@ bool folderPathUsable(const std::string&, std::string&) {
 bool folderExists(const std::string& typed) {
     const DWORD attributes = GetFileAttributesW(widePath(nativePath(typed)).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// Makes the folder `path` and every missing one above it, as the script's md
+// does; false, with the Windows error in `error`, when it could not.
+static bool madeWithParents(const std::wstring& path, DWORD& error) {
+    if (CreateDirectoryW(path.c_str(), nullptr)) {
+        return true;
+    }
+    error = GetLastError();
+    // Below a drive's root ("Q:\x", "\\server\share\x") only a missing
+    // folder above is made first; the root itself is never made.
+    const std::size_t cut = path.find_last_of(L"\\/");
+    if (error != ERROR_PATH_NOT_FOUND || cut == std::wstring::npos || cut < 3 ||
+        (path.compare(0, 2, L"\\\\") == 0 && path.find_first_of(L"\\/", 2) >= cut)) {
+        return false;
+    }
+    DWORD above = 0;
+    if (!madeWithParents(path.substr(0, cut), above) && above != ERROR_ALREADY_EXISTS) {
+        error = above;
+        return false;
+    }
+    if (CreateDirectoryW(path.c_str(), nullptr)) {
+        return true;
+    }
+    error = GetLastError();
+    return false;
+}
+
+bool makeFolder(const std::string& typed, std::string& reason) {
+    std::wstring wide = widePath(nativePath(typed));
+    while (wide.size() > 3 && (wide.back() == L'\\' || wide.back() == L'/')) {
+        wide.pop_back();
+    }
+    DWORD error = 0;
+    if (madeWithParents(wide, error) || folderExists(typed)) {
+        return true;
+    }
+    // A file where a folder above should be: the path leads through no folder.
+    const std::size_t cut = wide.find_last_of(L"\\/");
+    const DWORD above = cut == std::wstring::npos ? INVALID_FILE_ATTRIBUTES
+                                                  : GetFileAttributesW(wide.substr(0, cut).c_str());
+    reason = error == ERROR_PATH_NOT_FOUND && above != INVALID_FILE_ATTRIBUTES &&
+                     (above & FILE_ATTRIBUTE_DIRECTORY) == 0
+                 ? std::strerror(ENOTDIR)
+                 : failureReason(error);
+    return false;
 }
 
 // A name may have 255 characters; a whole path, without long-path support,
