@@ -7,5 +7,10 @@
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
-    return runQuorvaneSheet(programArguments(argc, argv), std::cin, std::cout, std::cerr);
+    const int status =
+        runQuorvaneSheet(programArguments(argc, argv), std::cin, std::cout, std::cerr);
+    // Dropped on its icon, its window stays until a key is pressed, so that
+    // its last line can be read.
+    pauseBeforeExit(std::cin, std::cout);
+    return status;
 }
