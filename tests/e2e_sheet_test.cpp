@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "e2e_support.h"
+#include "pages/link.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -140,6 +141,14 @@ const SheetCase kSheets[] = {
      {{"a", "b"}, {"d", "e"}},
      "Line 1 of three.csv has a third column: only the first two columns make the cards.\n"},
     {"a name given", "list.csv", "q,a\n", {"--name", "Unit #3"}, 0, "Unit #3", {{"q", "a"}}, ""},
+    {"a file name beyond ASCII",
+     "caf\xc3\xa9.csv",
+     "th\xc3\xa9,tea\n",
+     {},
+     0,
+     "caf\xc3\xa9",
+     {{"th&#233;", "tea"}},
+     ""},
     {"no such file",
      "missing.csv",
      "",
@@ -263,7 +272,7 @@ TEST_P(SheetEndToEnd, MakesTheSetOfItsRowsOrSaysWhyNot) {
     }
     // The rows named, then what the copy of the theme says of a missing theme folder.
     EXPECT_EQ(result.err, c.err + kNoThemeErr);
-    const std::string linkset = c.set == "Unit #3" ? "Unit%20%233" : c.set;
+    const std::string linkset = encodeLink(c.set);
     for (std::size_t i = 0; i < c.cards.size(); ++i) {
         SCOPED_TRACE(i + 1);
         const int card = static_cast<int>(i) + 1;
