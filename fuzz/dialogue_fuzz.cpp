@@ -54,10 +54,19 @@ static bool endsWith(const std::string& name, const std::string& end) {
            name.compare(name.size() - end.size(), end.size(), end) == 0;
 }
 
-// Checks one file of the set folder: a theme image, or a whole page.
+// Checks one file of the set folder: a theme image, the set's sheet, or a
+// whole page.
 static void checkSetFile(const std::string& relative) {
     const std::string name = fs::path(relative).filename().string();
     if (isThemeImage(name)) {
+        return;
+    }
+    // The set's sheet: its mark and headings, then whole rows.
+    if (endsWith(name, ".csv")) {
+        const std::string sheet = readFile(gFolder.root + "/" + relative);
+        requirePromise(
+            sheet.rfind("\xEF\xBB\xBFSide A,Side B\r\n", 0) == 0 && endsWith(sheet, "\r\n"),
+            "the set's sheet is written whole", relative);
         return;
     }
     requirePromise(endsWith(name, "sidea.html") || endsWith(name, "sideb.html"),
@@ -101,14 +110,15 @@ static void checkDefaultFolders() {
                    std::to_string(setfolders.size()) + " folders in c/flashcard");
 }
 
-// True when `errors` holds a line that tells of a lost page or set folder.
+// True when `errors` holds a line that tells of a lost page, sheet or set
+// folder.
 // Only whole lines count: the script player's messages quote typed paths, which
 // may hold the same words.
 static bool tellsOfLoss(const std::string& errors) {
     std::istringstream lines(errors);
     for (std::string line; std::getline(lines, line);) {
-        for (const char* told : {"Could not save the page ", "The set folder ",
-                                 "No file can be made in the set folder ",
+        for (const char* told : {"Could not save the page ", "Could not save the sheet ",
+                                 "The set folder ", "No file can be made in the set folder ",
                                  "Could not write tempbatch.bat in the working folder: "}) {
             if (line.rfind(told, 0) == 0) {
                 return true;
