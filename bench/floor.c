@@ -10,6 +10,8 @@
  * text is the program's own (src/pages/setpages_text.h); the set name and
  * the card text go in as they are, as they need no escaping in the
  * benchmark's set.
+ * Beside the pages it writes the set's sheet, SET.csv, as the program does:
+ * a buffered file beside its place that takes its name at the end.
  *
  * Usage: floor ANSWERS TEMPLATE SETFOLDER
  *   ANSWERS   the answers the program is given: the set name, the card
@@ -129,6 +131,28 @@ static void appendName(char** end, struct span set, long number, char side) {
     *end += 10;
 }
 
+/* Writes `text` to the sheet as one cell, quoted when a spreadsheet would
+ * read it otherwise (the same rule as the program's; the benchmark's
+ * answers are never empty, which it quotes too). */
+static void putCell(FILE* sheet, struct span text) {
+    int quote = text.size == 0 ? 0 : text.at[0] == ' ' || text.at[text.size - 1] == ' ';
+    for (size_t i = 0; i < text.size && !quote; ++i) {
+        quote = strchr(",;\t\"\r\n", text.at[i]) != NULL && text.at[i] != '\0';
+    }
+    if (!quote) {
+        fwrite(text.at, 1, text.size, sheet);
+        return;
+    }
+    fputc('"', sheet);
+    for (size_t i = 0; i < text.size; ++i) {
+        if (text.at[i] == '"') {
+            fputc('"', sheet);
+        }
+        fputc(text.at[i], sheet);
+    }
+    fputc('"', sheet);
+}
+
 /* Writes one page as the program must: where no file has the name, made
  * anew (O_EXCL, which follows no link) with one write and a close; where one
  * has, the same into a file beside it, `fresh`, which then takes the name. */
@@ -238,6 +262,28 @@ static size_t endPage(char* page, struct span set, int start, long count) {
     return (size_t)(end - page);
 }
 
+/* Writes `text` to the sheet as one cell, quoted when a spreadsheet would
+ * read it otherwise (the same rule as the program's; the benchmark's
+ * answers are never empty, which it quotes too). */
+static void putCell(FILE* sheet, struct span text) {
+    int quote = text.size == 0 ? 0 : text.at[0] == ' ' || text.at[text.size - 1] == ' ';
+    for (size_t i = 0; i < text.size && !quote; ++i) {
+        quote = strchr(",;\t\"\r\n", text.at[i]) != NULL && text.at[i] != '\0';
+    }
+    if (!quote) {
+        fwrite(text.at, 1, text.size, sheet);
+        return;
+    }
+    fputc('"', sheet);
+    for (size_t i = 0; i < text.size; ++i) {
+        if (text.at[i] == '"') {
+            fputc('"', sheet);
+        }
+        fputc(text.at[i], sheet);
+    }
+    fputc('"', sheet);
+}
+
 int main(int argc, char** argv) {
     if (argc != 4) {
         fprintf(stderr, "usage: floor ANSWERS TEMPLATE SETFOLDER\n");
@@ -285,12 +331,25 @@ int main(int argc, char** argv) {
     struct span backs[QUORVANE_CARDS_PER_SHEET];
     int sheetcards = 0;
     long sheets = 0;
+    /* The sheet, beside its place until it is whole. */
+    char* sheetpath = malloc(strlen(folder) + set.size + 16);
+    char* sheetfresh = malloc(strlen(folder) + set.size + 16);
+    sprintf(sheetpath, "%s%.*s.csv", folder, (int)set.size, set.at);
+    sprintf(sheetfresh, "%s.new", sheetpath);
+    FILE* sheet = fopen(sheetfresh, "wb");
+    if (sheet == NULL) {
+        perror(sheetfresh);
+        return 1;
+    }
+    fputs("\xEF\xBB\xBFSide A,Side B\r\n", sheet);
 
     for (long card = 1; card <= count; ++card) {
         struct span sides[2];
         for (char side = 'a'; side <= 'b'; ++side) {
             const struct span text = nextLine(answers, &pos);
             sides[side - 'a'] = text;
+            putCell(sheet, text);
+            fputs(side == 'a' ? "," : "\r\n", sheet);
             char* end = page;
             append(&end, cut.fixed[0]);
             /* Side A flips to side B and side B back to side A. */
@@ -344,6 +403,10 @@ int main(int argc, char** argv) {
         appendName(&nameend, set, start ? 0 : count + 1, 'a');
         *nameend = '\0';
         writePage(path, fresh, page, endPage(page, set, start, count));
+    }
+    if (fclose(sheet) != 0 || rename(sheetfresh, sheetpath) != 0) {
+        perror(sheetpath);
+        return 1;
     }
     return 0;
 }

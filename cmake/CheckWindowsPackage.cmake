@@ -1,6 +1,7 @@
 # Makes the Windows package in WIN_BUILD with CPack and checks that the zip
-# ZIP holds exactly quorvane.exe and the read-me, byte for byte as built, and
-# that quorvane.exe needs no DLL that Windows does not bring along.
+# ZIP holds exactly quorvane.exe, quorvane-sheet.exe and the read-me, byte for
+# byte as built, and that neither program needs a DLL that Windows does not
+# bring along.
 #   cmake -DWIN_BUILD=<dir> -DZIP=<file> -DBUILT=<cross compiler or empty>
 #         -DOBJDUMP=<mingw objdump> -DINSTALL=<install line>
 #         -P CheckWindowsPackage.cmake
@@ -26,17 +27,18 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "${ZIP} cannot be unpacked")
 endif()
 
-# Unzipping gives one folder named after the package, holding the two files.
+# Unzipping gives one folder named after the package, holding the three files.
 string(REGEX REPLACE "\\.zip$" "" folder "${ZIP}")
 get_filename_component(folder "${folder}" NAME)
 file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${unpacked}" "${unpacked}/*")
 list(SORT files)
-set(expected "${folder}/README.txt" "${folder}/quorvane.exe")
+set(expected "${folder}/README.txt" "${folder}/quorvane-sheet.exe" "${folder}/quorvane.exe")
 if(NOT files STREQUAL expected)
   message(FATAL_ERROR "${ZIP} holds [${files}], not [${expected}]")
 endif()
 
-foreach(pair "quorvane.exe;quorvane.exe" "README.txt;generated/README.txt")
+foreach(pair "quorvane.exe;quorvane.exe" "quorvane-sheet.exe;quorvane-sheet.exe"
+             "README.txt;generated/README.txt")
   list(GET pair 0 packed)
   list(GET pair 1 built)
   execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files
@@ -62,21 +64,24 @@ if(lfs EQUAL 0 OR NOT crlfs EQUAL lfs OR readme MATCHES "@")
   message(FATAL_ERROR "README.txt in ${ZIP} is not the finished read-me with CR LF lines "
                       "(${lfs} line feeds, ${crlfs} after a carriage return)")
 endif()
-# The program runs on its own: every DLL it imports is part of Windows.
-execute_process(COMMAND "${OBJDUMP}" -p "${unpacked}/${folder}/quorvane.exe"
-  RESULT_VARIABLE status OUTPUT_VARIABLE headers)
-string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${headers}")
-if(NOT status EQUAL 0 OR NOT imports)
-  message(FATAL_ERROR "${OBJDUMP} cannot read the imports of quorvane.exe")
-endif()
+# The programs run on their own: every DLL they import is part of Windows.
 set(dlls "")
-foreach(import IN LISTS imports)
-  string(REPLACE "DLL Name: " "" dll "${import}")
-  list(APPEND dlls "${dll}")
-  string(TOLOWER "${dll}" dll)
-  if(NOT dll MATCHES "^(kernel32|msvcrt|user32|advapi32|shell32)\\.dll$")
-    message(FATAL_ERROR "quorvane.exe needs ${dll}, which Windows does not bring along")
+foreach(program quorvane.exe quorvane-sheet.exe)
+  execute_process(COMMAND "${OBJDUMP}" -p "${unpacked}/${folder}/${program}"
+    RESULT_VARIABLE status OUTPUT_VARIABLE headers)
+  string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${headers}")
+  if(NOT status EQUAL 0 OR NOT imports)
+    message(FATAL_ERROR "${OBJDUMP} cannot read the imports of ${program}")
   endif()
+  foreach(import IN LISTS imports)
+    string(REPLACE "DLL Name: " "" dll "${import}")
+    list(APPEND dlls "${dll}")
+    string(TOLOWER "${dll}" dll)
+    if(NOT dll MATCHES "^(kernel32|msvcrt|user32|advapi32|shell32)\\.dll$")
+      message(FATAL_ERROR "${program} needs ${dll}, which Windows does not bring along")
+    endif()
+  endforeach()
 endforeach()
+list(REMOVE_DUPLICATES dlls)
 file(REMOVE_RECURSE "${unpacked}")
-message("${ZIP} holds ${expected}; quorvane.exe imports only ${dlls}")
+message("${ZIP} holds ${expected}; the programs import only ${dlls}")

@@ -22,6 +22,7 @@ find_program(QUORVANE_WINE wine)
 unset(QUORVANE_WIN_EXE)
 if(QUORVANE_MINGW_CXX AND QUORVANE_WINE)
   set(QUORVANE_WIN_EXE "${QUORVANE_WIN_BUILD}/quorvane.exe")
+  set(QUORVANE_WIN_SHEET_EXE "${QUORVANE_WIN_BUILD}/quorvane-sheet.exe")
 else()
   message(STATUS "The Windows tests will be skipped: the mingw-w64 cross compiler or Wine "
                  "is missing. To run them: ${QUORVANE_WINE_INSTALL}")
@@ -43,7 +44,7 @@ if(QUORVANE_MINGW_CXX)
       "-DQUORVANE_MADE_FOR:STRING=${QUORVANE_MADE_FOR}"
     BUILD_ALWAYS ON
     INSTALL_COMMAND ""
-    BUILD_BYPRODUCTS "${QUORVANE_WIN_BUILD}/quorvane.exe")
+    BUILD_BYPRODUCTS "${QUORVANE_WIN_BUILD}/quorvane.exe" "${QUORVANE_WIN_BUILD}/quorvane-sheet.exe")
   # Built with everything (the target is part of ALL), but no native target
   # depends on it: the quick loop builds the native tests alone.
 endif()

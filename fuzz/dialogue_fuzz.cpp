@@ -55,10 +55,19 @@ static bool endsWith(const std::string& name, const std::string& end) {
            name.compare(name.size() - end.size(), end.size(), end) == 0;
 }
 
-// Checks one file of the set folder: a theme image, or a whole page.
+// Checks one file of the set folder: a theme image, the set's sheet, or a
+// whole page.
 static void checkSetFile(const std::string& relative) {
     const std::string name = fs::path(relative).filename().string();
     if (isThemeImage(name)) {
+        return;
+    }
+    // The set's sheet: its mark and headings, then whole rows.
+    if (endsWith(name, ".csv")) {
+        const std::string sheet = readFile(gFolder.root + "/" + relative);
+        requirePromise(
+            sheet.rfind("\xEF\xBB\xBFSide A,Side B\r\n", 0) == 0 && endsWith(sheet, "\r\n"),
+            "the set's sheet is written whole", relative);
         return;
     }
     const bool setpage = name == "index.html" || name == "study.html" || name == "print.html";
@@ -108,8 +117,8 @@ static void checkDefaultFolders() {
                    std::to_string(setfolders.size()) + " folders in c/flashcard");
 }
 
-// True when `errors` holds a line that tells of a lost page, theme image or
-// set folder, of an earlier set's page that could not be removed, or of a run
+// True when `errors` holds a line that tells of a lost page, sheet, theme image
+// or set folder, of an earlier set's page that could not be removed, or of a run
 // stopped before anything was made (answers unreadable, ended before the set
 // name or the count, or a count that is no number). Only whole lines count:
 // the script player's messages quote typed paths, which may hold the same
@@ -118,7 +127,7 @@ static bool tellsOfLoss(const std::string& errors) {
     std::istringstream lines(errors);
     for (std::string line; std::getline(lines, line);) {
         for (const char* told :
-             {"Could not save the page ", "The set folder ",
+             {"Could not save the page ", "Could not save the sheet ", "The set folder ",
               "No file can be made in the set folder ",
               "Could not write tempbatch.bat in the working folder: ", "Line ",
               "Input ended before the set name was typed; nothing was made.",

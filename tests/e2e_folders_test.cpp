@@ -77,7 +77,7 @@ protected:
         waiting.join();
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(occurrences(result.out, kWaitingNotice), 1) << result.out;
-        EXPECT_EQ(entriesOf(drive() + "/flashcard/bio").size(), 13u + 2 + kSetPages);
+        EXPECT_EQ(entriesOf(drive() + "/flashcard/bio").size(), kFilesBesidePages + 2 + kSetPages);
     }
 };
 
@@ -128,7 +128,7 @@ TEST_F(Folders, RelativeFoldersNameTheSamePlaceOnEveryLineOfTheScript) {
         std::set<std::string> expected = themeImages();
         expected.insert({"bio1sidea.html", "bio1sideb.html", "bio2sidea.html", "bio2sideb.html",
                          "bio0sidea.html", "bio3sidea.html", "index.html", "study.html",
-                         "print.html"});
+                         "print.html", "bio.csv"});
         // Nothing lands in a copy of the set's path inside the set folder.
         EXPECT_EQ(entriesOf(set), expected);
         for (const ThemeFile& file : builtinTheme) {
@@ -194,7 +194,8 @@ TEST_F(Folders, ANameTooLongForItsPagesIsRefusedWhenTyped) {
         }
         EXPECT_EQ(readFile(drive() + "/flashcard/" + name + "/" + name + "10sideb.html"),
                   page(linked, 10, 'b', "b10"));
-        EXPECT_EQ(entriesOf(drive() + "/flashcard/" + name).size(), 13u + 20 + kSetPages);
+        EXPECT_EQ(entriesOf(drive() + "/flashcard/" + name).size(),
+                  kFilesBesidePages + 20 + kSetPages);
     }
 }
 
@@ -221,7 +222,7 @@ TEST_F(Folders, TwoRunsInOneWorkingFolderBothMakeTheirSets) {
                 std::string("Making Folder ") + (name[0] == 'o' ? "two" : "one");
             EXPECT_EQ(result->out.find(other), std::string::npos) << result->out;
             const std::string set = drive() + "/flashcard/" + name;
-            EXPECT_EQ(entriesOf(set).size(), 13u + 2 + kSetPages) << set;
+            EXPECT_EQ(entriesOf(set).size(), kFilesBesidePages + 2 + kSetPages) << set;
             EXPECT_EQ(readFile(set + "/" + name + "1sideb.html"),
                       page(name, 1, 'b', std::string("B") + own));
         }
@@ -381,7 +382,7 @@ TEST_F(Folders, ARerunReplacesPagesWhoseNewFilesAreLeftOver) {
         EXPECT_EQ(readFile(set + "/bio" + n + "sidea.html"), page("bio", card, 'a', "a" + n));
         EXPECT_EQ(readFile(set + "/bio" + n + "sideb.html"), page("bio", card, 'b', "b" + n));
     }
-    EXPECT_EQ(entriesOf(set).size(), 13u + 4 + kSetPages);
+    EXPECT_EQ(entriesOf(set).size(), kFilesBesidePages + 4 + kSetPages);
 }
 
 // A rerun on a nearly full disk: files of at most `limit` bytes, where a
@@ -419,7 +420,7 @@ TEST_F(Folders, ARerunThatCannotSaveLeavesTheOldFiles) {
         EXPECT_EQ(readFile(work() + "/tempbatch.bat") == "the old script", !row.scriptsaved);
         EXPECT_EQ(rerun.out.find("Card Number") != std::string::npos, row.scriptsaved);
         // Nothing half written is left beside the old files.
-        EXPECT_EQ(entriesOf(set).size(), 13u + 2 + kSetPages);
+        EXPECT_EQ(entriesOf(set).size(), kFilesBesidePages + 2 + kSetPages);
         EXPECT_EQ(entriesOf(work()), std::set<std::string>{"tempbatch.bat"});
     }
 }
@@ -463,7 +464,7 @@ TEST_F(Folders, EveryThemeImageEndsWholeOrIsNamed) {
             EXPECT_EQ(readFile(set + "/flashcas.jpg"), "user image flashcas.jpg");
         }
         EXPECT_EQ(readFile(set + "/bio1sidea.html"), page("bio", 1, 'a', "a1"));
-        EXPECT_EQ(entriesOf(set).size(), 13u + 2 + kSetPages);
+        EXPECT_EQ(entriesOf(set).size(), kFilesBesidePages + 2 + kSetPages);
     }
     // An image cut short by an earlier run, which the theme folder lacks, is
     // written anew from the built-in theme.
@@ -480,7 +481,7 @@ TEST_F(Folders, EveryThemeImageEndsWholeOrIsNamed) {
                   std::string::npos)
             << rerun.out;
         EXPECT_TRUE(readFile(set + "/flashcas.jpg") == builtin);
-        EXPECT_EQ(entriesOf(set).size(), 13u + 2 + kSetPages);
+        EXPECT_EQ(entriesOf(set).size(), kFilesBesidePages + 2 + kSetPages);
     }
 }
 
@@ -493,7 +494,7 @@ TEST_F(NativeOnlyFolders, APipeAtAThemeImagesNameIsReplacedWithoutWaiting) {
     const ProgramRun result = run("bio\n1\na1\nb1\n", 20);
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(set + "/flashcar.jpg")));
-    EXPECT_EQ(entriesOf(set).size(), 13u + 2 + kSetPages);
+    EXPECT_EQ(entriesOf(set).size(), kFilesBesidePages + 2 + kSetPages);
 }
 
 TEST_F(Folders, ALinkNamedLikeTheScriptOrAPageIsReplacedNotFollowed) {
@@ -515,7 +516,7 @@ TEST_F(Folders, ALinkNamedLikeTheScriptOrAPageIsReplacedNotFollowed) {
     EXPECT_NE(readFile(work() + "/tempbatch.bat").find("MKDIR "), std::string::npos);
     EXPECT_FALSE(fs::is_symlink(set + "/bio1sidea.html"));
     EXPECT_EQ(readFile(set + "/bio1sidea.html"), page("bio", 1, 'a', "new front"));
-    EXPECT_EQ(entriesOf(set).size(), 13u + 2 + kSetPages);
+    EXPECT_EQ(entriesOf(set).size(), kFilesBesidePages + 2 + kSetPages);
     EXPECT_EQ(entriesOf(work()), std::set<std::string>{"tempbatch.bat"});
 }
 
@@ -540,7 +541,7 @@ TEST_F(Folders, OneMissingThemeImageIsFilledInAndCounted) {
         << result.out;
     const std::string set = drive() + "/flashcard/bio";
     EXPECT_EQ(readFile(set + "/flashcar.jpg"), "user image flashcar.jpg");
-    EXPECT_EQ(entriesOf(set).size(), 13u + 2 + kSetPages);
+    EXPECT_EQ(entriesOf(set).size(), kFilesBesidePages + 2 + kSetPages);
 }
 
 }  // namespace

@@ -378,6 +378,24 @@ ProgramRun runProgram(const std::string& input, const std::string& home,
     return runCapped(argv, testEnvironment(home, locale), workfolder, input, limits);
 }
 
+ProgramRun runSheetProgram(const std::vector<std::string>& arguments, const std::string& input,
+                           const std::string& home, const std::string& workfolder, int seconds,
+                           const std::string& locale) {
+    RunLimits limits;
+    limits.seconds = seconds;
+    std::vector<std::string> argv;
+    if (underWine()) {
+        const std::string exe = fs::path(wineExe()).replace_filename("quorvane-sheet.exe").string();
+        argv = {"wine", exe};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return runCapped(argv, testEnvironment(home, locale, wineMachine().prefix), workfolder,
+                         input, limits);
+    }
+    argv = {QUORVANE_SHEET_EXE};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return runCapped(argv, testEnvironment(home, locale), workfolder, input, limits);
+}
+
 TerminalRun startProgramOnTerminal(const std::string& home, const std::string& workfolder,
                                    const std::string& locale, bool fromconsole) {
     if (underWine()) {
@@ -412,6 +430,20 @@ void FreshMachineTest::SetUp() {
 ProgramRun FreshMachineTest::run(const std::string& input, int seconds, const std::string& locale,
                                  const std::vector<std::string>& launcher) const {
     ProgramRun result = runProgram(input, folder(), work(), seconds, locale, launcher);
+    EXPECT_EQ(result.stopped, "");
+    if (underWine()) {
+        for (std::string* text : {&result.out, &result.err}) {
+            EXPECT_NE(lineEnds(*text), "LF") << *text;
+            EXPECT_NE(lineEnds(*text), "mixed") << *text;
+            *text = withLineFeeds(*text);
+        }
+    }
+    return result;
+}
+
+ProgramRun FreshMachineTest::runSheet(const std::vector<std::string>& arguments,
+                                      const std::string& input, const std::string& locale) const {
+    ProgramRun result = runSheetProgram(arguments, input, folder(), work(), 60, locale);
     EXPECT_EQ(result.stopped, "");
     if (underWine()) {
         for (std::string* text : {&result.out, &result.err}) {

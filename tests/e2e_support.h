@@ -4,12 +4,17 @@
 // variable QUORVANE_E2E_WINE_EXE names its quorvane.exe.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "capped_run.h"
 #include "terminal_run.h"
 #include "test_support.h"
+
+// What every set folder holds besides its pages: the thirteen theme images
+// and the set's sheet, <set>.csv.
+const std::size_t kFilesBesidePages = 14;
 
 // The machine one test runs the program on.
 struct TestMachine {
@@ -74,6 +79,13 @@ ProgramRun runProgram(const std::string& input, const std::string& home,
                       const std::string& locale = kTestLocale,
                       const std::vector<std::string>& launcher = {});
 
+// Starts quorvane-sheet (natively, or quorvane-sheet.exe beside quorvane.exe
+// under Wine) with `arguments` as runProgram starts quorvane, its standard
+// input `input`.
+ProgramRun runSheetProgram(const std::vector<std::string>& arguments, const std::string& input,
+                           const std::string& home, const std::string& workfolder, int seconds = 60,
+                           const std::string& locale = kTestLocale);
+
 // Starts the program as runProgram does, but on a new pseudo-terminal, which
 // under Wine becomes the program's console: typed keys are its input. With
 // `fromconsole`, under Wine cmd.exe starts it, sharing that console with it.
@@ -114,6 +126,9 @@ protected:
     ProgramRun run(const std::string& input, int seconds = 60,
                    const std::string& locale = kTestLocale,
                    const std::vector<std::string>& launcher = {}) const;
+    // Runs quorvane-sheet with `arguments` in work() as run() runs quorvane.
+    ProgramRun runSheet(const std::vector<std::string>& arguments, const std::string& input = "",
+                        const std::string& locale = kTestLocale) const;
     // Under Wine the prefix that holds drive c:; empty natively.
     const std::string& wineprefix() const {
         return machine_.wineprefix;

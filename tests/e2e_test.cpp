@@ -199,6 +199,7 @@ TEST_F(EndToEnd, ADozenCardsOnAFreshMachine) {
     for (const ThemeFile& file : builtinTheme) {
         files.insert(file.name);
     }
+    files.insert("bio.csv");
     EXPECT_EQ(treeBelow(set), files);
     expectBuiltInTheme(set);
     // The start page lists every card, says how many there are (filled in
@@ -296,7 +297,7 @@ TEST_F(EndToEnd, TypedTextInTheNameRunsNothing) {
     EXPECT_EQ(addedToDrive(), std::set<std::string>{"flashcard"});
     EXPECT_EQ(entriesOf(drive() + "/flashcard"), std::set<std::string>{name});
     EXPECT_EQ(entriesOf(work()), std::set<std::string>{"tempbatch.bat"});
-    EXPECT_EQ(entriesOf(drive() + "/flashcard/" + name).size(), 13u + 2 + kSetPages);
+    EXPECT_EQ(entriesOf(drive() + "/flashcard/" + name).size(), kFilesBesidePages + 2 + kSetPages);
     expectBuiltInTheme(drive() + "/flashcard/" + name);
     expectPages(drive() + "/flashcard/" + name, name, "x%20%26%20mkdir%20pwned%20100%25%20^(y)", 1);
 }
@@ -308,7 +309,7 @@ TEST_F(EndToEnd, AnEmptyNameMakesTheSetInTheOutputFolderItself) {
               std::string::npos)
         << result.out;
     const std::string set = drive() + "/flashcard";
-    EXPECT_EQ(entriesOf(set).size(), 13u + 2 + kSetPages);
+    EXPECT_EQ(entriesOf(set).size(), kFilesBesidePages + 2 + kSetPages);
     // An empty side shows a no-break space, something to click.
     EXPECT_EQ(readFile(set + "/1sidea.html"), storedPage("", 1, 'a', "&nbsp;"));
     EXPECT_EQ(readFile(set + "/1sideb.html"), storedPage("", 1, 'b', "&nbsp;"));
@@ -328,7 +329,7 @@ TEST_F(EndToEnd, ANameWithAnUmlautIsOneFolderForTheScriptAndThePages) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(entriesOf(drive() + "/flashcard"), std::set<std::string>{folder});
     const std::set<std::string> set = entriesOf(drive() + "/flashcard/" + folder);
-    EXPECT_EQ(set.size(), 13u + 2 + kSetPages);
+    EXPECT_EQ(set.size(), kFilesBesidePages + 2 + kSetPages);
     EXPECT_EQ(set.count(folder + "1sidea.html") + set.count(folder + "1sideb.html"), 2u);
 }
 
@@ -395,7 +396,7 @@ TEST_F(EndToEnd, ThreeThousandCardsArriveWhole) {
             break;
         }
     }
-    EXPECT_EQ(entriesOf(set).size(), 13u + 2 * count + kSetPages);
+    EXPECT_EQ(entriesOf(set).size(), kFilesBesidePages + 2 * count + kSetPages);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, kNoThemeErr);
     const std::string last =
@@ -480,7 +481,7 @@ TEST_F(EndToEnd, MenuSessions) {
         EXPECT_EQ(shown, kBanner + kFirstPrompt + c.shown);
         const std::string set = drive() + "/" + c.setfolder;
         EXPECT_TRUE(fs::is_directory(set)) << set;
-        EXPECT_EQ(entriesOf(set).size(), 15u + kSetPages) << set;
+        EXPECT_EQ(entriesOf(set).size(), kFilesBesidePages + 2 + kSetPages) << set;
     }
 }
 
@@ -651,7 +652,8 @@ TEST_F(EndToEnd, InputEndingAtEachPromptKeepsWhatWasTyped) {
         ASSERT_GE(result.out.size(), c.lastshown.size());
         EXPECT_EQ(result.out.substr(result.out.size() - c.lastshown.size()), c.lastshown);
         const std::string set = drive() + "/flashcard/bio";
-        EXPECT_EQ(entriesOf(set).size(), 13 + c.pages.size() + (c.pages.empty() ? 3 : kSetPages));
+        EXPECT_EQ(entriesOf(set).size(),
+                  kFilesBesidePages + c.pages.size() + (c.pages.empty() ? 3 : kSetPages));
         for (const Page& page : c.pages) {
             EXPECT_EQ(
                 readFile(set + "/bio" + std::to_string(page.card) + "side" + page.side + ".html"),
@@ -736,7 +738,7 @@ TEST_F(EndToEnd, AnswersThatAreNotUtf8AreReadInWindows1252AllOfThem) {
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.err, kNoThemeErr);
         const std::string set = drive() + "/flashcard/bytes";
-        EXPECT_EQ(entriesOf(set).size(), 13 + 2 * std::size(cases) + kSetPages);
+        EXPECT_EQ(entriesOf(set).size(), kFilesBesidePages + 2 * std::size(cases) + kSetPages);
         for (std::size_t i = 0; i < std::size(cases); ++i) {
             SCOPED_TRACE(cases[i].what);
             const int card = static_cast<int>(i) + 1;
@@ -920,7 +922,7 @@ TEST_F(NativeOnlyPermissions, ASetFolderOfAnotherUsersIsRefusedBeforeAnythingIsW
         const ProgramRun result = runAsBoundUser("bio\n1\na1\nb1\n");
         if (c.told == nullptr) {
             EXPECT_EQ(result.status, 0) << result.err;
-            EXPECT_EQ(entriesOf(mine).size(), 13u + 2 + kSetPages);
+            EXPECT_EQ(entriesOf(mine).size(), kFilesBesidePages + 2 + kSetPages);
             continue;
         }
         EXPECT_EQ(result.status, 1);
@@ -968,7 +970,7 @@ TEST_F(EndToEndPermissions, AThemeImageThatCannotBeReadIsNamedAndKept) {
               std::string::npos)
         << result.out;
     EXPECT_EQ(readFile(set + "/flashcar.jpg"), "someone's unreadable image");
-    EXPECT_EQ(entriesOf(set).size(), 13u + 2 + kSetPages);
+    EXPECT_EQ(entriesOf(set).size(), kFilesBesidePages + 2 + kSetPages);
     expectPages(set, "bio", "bio", 1);
 }
 
@@ -986,7 +988,7 @@ TEST_F(EndToEndPermissions, AThemeFolderThatCannotBeReadIsToldAndTheBuiltInTheme
         std::string::npos)
         << result.out;
     const std::string set = drive() + "/flashcard/bio";
-    EXPECT_EQ(entriesOf(set).size(), 13u + 2 + kSetPages);
+    EXPECT_EQ(entriesOf(set).size(), kFilesBesidePages + 2 + kSetPages);
     expectBuiltInTheme(set);
     expectPages(set, "bio", "bio", 1);
 }

@@ -193,7 +193,7 @@ void expectLinkedSet(const std::string& set, const std::string& folder,
         }
     }
     const std::set<std::string> files = entriesOf(set);
-    EXPECT_EQ(files.size(), 13 + pages.size() + kSetPages);
+    EXPECT_EQ(files.size(), kFilesBesidePages + pages.size() + kSetPages);
     for (const std::string& page : pages) {
         SCOPED_TRACE(page);
         ASSERT_EQ(files.count(page), 1u);
@@ -210,8 +210,7 @@ void expectLinkedSet(const std::string& set, const std::string& folder,
         for (int i = 0; i < 3; ++i) {
             const std::string target = percentDecoded(links[i]);
             EXPECT_EQ(target, folder + std::to_string(targets[i]) + sides[i] + ".html");
-            EXPECT_TRUE(fs::exists(set + "/" + target))
-                << links[i];
+            EXPECT_TRUE(fs::exists(set + "/" + target)) << links[i];
             // A link holds nothing beyond ASCII: the name's UTF-8 is escaped.
             for (const char ch : links[i]) {
                 EXPECT_LT(static_cast<unsigned char>(ch), 0x80) << links[i];

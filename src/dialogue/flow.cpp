@@ -128,19 +128,7 @@ static int runDialogue(std::istream& in, bool typed, std::ostream& out, std::ost
     // images the theme folder did not provide come from the built-in theme,
     // and one the copy left cut short is written anew, so that every page
     // shows a whole card; without them the pages still hold their text.
-    ThemeWritten written;
-    const bool themewhole = makeThemeWhole(place.folder, themeFolder(state), written, reason);
-    if (!themewhole) {
-        err << reason << std::endl;
-    }
-    if (written.filled > 0) {
-        out << "Filled in " << written.filled << " missing theme file(s) from the built-in theme."
-            << std::endl;
-    }
-    if (written.repaired > 0) {
-        out << "Repaired " << written.repaired << " theme file(s) that were missing or not whole."
-            << std::endl;
-    }
+    const bool themewhole = makeThemeWholeAndTell(place.folder, themeFolder(state), out, err);
     // The start, study and print pages grow as the cards come.
     SetPages pages;
     bool saved = beginSetPages(pages, place, reason);

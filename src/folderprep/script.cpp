@@ -176,7 +176,7 @@ std::string themeFolder(const RunState& state) {
     return theme.empty() ? theme : absoluteFolder(theme);
 }
 
-std::string folderScript(const RunState& state, const SetPlace& place) {
+std::string folderScript(const RunState& state, const SetPlace& place, bool pause) {
     // With no theme folder the copy has no source, as typed: the working
     // folder is not copied in its place.
     const std::string theme = withoutQuotes(state.inputdrive);
@@ -191,7 +191,7 @@ std::string folderScript(const RunState& state, const SetPlace& place) {
     // target for a folder even when it is missing: without it the copy would
     // ask "file or directory?" and, reading no console, ask forever.
     script += "xcopy " + source + " " + place.scriptfolder + " /Y /I\n";
-    script += "echo DONE!\npause\n";
+    script += pause ? "echo DONE!\npause\n" : "echo DONE!\n";
     return script;
 }
 
@@ -217,7 +217,7 @@ static std::string notTheUsers(const std::string& folder, const std::string& why
 }
 
 bool prepareSetFolder(RunState& state, SetPlace& place, std::istream& in, std::ostream& out,
-                      std::ostream& err, std::string& reason) {
+                      std::ostream& err, std::string& reason, bool pause) {
     out << textForConsole(out, "xcopy " + state.inputdrive + " " + state.drive + state.nameofset)
         << "\n";
     const std::string folder = setFolder(state.drive, state.nameofset);
@@ -241,12 +241,14 @@ bool prepareSetFolder(RunState& state, SetPlace& place, std::istream& in, std::o
     place = setPlace(state);
     // A script left from an earlier run, or another run's, is never run in
     // place of this one.
-    if (!holdScript(folderScript(state, place), out, kWaitingNotice, reason)) {
+    if (!holdScript(folderScript(state, place, pause), out, kWaitingNotice, reason)) {
         return false;
     }
     runCommand("tempbatch.bat", in, out, err);
     releaseScript();
-    clearScreen(out);
+    if (pause) {
+        clearScreen(out);
+    }
     // From here on the pages go into the set folder.
     state.drive = folder;
     if (folder.empty() || (folder.back() != '\\' && folder.back() != '/')) {

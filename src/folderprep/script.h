@@ -23,8 +23,8 @@ std::string themeFolder(const RunState& state);
 
 // The text of "tempbatch.bat" that makes the set folder of `place` and copies
 // the theme folder of `state` into it. Every path is quoted and absolute, and
-// nothing typed can run a command.
-std::string folderScript(const RunState& state, const SetPlace& place);
+// nothing typed can run a command. It ends with a pause unless `pause` is false.
+std::string folderScript(const RunState& state, const SetPlace& place, bool pause = true);
 
 // Shows the copy command, works out `place` (setPlace), writes and runs
 // "tempbatch.bat" (waiting while another run in the working folder runs its
@@ -32,6 +32,7 @@ std::string folderScript(const RunState& state, const SetPlace& place);
 // own messages go to `out` and `err`. False, with one line saying why, when
 // the set folder cannot be made, is not the folder the script made, takes
 // no file or is another user's (on POSIX), or when the script cannot be held
-// and saved.
+// and saved. With `pause` false (a run that asks nothing) the script has no
+// pause and the screen is not cleared.
 bool prepareSetFolder(RunState& state, SetPlace& place, std::istream& in, std::ostream& out,
-                      std::ostream& err, std::string& reason);
+                      std::ostream& err, std::string& reason, bool pause = true);

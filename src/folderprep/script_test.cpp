@@ -78,6 +78,11 @@ TEST_F(FolderScript, QuotesEveryPathMakesItAbsoluteAndEscapesTypedText) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(folderScript(c.state, setPlace(c.state)), scriptFor(c.name, c.target, c.source));
     }
+    // A run that asks nothing (quorvane-sheet) gets the same script less its pause.
+    std::string unpaused = scriptFor("bio", "c:\\flashcard\\bio", "c:\\flashcardfiles");
+    unpaused.erase(unpaused.size() - 6);
+    const RunState bio = stateWith("bio", kDrive, kTheme);
+    EXPECT_EQ(folderScript(bio, setPlace(bio), false), unpaused);
 }
 
 TEST_F(FolderScript, SetNamesAreAllowedAsAWindowsFolderAndThePagesCanHaveThem) {

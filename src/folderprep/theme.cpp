@@ -1,5 +1,7 @@
 #include "folderprep/theme.h"
 
+#include <ostream>
+
 #include "folderprep/builtin_theme.h"
 #include "platform/platform.h"
 
@@ -58,4 +60,23 @@ bool makeThemeWhole(const std::string& folder, const std::string& themefolder,
         ++(missing && frombuiltin ? written.filled : written.repaired);
     }
     return reason.empty();
+}
+
+bool makeThemeWholeAndTell(const std::string& folder, const std::string& themefolder,
+                           std::ostream& out, std::ostream& err) {
+    ThemeWritten written;
+    std::string reason;
+    const bool whole = makeThemeWhole(folder, themefolder, written, reason);
+    if (!whole) {
+        err << reason << std::endl;
+    }
+    if (written.filled > 0) {
+        out << "Filled in " << written.filled << " missing theme file(s) from the built-in theme."
+            << std::endl;
+    }
+    if (written.repaired > 0) {
+        out << "Repaired " << written.repaired << " theme file(s) that were missing or not whole."
+            << std::endl;
+    }
+    return whole;
 }

@@ -2,6 +2,7 @@
 // script's copy.
 #pragma once
 
+#include <iosfwd>
 #include <string>
 
 // What makeThemeWhole wrote.
@@ -20,3 +21,9 @@ struct ThemeWritten {
 // image is made whole all the same.
 bool makeThemeWhole(const std::string& folder, const std::string& themefolder,
                     ThemeWritten& written, std::string& reason);
+
+// Makes the theme whole as makeThemeWhole does, and says on `out` how many
+// images it wrote and on `err` each that it could not. False when any could
+// not be written or read.
+bool makeThemeWholeAndTell(const std::string& folder, const std::string& themefolder,
+                           std::ostream& out, std::ostream& err);

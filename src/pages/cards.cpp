@@ -1,7 +1,9 @@
 #include "pages/cards.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -11,6 +13,7 @@
 #include "pages/setpages.h"
 #include "pages/text.h"
 #include "platform/platform.h"
+#include "sheet/sheet.h"
 
 std::string numberToText(std::int64_t number) {
     // Speed: a string stream's set-up and locale, for five numbers a card, cost more than this.
@@ -40,12 +43,10 @@ static bool askSide(RunState& state, char side, std::string& prompt, std::istrea
 }
 
 // Names the neighbouring cards' side A pages as the links of the set spell
-// them (`setlink` is the set name so spelled), and puts the next card's number
-// and a line feed, which both sides show, into `nextline`.
-static void nameNeighbours(RunState& state, const std::string& setlink, std::string& nextline) {
+// them (`setlink` is the set name so spelled).
+static void nameNeighbours(RunState& state, const std::string& setlink) {
     state.nextcardnumber = static_cast<std::int64_t>(state.card) + 1;
     state.previouscardnumber = state.card - 1;
-    nextline.assign(numberToText(state.nextcardnumber)).append(1, '\n');
     putPageFileName(state.nextcardname, setlink, state.nextcardnumber, 'a');
     putPageFileName(state.previouscardname, setlink, state.previouscardnumber, 'a');
 }
@@ -60,18 +61,18 @@ static bool isAscii(const std::string& text) {
 // browser gives a width, so that there is something to click.
 static const std::string kEmptySideText = "&nbsp;";
 
-// The text of the side being entered as the pages hold it: the page shows
-// the text as typed although it names no character set, so every character
-// beyond ASCII goes in as a character reference. Speed: plain ASCII, most
-// cards' text, is used as it is, without a copy into `converted`.
-static const std::string& pageText(const RunState& state, std::string& converted) {
-    if (state.cardcontent.empty()) {
+// `text` as the card pages hold it: the page shows the text as typed although
+// it names no character set, so every character beyond ASCII goes in as a
+// character reference. Speed: plain ASCII, most cards' text, is used as it
+// is, without a copy into `converted`.
+static const std::string& pageText(const std::string& text, std::string& converted) {
+    if (text.empty()) {
         return kEmptySideText;
     }
-    if (isAscii(state.cardcontent)) {
-        return state.cardcontent;
+    if (isAscii(text)) {
+        return text;
     }
-    converted = utf8ToCharacterReferences(state.cardcontent);
+    converted = utf8ToCharacterReferences(text);
     return converted;
 }
 
@@ -88,22 +89,106 @@ static bool writePage(const RunState& state, const std::string& fliplink, const 
     return true;
 }
 
+// The headings of the set's sheet, after the mark that tells a spreadsheet
+// that it is UTF-8.
+static const char kSheetStart[] = "\xEF\xBB\xBFSide A,Side B\r\n";
+
+// Says on `err` that the set's sheet could not be saved, and why.
+static void tellSheetLost(CardWriter& writer, const std::string& reason, std::ostream& err) {
+    err << "Could not save the sheet " << writer.sheetpath << ": " << reason << std::endl;
+    writer.saved = false;
+}
+
+void beginCards(CardWriter& writer, const SetPlace& place, SetPages& pages, std::ostream& err) {
+    // A card number and a side's ending never need encoding: every link of
+    // the set is its link prefix and them, every page path the set folder,
+    // the name and them.
+    writer.setlink = place.linkprefix;
+    writer.pathprefix = place.folder + place.name;
+    writer.pages = &pages;
+    writer.saved = true;
+    // The sheet is written beside its place as the cards come, and takes
+    // its name only when whole: a sheet that is there (the one this set is
+    // being made from, say) stays whole until then.
+    writer.sheetpath = writer.pathprefix + ".csv";
+    std::string reason;
+    const std::string fresh = writer.sheetpath + ".new";
+    writer.sheet = createFile(fresh, false, reason);
+    if (writer.sheet == nullptr) {
+        tellSheetLost(writer, reason, err);
+        return;
+    }
+    std::fputs(kSheetStart, writer.sheet);
+}
+
+bool writeCard(CardWriter& writer, RunState& state, const std::string& sidea,
+               const std::string& sideb, std::ostream& err) {
+    bool saved = true;
+    // Both sides of a card lead to the same neighbours.
+    nameNeighbours(state, writer.setlink);
+    putPageFileName(state.currentcardnameback, writer.setlink, state.card, 'b');
+    putPageFileName(state.currentcardlocation, writer.pathprefix, state.card, 'a');
+    const std::string& pagea = pageText(sidea, writer.convertedsidea);
+    if (!writePage(state, state.currentcardnameback, pagea, writer.reason)) {
+        err << writer.reason << std::endl;
+        saved = false;
+    }
+    putPageFileName(state.backlink2, writer.setlink, state.card, 'a');
+    putPageFileName(state.currentcardlocation, writer.pathprefix, state.card, 'b');
+    const std::string& pageb = pageText(sideb, writer.convertedsideb);
+    if (!writePage(state, state.backlink2, pageb, writer.reason)) {
+        err << writer.reason << std::endl;
+        saved = false;
+    }
+    state.cardsmade = state.card;
+    // The set's pages name an empty side in their own way.
+    if (!addSetPagesCard(*writer.pages, state.card, sidea.empty() ? sidea : pagea,
+                         sideb.empty() ? sideb : pageb, writer.reason)) {
+        err << writer.reason << std::endl;
+        saved = false;
+    }
+    if (writer.sheet != nullptr) {
+        // Both sides empty make a row that no reader takes for a blank one.
+        const bool empty = sidea.empty() && sideb.empty();
+        writer.row.clear();
+        appendSheetCell(writer.row, sidea, empty);
+        writer.row += ',';
+        appendSheetCell(writer.row, sideb, empty);
+        writer.row += "\r\n";
+        std::fwrite(writer.row.data(), 1, writer.row.size(), writer.sheet);
+    }
+    return saved;
+}
+
+bool finishCards(CardWriter& writer, std::ostream& err) {
+    if (writer.sheet == nullptr) {
+        return writer.saved;
+    }
+    const std::string fresh = writer.sheetpath + ".new";
+    const bool written = !std::ferror(writer.sheet);
+    const int error = errno;
+    std::string reason;
+    if (std::fclose(writer.sheet) != 0 || !written) {
+        tellSheetLost(writer, std::strerror(written ? errno : error), err);
+        removeFile(fresh, reason);
+    } else if (!replaceFile(fresh, writer.sheetpath, reason)) {
+        tellSheetLost(writer, reason, err);
+        removeFile(fresh, reason);
+    }
+    writer.sheet = nullptr;
+    return writer.saved;
+}
+
 bool enterCards(RunState& state, const SetPlace& place, SetPages& pages, std::istream& in,
                 std::ostream& out, std::ostream& err) {
     state.cardsmade = 0;
     if (state.numberofcards < 1) {
         return true;
     }
-    // A card number and a side's ending never need encoding: every link of
-    // the set is its link prefix and them, every page path the set folder,
-    // the name and them.
-    const std::string& setlink = place.linkprefix;
-    const std::string pathprefix = place.folder + place.name;
+    CardWriter writer;
+    beginCards(writer, place, pages, err);
     std::string prompt;
     std::string nextline;
-    std::string reason;
-    std::string converted;
-    // Side A's text as the pages hold it, kept for the set's pages.
     std::string sidea;
     // A lost page is told at its card, so the user sees it there; the loop
     // goes on and the run's status says it.
@@ -111,28 +196,19 @@ bool enterCards(RunState& state, const SetPlace& place, SetPages& pages, std::is
     for (state.card = 1;; ++state.card) {
         // With the console gone the run ends: no card could be asked for.
         if (!out) {
-            return saved;
+            break;
         }
         // No pages for answers that can never come: the set ends with the last
         // card whose side A was typed.
         if (!askSide(state, 'A', prompt, in, out)) {
             err << "Input ended before card " << state.card << " was typed; the set has "
                 << state.card - 1 << " card(s)." << std::endl;
-            return saved;
+            break;
         }
-        state.cardsmade = state.card;
-        // Both sides of a card lead to the same neighbours.
-        nameNeighbours(state, setlink, nextline);
+        // Both sides show the next card's number and a line feed.
+        nextline.assign(numberToText(static_cast<std::int64_t>(state.card) + 1)).append(1, '\n');
         out << nextline;
-        putPageFileName(state.currentcardnameback, setlink, state.card, 'b');
-        putPageFileName(state.currentcardlocation, pathprefix, state.card, 'a');
-        const std::string& pagea = pageText(state, converted);
-        if (!writePage(state, state.currentcardnameback, pagea, reason)) {
-            err << reason << std::endl;
-            saved = false;
-        }
-        // The set's pages name an empty side in their own way.
-        sidea = state.cardcontent.empty() ? std::string() : pagea;
+        sidea.swap(state.cardcontent);
 
         // Side B is written even when input ended there, so side A's flip
         // link always leads to a page; the user is told that it is empty.
@@ -147,22 +223,14 @@ bool enterCards(RunState& state, const SetPlace& place, SetPages& pages, std::is
         } else {
             out << textForConsole(out, state.cardcontent) << nextline;
         }
-        putPageFileName(state.backlink2, setlink, state.card, 'a');
-        putPageFileName(state.currentcardlocation, pathprefix, state.card, 'b');
-        const std::string& pageb = pageText(state, converted);
-        if (!writePage(state, state.backlink2, pageb, reason)) {
-            err << reason << std::endl;
-            saved = false;
-        }
-        if (!addSetPagesCard(pages, state.card, sidea,
-                             state.cardcontent.empty() ? state.cardcontent : pageb, reason)) {
-            err << reason << std::endl;
+        if (!writeCard(writer, state, sidea, state.cardcontent, err)) {
             saved = false;
         }
 
         // Stop here rather than step past the largest possible count.
         if (state.card == state.numberofcards) {
-            return saved;
+            break;
         }
     }
+    return finishCards(writer, err) && saved;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <iosfwd>
 #include <string>
 
@@ -14,13 +15,43 @@
 // negative.
 std::string numberToText(std::int64_t number);
 
-// Asks for both sides of cards 1 to `numberofcards`, writes each side's page
-// into the set folder of `place`, with links that begin with its link prefix,
-// and adds each card to `pages` after its side B; `cardsmade` counts the
-// cards. An empty side shows a no-break space. Stops early when input ends
+// A set's pages as its cards are written into its folder, and its sheet
+// `<set>.csv`, written as the cards come.
+struct CardWriter {
+    std::string setlink;         // the set name as the pages' links spell it
+    std::string pathprefix;      // the set folder and name, as the file system takes them
+    SetPages* pages = nullptr;   // the set's pages that hold every card
+    std::string sheetpath;       // the set's sheet, as the file system takes it
+    std::FILE* sheet = nullptr;  // the sheet being written beside its place; null when lost
+    std::string row;             // the sheet's row being put together
+    std::string convertedsidea;  // side A as the pages hold it, when not ASCII
+    std::string convertedsideb;  // side B so
+    std::string reason;          // why a page was lost
+    bool saved = true;           // false once the sheet is lost
+};
+
+// Starts writing the set of `place` into its set folder: the names its pages
+// share, `pages` (begun) to add each card to, and its
+// sheet beside its place, with its headings. A sheet that cannot be started
+// is told on `err`.
+void beginCards(CardWriter& writer, const SetPlace& place, SetPages& pages, std::ostream& err);
+
+// Writes both pages of card `state.card`, showing `sidea` and `sideb` (UTF-8;
+// an empty side as a no-break space), adds the card to the set's pages and its row to the sheet,
+// and counts it in `cardsmade`. A page that cannot be saved is told on `err`, and the result is
+// false.
+bool writeCard(CardWriter& writer, RunState& state, const std::string& sidea,
+               const std::string& sideb, std::ostream& err);
+
+// Ends the set after its last card: the sheet takes its name, replacing the
+// one that was there. False, told on `err`, when the sheet was lost.
+bool finishCards(CardWriter& writer, std::ostream& err);
+
+// Asks for both sides of cards 1 to `numberofcards` and writes each card with
+// writeCard into the set folder of `place`, adding it to `pages` and to the
+// set's sheet; `cardsmade` counts the cards. Stops early when input ends
 // before a card's side A, or when `out` can no longer be written. A page that
 // cannot be written is told on `err` at once, and the loop goes on. True when
-// every page was saved.
+// every page and the sheet were saved.
 bool enterCards(RunState& state, const SetPlace& place, SetPages& pages, std::istream& in,
-                std::ostream& out,
-                std::ostream& err);
+                std::ostream& out, std::ostream& err);

@@ -60,7 +60,9 @@ TEST_F(CardLoop, WritesEveryCardsLinkedPages) {
     // The links past either end name pages that are never written.
     EXPECT_FALSE(fs::exists(folder() + "/bio0sidea.html"));
     EXPECT_FALSE(fs::exists(folder() + "/bio13sidea.html"));
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder()), fs::directory_iterator()), 24);
+    // Beside the pages, the set's sheet.
+    EXPECT_TRUE(fs::exists(folder() + "/bio.csv"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder()), fs::directory_iterator()), 25);
 }
 
 TEST_F(CardLoop, LinksLeadToTheFilesAndTextShowsAsTyped) {
@@ -148,7 +150,9 @@ TEST_F(CardLoop, PagesGoToTheSetFolderAsTyped) {
                   expectedPage("a%20b", 1, 'a', "one"));
         EXPECT_EQ(readFile((set / "a b2sideb.html").string()),
                   expectedPage("a%20b", 2, 'b', "dos"));
-        EXPECT_EQ(std::distance(fs::directory_iterator(set), fs::directory_iterator()), 4);
+        EXPECT_EQ(readFile((set / "a b.csv").string()),
+                  "\xEF\xBB\xBFSide A,Side B\r\none,uno\r\ntwo,dos\r\n");
+        EXPECT_EQ(std::distance(fs::directory_iterator(set), fs::directory_iterator()), 5);
     }
 }
 
@@ -168,13 +172,15 @@ TEST_F(CardLoop, EndOfInputEndsTheSet) {
         std::string input;
         int pagesets;  // cards whose two pages are written
         const char* lastsideb;
-        bool emptyside;  // whether the user is told of a side B left empty
+        bool emptyside;     // whether the user is told of a side B left empty
+        const char* sheet;  // the set's sheet's rows below its headings
     } cases[] = {
         // Far more cards than typed, yet few enough that a loop which goes
         // on to the count writes megabytes, not gigabytes.
-        {"before a side A", 1000, "one\nuno\ntwo\ndos\n", 2, "dos", false},
-        {"at a side B", 5, "one\n", 1, "&nbsp;", true},
-        {"with nothing typed", 3, "", 0, "", false},
+        {"before a side A", 1000, "one\nuno\ntwo\ndos\n", 2, "dos", false,
+         "one,uno\r\ntwo,dos\r\n"},
+        {"at a side B", 5, "one\n", 1, "&nbsp;", true, "one,\r\n"},
+        {"with nothing typed", 3, "", 0, "", false, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -183,7 +189,9 @@ TEST_F(CardLoop, EndOfInputEndsTheSet) {
         const LoopRun run = runLoop(set.string(), "s", c.count, c.input);
         EXPECT_EQ(run.state.cardsmade, c.pagesets);
         EXPECT_EQ(std::distance(fs::directory_iterator(set), fs::directory_iterator()),
-                  2 * c.pagesets);
+                  2 * c.pagesets + 1);
+        EXPECT_EQ(readFile((set / "s.csv").string()),
+                  std::string("\xEF\xBB\xBFSide A,Side B\r\n") + c.sheet);
         if (c.pagesets > 0) {
             const std::string n = std::to_string(c.pagesets);
             EXPECT_EQ(readFile((set / ("s" + n + "sideb.html")).string()),
@@ -196,6 +204,18 @@ TEST_F(CardLoop, EndOfInputEndsTheSet) {
             << run.err;
         EXPECT_TRUE(run.saved);
     }
+}
+
+// A sheet that cannot take its name is told once, and the run's status says
+// so; the pages are all there and nothing half written is left beside it.
+TEST_F(CardLoop, ASheetThatCannotBeSavedIsTold) {
+    fs::create_directory(folder() + "/bio.csv");
+    const LoopRun run = runLoop(folder(), "bio", 2, "a1\nb1\na2\nb2\n");
+    EXPECT_FALSE(run.saved);
+    EXPECT_EQ(run.err, "Could not save the sheet " + folder() + "/bio.csv: Is a directory\n");
+    EXPECT_EQ(readFile(folder() + "/bio2sideb.html"), expectedPage("bio", 2, 'b', "b2"));
+    EXPECT_FALSE(fs::exists(folder() + "/bio.csv.new"));
+    EXPECT_TRUE(fs::is_directory(folder() + "/bio.csv"));
 }
 
 TEST_F(CardLoop, NoCountMakesNoCards) {

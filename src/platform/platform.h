@@ -7,6 +7,7 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 // Clears the console when `out` is the console; flushes `out` first and
 // returns once the screen is clear.
@@ -161,3 +162,8 @@ bool holdScript(const std::string& content, std::ostream& out, const char* notic
 
 // Lets other runs in the working folder have the script again.
 void releaseScript();
+
+// The arguments the program was started with, less its own name, in UTF-8:
+// on Windows taken from the wide (UTF-16) command line, so that a file
+// dropped on the program's icon is named whatever letters its name has.
+std::vector<std::string> programArguments(int argc, char** argv);

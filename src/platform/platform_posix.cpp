@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <iostream>
 #include <iterator>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/script_player.h"
@@ -518,4 +519,8 @@ std::string ansiTextAsUtf8(const std::string& bytes) {
         }
     }
     return text;
+}
+
+std::vector<std::string> programArguments(int argc, char** argv) {
+    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }

@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+// After windows.h, whose types it uses.
+#include <shellapi.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -515,8 +518,7 @@ static bool waitForScript(std::ostream& out, const char* notice, bool& told, ULO
     }
     if (GetTickCount64() - since > kScriptPatience) {
         reason = kScriptNotWritten + std::string("another run or program has held it for ") +
-                 kScriptPatienceTold +
-                 "; close that program, or let that run end, and start again";
+                 kScriptPatienceTold + "; close that program, or let that run end, and start again";
         return false;
     }
     Sleep(50);
@@ -630,4 +632,15 @@ void releaseScript() {
         CloseHandle(scripthandle);
         scripthandle = INVALID_HANDLE_VALUE;
     }
+}
+
+std::vector<std::string> programArguments(int, char**) {
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> arguments;
+    for (int i = 1; wide != nullptr && i < count; ++i) {
+        arguments.push_back(encoded(wide[i], CP_UTF8));
+    }
+    LocalFree(wide);
+    return arguments;
 }

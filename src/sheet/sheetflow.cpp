@@ -1,0 +1,273 @@
+#include "sheet/sheetflow.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <istream>
+#include <ostream>
+
+#include "buildvalues.h"
+#include "dialogue/decode.h"
+#include "dialogue/runstate.h"
+#include "folderprep/script.h"
+#include "folderprep/theme.h"
+#include "pages/cards.h"
+#include "pages/earlier.h"
+#include "pages/setpages.h"
+#include "platform/platform.h"
+#include "sheet/sheet.h"
+
+static const char kUsage[] =
+    "Usage: quorvane-sheet [--name NAME] [--output FOLDER] [--theme FOLDER] FILE\n";
+
+// Shows what the program does and how it is started.
+static void showHelp(std::ostream& out) {
+    out << kUsage
+        << "\nMakes a set of flash cards from FILE, a spreadsheet saved as CSV or as text:\n"
+           "side A of each card from the first column, side B from the second. Cells may be\n"
+           "parted by commas, semicolons or tabs; a first row of headings (Front and Back,\n"
+           "Side A and Side B, Term and Definition, Question and Answer) is left out.\n"
+           "The set folder gets the set's own sheet, NAME.csv, to mend and give back.\n\n"
+           "  --name NAME      the set's name (default: FILE's name without its ending)\n"
+           "  --output FOLDER  the folder the set folder is made in (default: "
+           "c:\\flashcard\\)\n"
+           "  --theme FOLDER   the folder the card images are copied from (default:\n"
+           "                   c:\\flashcardfiles)\n"
+           "  --help           shows this text\n"
+           "  --version        shows the program's version\n";
+}
+
+// What the arguments ask for.
+struct SheetArguments {
+    std::string file;
+    std::string name;
+    bool named = false;
+};
+
+// Reads the arguments into `arguments` and the folders of `state`. False,
+// with the line that says why, when they cannot be understood.
+static bool readArguments(const std::vector<std::string>& given, SheetArguments& arguments,
+                          RunState& state, std::string& reason) {
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        const std::string& word = given[i];
+        std::string* value = word == "--name"     ? &arguments.name
+                             : word == "--output" ? &state.drive
+                             : word == "--theme"  ? &state.inputdrive
+                                                  : nullptr;
+        if (value != nullptr) {
+            if (i + 1 == given.size()) {
+                reason = word + " needs a value.";
+                return false;
+            }
+            *value = given[++i];
+            arguments.named = arguments.named || value == &arguments.name;
+            continue;
+        }
+        if (word.size() > 1 && word[0] == '-') {
+            reason = "Unknown option " + word + ".";
+            return false;
+        }
+        if (!arguments.file.empty()) {
+            reason = "One sheet at a time: " + arguments.file + " and " + word + " are two.";
+            return false;
+        }
+        arguments.file = word;
+    }
+    if (arguments.file.empty()) {
+        reason = "Which sheet? Name the file to make the set from.";
+        return false;
+    }
+    // A folder given on the command line is a folder, whether or not it ends
+    // in a separator; an empty one is the working folder, as in the menu.
+    if (!state.drive.empty() && state.drive.back() != '\\' && state.drive.back() != '/') {
+        state.drive += '\\';
+    }
+    return true;
+}
+
+// The set name a sheet gives: its file name without the folder and the ending.
+static std::string nameFromFile(const std::string& file) {
+    const std::size_t slash = file.find_last_of("\\/");
+    std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) {
+        name.erase(dot);
+    }
+    return name;
+}
+
+// Reads the whole file `path` into `bytes`. False, with the reason, when it
+// is no file that can be read: nothing is opened that could keep the program
+// waiting (a pipe, a device).
+static bool readWholeFile(const std::string& path, std::string& bytes, std::string& reason) {
+    switch (readRegularFile(path, bytes, reason)) {
+        case FoundFile::regular:
+            return true;
+        case FoundFile::missing:
+            reason = std::strerror(ENOENT);
+            return false;
+        case FoundFile::other:
+            reason = "it is a folder, a link, a pipe or a device, not a file";
+            return false;
+        case FoundFile::unreadable:
+            break;
+    }
+    return false;
+}
+
+// True when `bytes` start as a workbook does in a spreadsheet's own format: a
+// zip (.xlsx, .ods) or a compound file (.xls).
+static bool isWorkbook(const std::string& bytes) {
+    return bytes.compare(0, 4, "PK\x03\x04", 4) == 0 ||
+           bytes.compare(0, 4, "\xD0\xCF\x11\xE0", 4) == 0;
+}
+
+// Reads the sheet `file` wholly into its decoded UTF-8 `text`, so that the
+// set is made from all of it even when it is the set's own sheet, which the
+// set replaces. False, with the line that says why, when it is no sheet.
+static bool readSheet(const std::string& file, std::string& text, std::string& reason) {
+    std::string bytes;
+    if (!readWholeFile(file, bytes, reason)) {
+        reason = "Could not read the sheet " + file + ": " + reason + ".";
+        return false;
+    }
+    if (isWorkbook(bytes)) {
+        reason = file +
+                 " is a workbook in a spreadsheet's own format, not text: save it as CSV "
+                 "(File, Save As, CSV) and give that file.";
+        return false;
+    }
+    if (!decodeWholeInput(bytes, text, reason)) {
+        // The decoder words its line for an answer file; here the lines are the sheet's.
+        const std::size_t answers = reason.find(" of the answers");
+        if (answers != std::string::npos) {
+            reason.erase(answers, 15);
+        }
+        reason = "The sheet " + file + " is not text that can be read: " + reason;
+        return false;
+    }
+    return true;
+}
+
+// Counts the cards of the sheet from `start`, naming on `err` each row with
+// one cell and the first with a third column. False, with the line that says
+// why, when it has none.
+static bool countCards(const SheetCursor& start, const std::string& file, int& cards,
+                       std::ostream& err, std::string& reason) {
+    SheetCursor cursor = start;
+    SheetRow row;
+    bool toldmore = false;
+    cards = 0;
+    while (nextSheetCard(cursor, row)) {
+        ++cards;
+        if (row.cells == 1) {
+            err << "Line " << row.line << " of " << file << " has one cell: side B of card "
+                << cards << " is left empty." << std::endl;
+        }
+        if (row.more && !toldmore) {
+            err << "Line " << row.line << " of " << file
+                << " has a third column: only the first two columns make the cards." << std::endl;
+            toldmore = true;
+        }
+    }
+    if (cards == 0) {
+        reason =
+            "The sheet " + file + " holds no cards: it has no row but blank ones and headings.";
+        return false;
+    }
+    return true;
+}
+
+// Makes the set; the result is the exit status.
+static int makeSetFromSheet(const std::vector<std::string>& given, std::istream& in,
+                            std::ostream& out, std::ostream& err) {
+    RunState state = initialRunState();
+    SheetArguments arguments;
+    std::string reason;
+    if (!readArguments(given, arguments, state, reason)) {
+        err << "quorvane-sheet: " << reason << "\n"
+            << kUsage << "More: quorvane-sheet --help" << std::endl;
+        return 2;
+    }
+    std::string text;
+    if (!readSheet(arguments.file, text, reason)) {
+        err << reason << std::endl;
+        return 1;
+    }
+    const SheetCursor start = startSheet(text);
+    if (!countCards(start, arguments.file, state.numberofcards, err, reason)) {
+        err << reason << std::endl;
+        return 1;
+    }
+    state.nameofset = arguments.named ? arguments.name : nameFromFile(arguments.file);
+    if (!setNameAllowed(state.nameofset, state.drive, reason)) {
+        err << "The set cannot be named \"" << state.nameofset << "\": " << reason
+            << (arguments.named ? "" : " Give it another name with --name NAME.") << std::endl;
+        return 1;
+    }
+    for (const std::string* folder : {&state.drive, &state.inputdrive}) {
+        if (!scriptCanHold(*folder)) {
+            err << "The folder " << *folder
+                << " can't be used: it holds letters that the console's code page lacks."
+                << std::endl;
+            return 1;
+        }
+    }
+    SetPlace place;
+    if (!prepareSetFolder(state, place, in, out, err, reason, false)) {
+        err << reason << std::endl;
+        return 1;
+    }
+    const bool themewhole = makeThemeWholeAndTell(place.folder, themeFolder(state), out, err);
+    // The cards go in as quorvane's card loop puts them in, with the start,
+    // study and print pages growing as they come.
+    SetPages pages;
+    bool saved = beginSetPages(pages, place, reason);
+    if (!saved) {
+        err << reason << std::endl;
+    }
+    CardWriter writer;
+    beginCards(writer, place, pages, err);
+    SheetCursor cursor = start;
+    SheetRow row;
+    for (state.card = 1; nextSheetCard(cursor, row); ++state.card) {
+        saved = writeCard(writer, state, row.sidea, row.sideb, err) && saved;
+    }
+    saved = finishCards(writer, err) && saved;
+    // A set holds the cards of its last run alone; the pages past its ends
+    // come after, in place of what an earlier, longer set had there.
+    saved = removeEarlierCards(place.folder, place.name, state.cardsmade, out, err) && saved;
+    if (!finishSetPages(pages, state.cardsmade, reason)) {
+        if (!reason.empty()) {
+            err << reason << std::endl;
+        }
+        saved = false;
+    }
+    saved = saved && themewhole;
+    // How many cards came from where, and where they went.
+    out << "Read " << state.cardsmade << " card(s) from " << arguments.file;
+    if (saved) {
+        out << "; the set is ready: open " << nativePath(state.drive) << "index.html" << std::endl;
+    } else {
+        out << "; the set in " << nativePath(state.drive) << " lacks what the lines above name."
+            << std::endl;
+    }
+    return saved ? 0 : 1;
+}
+
+int runQuorvaneSheet(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
+                     std::ostream& err) {
+    for (const std::string& word : arguments) {
+        if (word == "--help") {
+            showHelp(out);
+            return 0;
+        }
+        if (word == "--version") {
+            out << "quorvane-sheet " << QUORVANE_VERSION << std::endl;
+            return 0;
+        }
+    }
+    const int status = makeSetFromSheet(arguments, in, out, err);
+    out.flush();
+    return status;
+}

@@ -1,0 +1,411 @@
+// quorvane-sheet run as a teacher runs it: a sheet saved by a spreadsheet or
+// an editor, named on the command line, on a fresh machine. One table of
+// sheets (separators, quotes, line breaks in cells, marks and encodings,
+// blank rows, headings, one and three columns, and each kind of bad input),
+// natively and for quorvane-sheet.exe under Wine; then the property that a
+// set typed into quorvane and remade from its own sheet has the same pages.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "e2e_support.h"
+#include "pages/link.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Both sides of a card as its pages hold them.
+using Card = std::pair<std::string, std::string>;
+
+// One sheet and what it must make.
+struct SheetCase {
+    const char* what;
+    std::string file;                  // the sheet's name in the working folder
+    std::string bytes;                 // what it holds
+    std::vector<std::string> options;  // arguments before the file
+    int status;                        // the exit status
+    std::string set;                   // the set made; empty when none may be
+    std::vector<Card> cards;           // the cards it holds
+    std::string err;                   // what the error output must hold
+    const char* locale = "C.UTF-8";    // LANG of the run, which sets Wine's code pages
+};
+
+void PrintTo(const SheetCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+// `text` in UTF-16 with its mark, little-endian or big-endian; `text` is
+// ASCII and two-byte UTF-8 only.
+std::string utf16(const std::string& text, bool little) {
+    std::string wide = little ? "\xFF\xFE" : "\xFE\xFF";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        unsigned unit = static_cast<unsigned char>(text[i]);
+        if (unit >= 0xC0) {
+            unit = ((unit & 0x1F) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3F);
+        }
+        const char low = static_cast<char>(unit & 0xFF);
+        const char high = static_cast<char>(unit >> 8);
+        wide += little ? std::string{low, high} : std::string{high, low};
+    }
+    return wide;
+}
+
+const std::string kUtf8Mark = "\xEF\xBB\xBF";
+
+// What the copy says of the missing theme folder on the error output:
+// natively the interpreter built into the program; Wine's xcopy says it on
+// the console.
+const std::string kNoThemeErr = underWine() ? "" : "File not found - flashcardfiles\n";
+
+const SheetCase kSheets[] = {
+    {"commas and LF",
+     "bio.csv",
+     "The cell,The smallest unit of life\nDNA,<b>Genes</b>\n",
+     {},
+     0,
+     "bio",
+     {{"The cell", "The smallest unit of life"}, {"DNA", "<b>Genes</b>"}},
+     ""},
+    {"semicolons, CR LF, UTF-8 mark, headings",
+     "german.csv",
+     kUtf8Mark + "Front;Back\r\n3,5;drei Komma f\xc3\xbcnf\r\nM\xc3\xbcnze;coin\r\n",
+     {},
+     0,
+     "german",
+     {{"3,5", "drei Komma f&#252;nf"}, {"M&#252;nze", "coin"}},
+     ""},
+    {"tabs, UTF-16 LE (Unicode text), headings",
+     "unicode.txt",
+     utf16("Term\tDefinition\r\ncaf\xc3\xa9\tcoffee, black\r\n\xc3\x9f\tsharp s\r\n", true),
+     {},
+     0,
+     "unicode",
+     {{"caf&#233;", "coffee, black"}, {"&#223;", "sharp s"}},
+     ""},
+    {"UTF-16 BE",
+     "big.txt",
+     utf16("na\xc3\xafve\tsimple\r\n", false),
+     {},
+     0,
+     "big",
+     {{"na&#239;ve", "simple"}},
+     ""},
+    {"code page 1252 (ANSI text)",
+     "ansi.txt",
+     "na\xefve;\x93quoted\x94\r\n\x80 price;100 \x80\r\n",
+     {},
+     0,
+     "ansi",
+     {{"na&#239;ve", "&#8220;quoted&#8221;"}, {"&#8364; price", "100 &#8364;"}},
+     "",
+     "de_DE.UTF-8"},
+    {"quotes doubled, separators and a line break in cells",
+     "quotes.csv",
+     "\"He said \"\"hi\"\"\",\"one, two\"\n\"line one\nline two\",\" spaced \"\n",
+     {},
+     0,
+     "quotes",
+     {{"He said \"hi\"", "one, two"}, {"line one<br>line two", " spaced "}},
+     ""},
+    {"blank rows",
+     "blank.csv",
+     "\n\na,b\n,\n\n  \nc,d\n\n",
+     {},
+     0,
+     "blank",
+     {{"a", "b"}, {"c", "d"}},
+     ""},
+    {"one cell",
+     "one.csv",
+     "alone\nx,y\n",
+     {},
+     0,
+     "one",
+     {{"alone", ""}, {"x", "y"}},
+     "Line 1 of one.csv has one cell: side B of card 1 is left empty.\n"},
+    {"three columns",
+     "three.csv",
+     "a,b,c\nd,e,f\n",
+     {},
+     0,
+     "three",
+     {{"a", "b"}, {"d", "e"}},
+     "Line 1 of three.csv has a third column: only the first two columns make the cards.\n"},
+    {"a name given", "list.csv", "q,a\n", {"--name", "Unit #3"}, 0, "Unit #3", {{"q", "a"}}, ""},
+    {"a file name beyond ASCII",
+     "caf\xc3\xa9.csv",
+     "th\xc3\xa9,tea\n",
+     {},
+     0,
+     "caf\xc3\xa9",
+     {{"th&#233;", "tea"}},
+     ""},
+    {"no such file",
+     "missing.csv",
+     "",
+     {},
+     1,
+     "",
+     {},
+     "Could not read the sheet absent.csv: No such file or directory.\n"},
+    {"an .xlsx workbook",
+     "book.xlsx",
+     std::string("PK\x03\x04\x14\0\x06\0", 8),
+     {},
+     1,
+     "",
+     {},
+     "book.xlsx is a workbook in a spreadsheet's own format, not text: save it as CSV"},
+    {"an .xls workbook",
+     "old.xls",
+     "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1",
+     {},
+     1,
+     "",
+     {},
+     "old.xls is a workbook in a spreadsheet's own format, not text: save it as CSV"},
+    {"an .ods workbook",
+     "open.ods",
+     "PK\x03\x04mimetypeapplication/vnd.oasis",
+     {},
+     1,
+     "",
+     {},
+     "open.ods is a workbook"},
+    {"an empty file",
+     "empty.csv",
+     "",
+     {},
+     1,
+     "",
+     {},
+     "The sheet empty.csv holds no cards: it has no row but blank ones and headings.\n"},
+    {"headings and blank rows alone",
+     "heads.csv",
+     kUtf8Mark + "Question,Answer\r\n\r\n,\r\n",
+     {},
+     1,
+     "",
+     {},
+     "The sheet heads.csv holds no cards"},
+    {"a NUL in a cell",
+     "zero.csv",
+     std::string("a,b\nc,d\0e\n", 10),
+     {},
+     1,
+     "",
+     {},
+     "The sheet zero.csv is not text that can be read: Line 2 holds a NUL character.\n"},
+    {"UTF-16 cut short",
+     "cut.txt",
+     std::string("\xFF\xFE"
+                 "a\0,\0b",
+                 7),
+     {},
+     1,
+     "",
+     {},
+     "The sheet cut.txt is not text that can be read: Line 1 is not UTF-16 LE"},
+    {"an option it does not know",
+     "fine.csv",
+     "a,b\n",
+     {"--colour", "red"},
+     2,
+     "",
+     {},
+     "quorvane-sheet: Unknown option --colour.\nUsage: quorvane-sheet [--name NAME]"},
+    {"a set name no folder can have",
+     "fine.csv",
+     "a,b\n",
+     {"--name", "a|b"},
+     1,
+     "",
+     {},
+     "The set cannot be named \"a|b\": A set name can't hold any of"},
+    {"a file name no set can have",
+     "bio..csv",
+     "a,b\n",
+     {},
+     1,
+     "",
+     {},
+     "The set cannot be named \"bio.\": A set name can't end in a dot or a space. Give it "
+     "another name with --name NAME.\n"},
+};
+
+// The page of one side as the program stores it: in text mode on Windows.
+std::string storedPage(const std::string& linkset, int card, char side, const std::string& text) {
+    const std::string page = expectedPage(linkset, card, side, text);
+    return underWine() ? withCarriageReturns(page) : page;
+}
+
+class SheetEndToEnd : public FreshMachineTest, public ::testing::WithParamInterface<SheetCase> {};
+
+TEST_P(SheetEndToEnd, MakesTheSetOfItsRowsOrSaysWhyNot) {
+    const SheetCase& c = GetParam();
+    if (c.file != "missing.csv") {
+        writeFile(work() + "/" + c.file, c.bytes);
+    }
+    std::vector<std::string> arguments = c.options;
+    arguments.push_back(c.file == "missing.csv" ? "absent.csv" : c.file);
+    const ProgramRun result = runSheet(arguments, "", c.locale);
+    EXPECT_EQ(result.status, c.status) << result.out << result.err;
+    EXPECT_NE(result.err.find(c.err), std::string::npos) << result.err;
+    const std::string set = drive() + "/flashcard/" + c.set;
+    if (c.status != 0) {
+        // Bad input: one line (and the usage after a word it does not
+        // understand), and nothing made.
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), c.status == 1 ? 1 : 3)
+            << result.err;
+        EXPECT_FALSE(fs::exists(drive() + "/flashcard"));
+        EXPECT_FALSE(fs::exists(work() + "/tempbatch.bat"));
+        return;
+    }
+    // The rows named, then what the copy of the theme says of a missing theme folder.
+    EXPECT_EQ(result.err, c.err + kNoThemeErr);
+    const std::string linkset = encodeLink(c.set);
+    // An empty side shows a no-break space, something to click.
+    const auto aspage = [](const std::string& text) { return text.empty() ? "&nbsp;" : text; };
+    for (std::size_t i = 0; i < c.cards.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        const int card = static_cast<int>(i) + 1;
+        const std::string n = std::to_string(card);
+        EXPECT_EQ(readFile(set + "/" + c.set + n + "sidea.html"),
+                  storedPage(linkset, card, 'a', aspage(c.cards[i].first)));
+        EXPECT_EQ(readFile(set + "/" + c.set + n + "sideb.html"),
+                  storedPage(linkset, card, 'b', aspage(c.cards[i].second)));
+    }
+    // The page past the last card is the set's end; no card's page comes after it.
+    const std::string after = std::to_string(c.cards.size() + 2);
+    EXPECT_FALSE(fs::exists(set + "/" + c.set + after + "sidea.html"));
+    EXPECT_TRUE(fs::exists(set + "/index.html"));
+    // The last line says how many cards came from where, and where they went.
+    const std::string shown = underWine() ? "c:\\flashcard\\" + c.set + "\\" : set + "/";
+    const std::string last = "Read " + std::to_string(c.cards.size()) + " card(s) from " + c.file +
+                             "; the set is ready: open " + shown + "index.html\n";
+    ASSERT_GE(result.out.size(), last.size()) << result.out;
+    EXPECT_EQ(result.out.substr(result.out.size() - last.size()), last);
+    // The script asked for no key.
+    EXPECT_EQ(result.out.find("Press any key"), std::string::npos) << result.out;
+}
+
+// The set's own sheet holds its cards as typed, under the headings, with a
+// mark, CR LF and quotes where a cell needs them.
+// A fresh machine for the sets that both programs make.
+class SheetSet : public FreshMachineTest {};
+
+TEST_F(SheetSet, SheetOfATypedSetHoldsItsCards) {
+    const ProgramRun typed =
+        run("bio\n3\nThe cell\nunit, of life\n\"Quoted\"\n caf\xc3\xa9 \n\n\n");
+    EXPECT_EQ(typed.status, 0) << typed.err;
+    EXPECT_EQ(readFile(drive() + "/flashcard/bio/bio.csv"),
+              kUtf8Mark +
+                  "Side A,Side B\r\nThe cell,\"unit, of life\"\r\n\"\"\"Quoted\"\"\",\" "
+                  "caf\xc3\xa9 \"\r\n\"\",\"\"\r\n");
+}
+
+// Random text as a teacher may type it on one line: letters, markup,
+// separators, quotes, spaces at either end, letters beyond ASCII, or nothing.
+std::string randomAnswer(std::mt19937& random) {
+    static const std::vector<std::string> pieces = {"a",
+                                                    "Z",
+                                                    "7",
+                                                    " ",
+                                                    ",",
+                                                    ";",
+                                                    "\t",
+                                                    "\"",
+                                                    "'",
+                                                    "<b>",
+                                                    "</b>",
+                                                    "&amp;",
+                                                    "<br>",
+                                                    "%",
+                                                    "caf\xc3\xa9",
+                                                    "\xd0\x81",
+                                                    "\xe6\x97\xa5",
+                                                    "\xf0\x9f\x99\x82",
+                                                    "Front",
+                                                    "Back"};
+    std::string answer;
+    const int length = static_cast<int>(random() % 7);
+    for (int i = 0; i < length; ++i) {
+        answer += pieces[random() % pieces.size()];
+    }
+    return answer;
+}
+
+// Every page in `folder`, the start, study and print pages with the cards', by
+// file name.
+std::map<std::string, std::string> pagesOf(const std::string& folder) {
+    std::map<std::string, std::string> pages;
+    for (const std::string& name : entriesOf(folder)) {
+        if (name.size() > 5 && name.compare(name.size() - 5, 5, ".html") == 0) {
+            pages[name] = readFile(folder + "/" + name);
+        }
+    }
+    return pages;
+}
+
+// A set typed into quorvane and made again from its own sheet by
+// quorvane-sheet has the same pages, byte for byte: from a copy of the sheet
+// into another folder, and from the sheet where it lies, into the set it
+// remakes.
+TEST_F(SheetSet, ASetRemadeFromItsSheetHasTheSamePages) {
+    std::mt19937 random(2021);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const std::string name = "set" + std::to_string(round);
+        const int count = 20 + static_cast<int>(random() % 20);
+        std::string answers = name + "\n" + std::to_string(count) + "\n";
+        for (int i = 0; i < 2 * count; ++i) {
+            answers += randomAnswer(random) + "\n";
+        }
+        const ProgramRun typed = run(answers);
+        ASSERT_EQ(typed.status, 0) << typed.err;
+        const std::string set = drive() + "/flashcard/" + name;
+        const std::map<std::string, std::string> pages = pagesOf(set);
+        ASSERT_EQ(pages.size(), 2u * count + kSetPages);
+        const std::string sheet = readFile(set + "/" + name + ".csv");
+
+        fs::copy_file(set + "/" + name + ".csv", work() + "/" + name + ".csv");
+        const ProgramRun copied = runSheet({"--output", "c:\\remade", name + ".csv"});
+        EXPECT_EQ(copied.status, 0) << copied.err;
+        EXPECT_EQ(copied.err, kNoThemeErr);
+        EXPECT_TRUE(pagesOf(drive() + "/remade/" + name) == pages);
+        EXPECT_EQ(readFile(drive() + "/remade/" + name + "/" + name + ".csv"), sheet);
+
+        const std::string inplace = underWine() ? "c:\\flashcard\\" + name + "\\" + name + ".csv"
+                                                : set + "/" + name + ".csv";
+        const ProgramRun remade = runSheet({inplace});
+        EXPECT_EQ(remade.status, 0) << remade.err;
+        EXPECT_TRUE(pagesOf(set) == pages);
+        EXPECT_EQ(readFile(set + "/" + name + ".csv"), sheet);
+        EXPECT_FALSE(fs::exists(set + "/" + name + ".csv.new"));
+    }
+}
+
+std::string sheetCaseName(const ::testing::TestParamInfo<SheetCase>& info) {
+    std::string name;
+    for (const char* c = info.param.what; *c != '\0'; ++c) {
+        if (std::isalnum(static_cast<unsigned char>(*c))) {
+            name += *c;
+        } else if (!name.empty() && name.back() != '_') {
+            name += '_';
+        }
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, SheetEndToEnd, ::testing::ValuesIn(kSheets), sheetCaseName);
+
+}  // namespace
