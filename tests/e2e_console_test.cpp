@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 
@@ -14,6 +15,8 @@
 #include "test_support.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // What Wine's console sends to the terminal when cls clears it: the cursor
 // goes home once every line is blank.
@@ -69,8 +72,9 @@ protected:
         FreshMachineTest::TearDown();
     }
     // Starts the program on the console and waits for the first question.
-    void start(const std::string& locale = kTestLocale, bool fromconsole = false) {
-        run_ = startProgramOnTerminal(folder(), work(), locale, fromconsole);
+    void start(const std::string& locale = kTestLocale, bool fromconsole = false,
+               const std::string& before = "") {
+        run_ = startProgramOnTerminal(folder(), work(), locale, fromconsole, before);
         ASSERT_GT(run_.pid, 0);
         ASSERT_TRUE(waitFor(run_, "info", 60000)) << run_.screen;
     }
@@ -237,6 +241,23 @@ TEST_F(WineOnlyConsole, StartedFromAConsoleItEndsWithoutAKey) {
     EXPECT_EQ(occurrences(run_.screen, "Press any key to continue"), 1) << run_.screen;
     EXPECT_NE(readFile(drive() + "/flashcard/bio/bio1sideb.html").find("\">back</a>"),
               std::string::npos);
+}
+
+// After a chcp the console's code page may not be the one the command
+// interpreter reads the script in: the folder the script made is then not
+// the set folder. The run says so, naming the set folder as typed, and
+// stops before the first card; no page goes anywhere.
+TEST_F(WineOnlyConsole, AScriptReadInAnotherCodePageStopsBeforeTheFirstCard) {
+    ASSERT_NO_FATAL_FAILURE(start(kTestLocale, true, "chcp 1252 >NUL"));
+    type(run_, "caf\xc3\xa9\r");
+    ASSERT_NO_FATAL_FAILURE(answer("How many cards", "1\r"));
+    ASSERT_NO_FATAL_FAILURE(answer("Press any key to continue", "x"));
+    const int status = finish(run_, 30);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << run_.screen;
+    EXPECT_NE(run_.screen.find("is not the folder the script made"), std::string::npos)
+        << run_.screen;
+    EXPECT_EQ(run_.screen.find("Card Number"), std::string::npos) << run_.screen;
+    EXPECT_FALSE(fs::exists(drive() + "/flashcard/caf\xc3\xa9")) << run_.screen;
 }
 
 }  // namespace

@@ -397,7 +397,8 @@ ProgramRun runSheetProgram(const std::vector<std::string>& arguments, const std:
 }
 
 TerminalRun startProgramOnTerminal(const std::string& home, const std::string& workfolder,
-                                   const std::string& locale, bool fromconsole) {
+                                   const std::string& locale, bool fromconsole,
+                                   const std::string& before) {
     if (underWine()) {
         const WineMachine& machine = ownedwine.prefix.empty() ? wineMachine() : ownedwine;
         std::vector<std::string> argv = {"wine", machine.exe};
@@ -405,7 +406,7 @@ TerminalRun startProgramOnTerminal(const std::string& home, const std::string& w
             // Drive z: is the host's root.
             std::string exe = "Z:" + fs::absolute(machine.exe).string();
             std::replace(exe.begin(), exe.end(), '/', '\\');
-            argv = {"wine", "cmd", "/c", exe};
+            argv = {"wine", "cmd", "/c", before.empty() ? exe : before + " & " + exe};
         }
         return startOnTerminal(argv, testEnvironment(home, locale, machine.prefix), workfolder);
     }

@@ -88,10 +88,11 @@ ProgramRun runSheetProgram(const std::vector<std::string>& arguments, const std:
 
 // Starts the program as runProgram does, but on a new pseudo-terminal, which
 // under Wine becomes the program's console: typed keys are its input. With
-// `fromconsole`, under Wine cmd.exe starts it, sharing that console with it.
+// `fromconsole`, under Wine cmd.exe starts it, sharing that console with it,
+// after the command `before` when one is given.
 TerminalRun startProgramOnTerminal(const std::string& home, const std::string& workfolder,
                                    const std::string& locale = kTestLocale,
-                                   bool fromconsole = false);
+                                   bool fromconsole = false, const std::string& before = "");
 
 // A launcher (for runProgram) that gives the program the file `path` as its
 // standard input, as `quorvane < answers.txt` does, in place of a pipe.
