@@ -262,28 +262,6 @@ static size_t endPage(char* page, struct span set, int start, long count) {
     return (size_t)(end - page);
 }
 
-/* Writes `text` to the sheet as one cell, quoted when a spreadsheet would
- * read it otherwise (the same rule as the program's; the benchmark's
- * answers are never empty, which it quotes too). */
-static void putCell(FILE* sheet, struct span text) {
-    int quote = text.size == 0 ? 0 : text.at[0] == ' ' || text.at[text.size - 1] == ' ';
-    for (size_t i = 0; i < text.size && !quote; ++i) {
-        quote = strchr(",;\t\"\r\n", text.at[i]) != NULL && text.at[i] != '\0';
-    }
-    if (!quote) {
-        fwrite(text.at, 1, text.size, sheet);
-        return;
-    }
-    fputc('"', sheet);
-    for (size_t i = 0; i < text.size; ++i) {
-        if (text.at[i] == '"') {
-            fputc('"', sheet);
-        }
-        fputc(text.at[i], sheet);
-    }
-    fputc('"', sheet);
-}
-
 int main(int argc, char** argv) {
     if (argc != 4) {
         fprintf(stderr, "usage: floor ANSWERS TEMPLATE SETFOLDER\n");

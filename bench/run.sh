@@ -125,8 +125,10 @@ for n in "${sizes[@]}"; do
     fi
     pages=$(find "$setfolder" -type f | wc -l)
     named=$(find "$setfolder" -type f -name 'bench*side[ab].html' | wc -l)
-    if [ "$pages" -ne $((2 * n + 5)) ] || [ "$named" -ne $((2 * n + 2)) ]; then
-        echo "Expected $((2 * n + 5)) pages for N=$n, found $pages files," \
+    # The card pages and the two ends, the start, study and print pages, and
+    # the set's sheet.
+    if [ "$pages" -ne $((2 * n + 6)) ] || [ "$named" -ne $((2 * n + 2)) ]; then
+        echo "Expected $((2 * n + 6)) files for N=$n, found $pages files," \
             "$named of them card and end pages." >&2
         exit 1
     fi

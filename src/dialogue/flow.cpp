@@ -138,7 +138,10 @@ static int runDialogue(std::istream& in, bool typed, std::ostream& out, std::ost
     saved = enterCards(state, place, pages, in, out, err) && saved;
     // A set holds the cards of its last run alone; the pages past its ends
     // come after, in place of what an earlier, longer set had there.
-    const bool removed = removeEarlierCards(place.folder, place.name, state.cardsmade, out, err);
+    // Speed: a set folder the script made anew holds nothing earlier, and is
+    // not listed.
+    const bool removed =
+        !place.existed || removeEarlierCards(place.folder, place.name, state.cardsmade, out, err);
     if (!finishSetPages(pages, state.cardsmade, reason)) {
         if (!reason.empty()) {
             err << reason << std::endl;

@@ -239,6 +239,7 @@ bool prepareSetFolder(RunState& state, SetPlace& place, std::istream& in, std::o
         return false;
     }
     place = setPlace(state);
+    place.existed = folderExists(place.folder);
     // A script left from an earlier run, or another run's, is never run in
     // place of this one.
     if (!holdScript(folderScript(state, place, pause), out, kWaitingNotice, reason)) {

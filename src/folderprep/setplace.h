@@ -13,4 +13,7 @@ struct SetPlace {
     std::string scriptname;    // the set name as the script spells it (the interpreter's code page)
     std::string scriptfolder;  // the set folder as the script spells it, quoted
     std::string linkprefix;    // the set name as every link of the set begins (encodeLink)
+    // The set folder was there before the script: only then can it hold what
+    // an earlier run of the set left.
+    bool existed = false;
 };

@@ -236,7 +236,9 @@ static int makeSetFromSheet(const std::vector<std::string>& given, std::istream&
     saved = finishCards(writer, err) && saved;
     // A set holds the cards of its last run alone; the pages past its ends
     // come after, in place of what an earlier, longer set had there.
-    saved = removeEarlierCards(place.folder, place.name, state.cardsmade, out, err) && saved;
+    saved = (!place.existed ||
+             removeEarlierCards(place.folder, place.name, state.cardsmade, out, err)) &&
+            saved;
     if (!finishSetPages(pages, state.cardsmade, reason)) {
         if (!reason.empty()) {
             err << reason << std::endl;
