@@ -249,9 +249,9 @@ static int makeSetFromSheet(const std::vector<std::string>& given, std::istream&
     // How many cards came from where, and where they went.
     out << "Read " << state.cardsmade << " card(s) from " << arguments.file;
     if (saved) {
-        out << "; the set is ready: open " << nativePath(state.drive) << "index.html" << std::endl;
+        out << "; the set is ready: open " << place.folder << "index.html" << std::endl;
     } else {
-        out << "; the set in " << nativePath(state.drive) << " lacks what the lines above name."
+        out << "; the set in " << place.folder << " lacks what the lines above name."
             << std::endl;
     }
     return saved ? 0 : 1;
