@@ -251,8 +251,7 @@ static int makeSetFromSheet(const std::vector<std::string>& given, std::istream&
     if (saved) {
         out << "; the set is ready: open " << place.folder << "index.html" << std::endl;
     } else {
-        out << "; the set in " << place.folder << " lacks what the lines above name."
-            << std::endl;
+        out << "; the set in " << place.folder << " lacks what the lines above name." << std::endl;
     }
     return saved ? 0 : 1;
 }
