@@ -13,7 +13,6 @@
 #include "folderprep/script.h"
 #include "folderprep/theme.h"
 #include "pages/cards.h"
-#include "pages/earlier.h"
 #include "pages/setpages.h"
 #include "platform/platform.h"
 
@@ -136,19 +135,8 @@ static int runDialogue(std::istream& in, bool typed, std::ostream& out, std::ost
         err << reason << std::endl;
     }
     saved = enterCards(state, place, pages, in, out, err) && saved;
-    // A set holds the cards of its last run alone; the pages past its ends
-    // come after, in place of what an earlier, longer set had there.
-    // Speed: a set folder the script made anew holds nothing earlier, and is
-    // not listed.
-    const bool removed =
-        !place.existed || removeEarlierCards(place.folder, place.name, state.cardsmade, out, err);
-    if (!finishSetPages(pages, state.cardsmade, reason)) {
-        if (!reason.empty()) {
-            err << reason << std::endl;
-        }
-        saved = false;
-    }
-    saved = saved && themewhole && removed;
+    saved = finishSet(place, pages, state.cardsmade, out, err) && saved;
+    saved = saved && themewhole;
     // Where the set went, once all of it is there.
     if (saved) {
         out << textForConsole(out, "The set is ready: open " + state.drive + "index.html")

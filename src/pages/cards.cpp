@@ -9,6 +9,7 @@
 #include <string>
 
 #include "dialogue/answers.h"
+#include "pages/earlier.h"
 #include "pages/page.h"
 #include "pages/setpages.h"
 #include "pages/text.h"
@@ -177,6 +178,24 @@ bool finishCards(CardWriter& writer, std::ostream& err) {
     }
     writer.sheet = nullptr;
     return writer.saved;
+}
+
+bool finishSet(const SetPlace& place, SetPages& pages, int cardsmade, std::ostream& out,
+               std::ostream& err) {
+    // A set holds the cards of its last run alone; the pages past its ends
+    // come after, in place of what an earlier, longer set had there. Speed:
+    // a set folder the script made anew holds nothing earlier, and is not
+    // listed.
+    bool whole =
+        !place.existed || removeEarlierCards(place.folder, place.name, cardsmade, out, err);
+    std::string reason;
+    if (!finishSetPages(pages, cardsmade, reason)) {
+        if (!reason.empty()) {
+            err << reason << std::endl;
+        }
+        whole = false;
+    }
+    return whole;
 }
 
 bool enterCards(RunState& state, const SetPlace& place, SetPages& pages, std::istream& in,

@@ -47,6 +47,13 @@ bool writeCard(CardWriter& writer, RunState& state, const std::string& sidea,
 // one that was there. False, told on `err`, when the sheet was lost.
 bool finishCards(CardWriter& writer, std::ostream& err);
 
+// Ends the set of `place` after its last card (`cardsmade`): removes what an
+// earlier, longer set left there, then writes the start, study and print
+// pages whole and the pages past either end. False, told on `err`, when
+// anything of the set was lost.
+bool finishSet(const SetPlace& place, SetPages& pages, int cardsmade, std::ostream& out,
+               std::ostream& err);
+
 // Asks for both sides of cards 1 to `numberofcards` and writes each card with
 // writeCard into the set folder of `place`, adding it to `pages` and to the
 // set's sheet; `cardsmade` counts the cards. Stops early when input ends

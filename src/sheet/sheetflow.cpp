@@ -12,7 +12,6 @@
 #include "folderprep/script.h"
 #include "folderprep/theme.h"
 #include "pages/cards.h"
-#include "pages/earlier.h"
 #include "pages/setpages.h"
 #include "platform/platform.h"
 #include "sheet/sheet.h"
@@ -234,17 +233,7 @@ static int makeSetFromSheet(const std::vector<std::string>& given, std::istream&
         saved = writeCard(writer, state, row.sidea, row.sideb, err) && saved;
     }
     saved = finishCards(writer, err) && saved;
-    // A set holds the cards of its last run alone; the pages past its ends
-    // come after, in place of what an earlier, longer set had there.
-    saved = (!place.existed ||
-             removeEarlierCards(place.folder, place.name, state.cardsmade, out, err)) &&
-            saved;
-    if (!finishSetPages(pages, state.cardsmade, reason)) {
-        if (!reason.empty()) {
-            err << reason << std::endl;
-        }
-        saved = false;
-    }
+    saved = finishSet(place, pages, state.cardsmade, out, err) && saved;
     saved = saved && themewhole;
     // How many cards came from where, and where they went.
     out << "Read " << state.cardsmade << " card(s) from " << arguments.file;
