@@ -178,10 +178,11 @@ if [[ $mode == quick ]]; then
   echo "== Native unit and end-to-end tests (build/)"
   # Native code alone, and seconds: the Windows program is not built, and the
   # slow cases (a 10 MiB answer, 40 pairs of runs, a run held for seconds)
-  # are left to the full run.
+  # are left to the full run. The test programs not built here (the
+  # property tests) stand in CTest's list as *_NOT_BUILT, and are left out too.
   build build native -DBUILD_TESTING=ON --target quorvane_unit_tests quorvane_e2e_tests \
     quorvane_terminal_tests &&
-    runCtest build -E '^(wine|windows|debian|no_process_calls)\.|^(browser|no_process_calls)|Property\.|TenMebibytes|TwoRunsInOneWorkingFolder|ScriptHeldSaysSoOnce'
+    runCtest build -E '^(wine|windows|debian|no_process_calls)\.|^(browser|no_process_calls)|Property\.|_NOT_BUILT$|TenMebibytes|TwoRunsInOneWorkingFolder|ScriptHeldSaysSoOnce'
 else
   echo "== Native, Windows and browser tests (build/)"
   build build "native windows browser" -DBUILD_TESTING=ON && runCtest build
