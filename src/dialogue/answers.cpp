@@ -8,11 +8,15 @@
 #include "dialogue/decode.h"
 #include "platform/platform.h"
 
-// Where a stream keeps whether its lines are in the fallback code page.
-static const int kFallbackLines = std::ios_base::xalloc();
+// Where a stream keeps how its lines are read: 0 when nobody has said (the
+// platform is asked whether they are typed), else redirected lines in UTF-8
+// (kRedirectedUtf8) or in the fallback code page (kRedirectedFallback).
+static const int kLinesRead = std::ios_base::xalloc();
+static const long kRedirectedUtf8 = 1;
+static const long kRedirectedFallback = 2;
 
-void readLinesInFallback(std::istream& in, bool fallback) {
-    in.iword(kFallbackLines) = fallback ? 1 : 0;
+void readLinesRedirected(std::istream& in, bool fallback) {
+    in.iword(kLinesRead) = fallback ? kRedirectedFallback : kRedirectedUtf8;
 }
 
 // Reads one line of input, the prompt on the screen first when it must wait,
@@ -20,7 +24,10 @@ void readLinesInFallback(std::istream& in, bool fallback) {
 // Speed: no flush when the answer is already at hand, as piped answers are.
 static bool getAnswerLine(std::istream& in, std::string& line) {
     std::ostream* const tied = in.tie();
-    if (readsFromConsole(in)) {
+    // Speed: input said to be redirected is not asked again, answer by
+    // answer, whether it is a console.
+    const long how = in.iword(kLinesRead);
+    if (how == 0 && readsFromConsole(in)) {
         if (tied != nullptr) {
             tied->flush();
         }
@@ -34,7 +41,7 @@ static bool getAnswerLine(std::istream& in, std::string& line) {
         got = static_cast<bool>(std::getline(in, line));
         in.tie(tied);
     }
-    if (got && in.iword(kFallbackLines) != 0) {
+    if (got && how == kRedirectedFallback) {
         line = ansiTextAsUtf8(line);
     }
     return got;

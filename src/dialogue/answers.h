@@ -11,9 +11,10 @@
 // of input `field` becomes empty and the result is false.
 bool readLineAnswer(std::istream& in, std::string& field);
 
-// Makes every reader take the lines of `in` as text in the fallback code page
-// (ansiTextAsUtf8) when `fallback`, as they are (UTF-8) when not.
-void readLinesInFallback(std::istream& in, bool fallback);
+// Makes every reader take `in` as redirected input, never typed, and its
+// lines as text in the fallback code page (ansiTextAsUtf8) when `fallback`,
+// as they are (UTF-8) when not.
+void readLinesRedirected(std::istream& in, bool fallback);
 
 // Reads all of the input `in` (a file or a pipe) and decodes it once into
 // UTF-8 `text` (decodeWholeInput). False, with one line saying why, when it is

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <istream>
 
 #include "platform/platform.h"
@@ -49,6 +51,16 @@ static std::size_t utf8SequenceLength(const std::string& bytes, std::size_t at) 
 static std::size_t firstNonUtf8(const std::string& bytes, std::size_t from) {
     std::size_t at = from;
     while (at < bytes.size()) {
+        // Speed: most answers are ASCII, passed over eight bytes at a time.
+        for (std::uint64_t word; at + sizeof word <= bytes.size(); at += sizeof word) {
+            std::memcpy(&word, bytes.data() + at, sizeof word);
+            if ((word & 0x8080808080808080u) != 0) {
+                break;
+            }
+        }
+        if (at == bytes.size()) {
+            break;
+        }
         const std::size_t length = utf8SequenceLength(bytes, at);
         if (length == 0) {
             return at;

@@ -103,6 +103,29 @@ TEST(DecodeWholeInput, RefusesInputNotValidInItsMarksEncodingOrHoldingANul) {
 
 // The line-by-line pass decides as the whole decoding does, and its lines
 // read in the encoding it found make the same text.
+// ASCII is passed over in words of eight bytes: the byte after a run of it
+// is judged alike whatever the run's length, at a word's end, start or middle.
+TEST(DecodeWholeInput, JudgesTheByteAfterAnAsciiRunOfAnyLength) {
+    const struct {
+        const char* what;
+        std::string after;
+        std::string text;
+    } cases[] = {
+        {"UTF-8", "\xC3\xA9", "\xC3\xA9"},
+        {"UTF-8 cut short", "\xC3", "\xC3\x83"},
+        {"Windows-1252", "\xE9z", "\xC3\xA9z"},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t run = 0; run <= 17; ++run) {
+            SCOPED_TRACE(std::string(c.what) + " after " + std::to_string(run) + " ASCII bytes");
+            const std::string ascii(run, 'a');
+            std::string text, reason;
+            EXPECT_TRUE(decodeWholeInput(ascii + c.after, text, reason)) << reason;
+            EXPECT_EQ(text, ascii + c.text);
+        }
+    }
+}
+
 TEST(ScanInputLines, DecidesAsTheWholeInputIsDecoded) {
     const std::string inputs[] = {
         "",

@@ -181,7 +181,7 @@ int runQuorvane(std::istream& in, std::ostream& out, std::ostream& err) {
             return 1;
         }
         if (encoding != kLinesUtf16) {
-            readLinesInFallback(in, encoding == kLinesFallback);
+            readLinesRedirected(in, encoding == kLinesFallback);
             return runDialogue(in, false, out, err);
         }
     }

@@ -178,9 +178,28 @@ bool nextSheetCard(SheetCursor& cursor, SheetRow& row) {
     return false;
 }
 
+// True when `cell` holds a character that parts cells or rows, or a quote.
+// Speed: one pass over the cell, where a search for any of a set of
+// characters looks the set through for every character of the cell.
+static bool holdsSeparator(const std::string& cell) {
+    for (const char c : cell) {
+        switch (c) {
+            case ',':
+            case ';':
+            case '\t':
+            case '"':
+            case '\r':
+            case '\n':
+                return true;
+            default:
+                break;
+        }
+    }
+    return false;
+}
+
 void appendSheetCell(std::string& row, const std::string& cell, bool quoteempty) {
-    const bool quote = (quoteempty && cell.empty()) ||
-                       cell.find_first_of(",;\t\"\r\n") != std::string::npos ||
+    const bool quote = (quoteempty && cell.empty()) || holdsSeparator(cell) ||
                        (!cell.empty() && (cell.front() == ' ' || cell.back() == ' '));
     if (!quote) {
         row += cell;
