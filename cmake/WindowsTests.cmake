@@ -49,6 +49,23 @@ if(QUORVANE_MINGW_CXX)
   # depends on it: the quick loop builds the native tests alone.
 endif()
 
+# A stand-in for the command interpreter that waits before it starts cmd.exe
+# (tests/slow_interpreter.cpp), which a Wine test names as ComSpec; built
+# with the cross compiler beside the test programs.
+set(QUORVANE_SLOW_INTERPRETER "${CMAKE_BINARY_DIR}/test-helpers/slow-interpreter.exe")
+target_compile_definitions(quorvane_e2e_tests PRIVATE
+  QUORVANE_SLOW_INTERPRETER="${QUORVANE_SLOW_INTERPRETER}")
+if(QUORVANE_MINGW_CXX)
+  add_custom_command(OUTPUT "${QUORVANE_SLOW_INTERPRETER}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/test-helpers"
+    COMMAND "${QUORVANE_MINGW_CXX}" -Wall -Wextra -O2 -static -o "${QUORVANE_SLOW_INTERPRETER}"
+            "${CMAKE_SOURCE_DIR}/tests/slow_interpreter.cpp"
+    DEPENDS "${CMAKE_SOURCE_DIR}/tests/slow_interpreter.cpp"
+    VERBATIM)
+  add_custom_target(quorvane_slow_interpreter DEPENDS "${QUORVANE_SLOW_INTERPRETER}")
+  add_dependencies(quorvane_e2e_tests quorvane_slow_interpreter)
+endif()
+
 if(DEFINED QUORVANE_WIN_EXE)
   # The same end-to-end cases once more, against quorvane.exe under Wine. Each
   # test makes its own prefix from one template that the first of them boots.

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "e2e_support.h"
 #include "test_support.h"
@@ -241,6 +243,54 @@ TEST_F(WineOnlyConsole, StartedFromAConsoleItEndsWithoutAKey) {
     EXPECT_EQ(occurrences(run_.screen, "Press any key to continue"), 1) << run_.screen;
     EXPECT_NE(readFile(drive() + "/flashcard/bio/bio1sideb.html").find("\">back</a>"),
               std::string::npos);
+}
+
+// The lines of Wine's process trace `trace` that name a program started and
+// its command line.
+std::string startedPrograms(const std::string& trace) {
+    std::string started;
+    std::size_t at = 0;
+    while (at < trace.size()) {
+        const std::size_t end = std::min(trace.find('\n', at), trace.size());
+        const std::string line = trace.substr(at, end - at);
+        if (line.find(":CreateProcessInternalW app ") != std::string::npos) {
+            started += line + "\n";
+        }
+        at = end + 1;
+    }
+    return started;
+}
+
+// Sent to a pipe or a file, cls would only add to the text (a form feed on
+// Windows, nothing under Wine): with its output no console, the program
+// starts no interpreter to clear the screen, through the menu or before the
+// first card. Wine's process trace names every program a run starts.
+TEST_F(WineOnlyConsole, OutputThatIsNoConsoleIsNeverCleared) {
+    const std::string trace = "WINEDEBUG=-all,+process";
+    const std::string file = folder() + "/out.txt";
+    const struct {
+        const char* what;
+        bool tofile;  // the output goes to `file`, not to the test's pipe
+        std::vector<std::string> launcher;
+    } cases[] = {
+        {"to a pipe", false, {"env", trace}},
+        {"to a file",
+         true,
+         {"env", trace, "sh", "-c", "file=$1; shift; exec \"$@\" >\"$file\"", "sh", file}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(drive() + "/flashcard");
+        const ProgramRun result =
+            runProgram("more\n4\nbio\n1\na1\nb1\n", folder(), work(), 60, kTestLocale, c.launcher);
+        EXPECT_EQ(result.status, 0) << result.stopped << result.err;
+        const std::string out = c.tofile ? readFile(file) : result.out;
+        EXPECT_NE(out.find("The set is ready"), std::string::npos) << out;
+        // The trace names the interpreter the script runs in, and no cls.
+        const std::string started = startedPrograms(result.err);
+        EXPECT_NE(started.find("cmd.exe /c tempbatch.bat"), std::string::npos) << started;
+        EXPECT_EQ(started.find("/c cls"), std::string::npos) << started;
+    }
 }
 
 // After a chcp the console's code page may not be the one the command

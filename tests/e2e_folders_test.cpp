@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <set>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 #include "capped_run.h"
 #include "e2e_support.h"
@@ -366,6 +368,67 @@ TEST_F(WineOnlyFolders, ARunThatFindsTheScriptHeldForLongGivesUp) {
     EXPECT_FALSE(fs::exists(drive() + "/flashcard"));
     EXPECT_EQ(readFile(work() + "/tempbatch.bat"), "the old script");
     holder.release();
+}
+
+// A run holds its script from the moment the script has its name, not only
+// once the interpreter has opened it: cmd.exe may be slow to start (on a
+// loaded machine), and here ComSpec names a stand-in that waits before it
+// starts cmd.exe. Meanwhile no other program renames or deletes the script,
+// and a second run in the same working folder finds it held, waits and gives
+// up without making its set; the first run plays its own script.
+TEST_F(WineOnlyFolders, AScriptIsHeldBeforeItsInterpreterOpensIt) {
+    ASSERT_TRUE(fs::exists(QUORVANE_SLOW_INTERPRETER));
+    std::string standin = "Z:" + fs::absolute(QUORVANE_SLOW_INTERPRETER).string();
+    std::replace(standin.begin(), standin.end(), '/', '\\');
+    // Runs `argv` under Wine in the working folder.
+    const auto wine = [&](const std::vector<std::string>& argv) {
+        std::vector<std::string> command = {"wine"};
+        command.insert(command.end(), argv.begin(), argv.end());
+        return runCapped(command, testEnvironment(folder(), kTestLocale, wineprefix()), work(), "",
+                         RunLimits());
+    };
+    const ProgramRun named =
+        wine({"reg", "add", "HKCU\\Environment", "/v", "ComSpec", "/d", standin, "/f"});
+    ASSERT_EQ(named.status, 0) << named.out << named.err;
+    std::atomic<bool> ended{false};
+    ProgramRun first;
+    std::thread firstrun([&] {
+        first = run("one\n1\nA1\nB1\n", 120);
+        ended = true;
+    });
+    const std::string waits = work() + "/interpreter-waits.txt";
+    for (int tries = 0; tries < 3000 && !ended && !fs::exists(waits); ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    // Only the first run's interpreter is the stand-in.
+    const ProgramRun unnamed = wine({"reg", "delete", "HKCU\\Environment", "/v", "ComSpec", "/f"});
+    const bool held = fs::exists(waits);
+    const std::string script = readFile(work() + "/tempbatch.bat");
+    if (held) {
+        for (const char* command : {"ren tempbatch.bat moved.bat", "del tempbatch.bat"}) {
+            SCOPED_TRACE(command);
+            const ProgramRun tried = wine({"cmd", "/c", command});
+            EXPECT_EQ(readFile(work() + "/tempbatch.bat"), script) << tried.out << tried.err;
+            EXPECT_FALSE(fs::exists(work() + "/moved.bat"));
+        }
+        const ProgramRun second = run("two\n1\nA2\nB2\n");
+        EXPECT_EQ(second.status, 1) << second.out;
+        EXPECT_EQ(occurrences(second.out, kWaitingNotice), 1) << second.out;
+        EXPECT_NE(second.err.find("another run or program has held it for 10 seconds"),
+                  std::string::npos)
+            << second.err;
+        EXPECT_EQ(readFile(work() + "/tempbatch.bat"), script);
+        EXPECT_FALSE(fs::exists(drive() + "/flashcard/two"));
+    }
+    writeFile(work() + "/go.txt", "");
+    firstrun.join();
+    EXPECT_EQ(unnamed.status, 0) << unnamed.out << unnamed.err;
+    ASSERT_TRUE(held) << first.out << first.err;
+    EXPECT_NE(script.find("Making Folder one"), std::string::npos) << script;
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_NE(first.out.find("Making Folder one\n"), std::string::npos) << first.out;
+    EXPECT_EQ(entriesOf(drive() + "/flashcard/one").size(), kFilesBesidePages + 2 + kSetPages);
+    EXPECT_EQ(readFile(drive() + "/flashcard/one/one1sideb.html"), page("one", 1, 'b', "B1"));
 }
 
 // A rerun replaces each page through a file beside it; one that an

@@ -71,6 +71,21 @@ std::string runWineTool(const std::vector<std::string>& argv, const std::string&
            "): " + run.out + run.err;
 }
 
+// What is missing of the programs the runs start in `prefix`: the command
+// interpreter and the xcopy its scripts run, each a whole file. Nothing when
+// both are there.
+std::string programsMissing(const std::string& prefix) {
+    std::string missing;
+    for (const char* program : {"cmd.exe", "xcopy.exe"}) {
+        const fs::path path = fs::path(prefix) / "drive_c/windows/system32" / program;
+        std::error_code ec;
+        if (fs::file_size(path, ec) == 0 || ec) {
+            missing += (missing.empty() ? "" : ", ") + path.string();
+        }
+    }
+    return missing.empty() ? "" : "the Wine prefix lacks " + missing;
+}
+
 // Makes a new Wine prefix in `prefix` and waits until Wine has written it
 // out completely. Says what went wrong, or nothing.
 std::string bootPrefix(const std::string& prefix) {
@@ -78,10 +93,7 @@ std::string bootPrefix(const std::string& prefix) {
     if (problem.empty()) {
         problem = runWineTool({"wineserver", "-w"}, prefix, 120);
     }
-    if (problem.empty() && !fs::exists(prefix + "/drive_c/windows/system32/cmd.exe")) {
-        problem = "wineboot left no cmd.exe in " + prefix;
-    }
-    return problem;
+    return problem.empty() ? programsMissing(prefix) : problem;
 }
 
 // The booted template prefix, made by the first run of the test binary that
@@ -195,6 +207,9 @@ WineMachine makeWineMachine(std::string pattern) {
     machine.prefix = pattern;
     machine.exe = wineExe();
     machine.problem = copyPrefix(templ, machine.prefix);
+    if (machine.problem.empty()) {
+        machine.problem = programsMissing(machine.prefix);
+    }
     // A server of an earlier prefix with this folder's inode, one whose run
     // was ended without endWineServer, may still be ending: it goes first.
     if (machine.problem.empty()) {
