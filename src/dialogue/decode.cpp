@@ -107,24 +107,25 @@ static void appendUtf8(char32_t codepoint, std::string& text) {
     }
 }
 
-// Decodes the UTF-16 code units of `bytes` from `from` on (little-endian when
-// `little`) into `text`. False, with the reason, at a lone surrogate or an odd
-// byte at the end.
-static bool decodeUtf16(const std::string& bytes, std::size_t from, bool little, std::string& text,
-                        std::string& reason) {
+// Decodes the UTF-16 code units of `bytes` from `at` on (little-endian when
+// `little`) into `text`, counting the line feeds in `line`, and leaves `at`
+// where it stopped: at the end or, unless `last` (nothing follows `bytes`),
+// before a character that the end may have cut in two. False, with the
+// reason, at a lone surrogate or, when `last`, an odd byte at the end.
+static bool decodeUtf16(const std::string& bytes, std::size_t& at, bool little, bool last,
+                        std::string& text, std::size_t& line, std::string& reason) {
     const char* const name = little ? "UTF-16 LE" : "UTF-16 BE";
-    const auto unitAt = [&](std::size_t at) {
-        const auto first = static_cast<unsigned char>(bytes[at]);
-        const auto second = static_cast<unsigned char>(bytes[at + 1]);
+    const auto unitAt = [&](std::size_t i) {
+        const auto first = static_cast<unsigned char>(bytes[i]);
+        const auto second = static_cast<unsigned char>(bytes[i + 1]);
         return static_cast<char32_t>(little ? first | second << 8 : first << 8 | second);
     };
-    text.clear();
-    text.reserve(bytes.size());
-    std::size_t line = 1;
-    std::size_t at = from;
     for (; at + 1 < bytes.size(); at += 2) {
         char32_t unit = unitAt(at);
         if (unit >= 0xD800 && unit <= 0xDFFF) {
+            if (!last && unit <= 0xDBFF && at + 3 >= bytes.size()) {
+                return true;
+            }
             const bool paired = unit <= 0xDBFF && at + 3 < bytes.size() &&
                                 unitAt(at + 2) >= 0xDC00 && unitAt(at + 2) <= 0xDFFF;
             if (!paired) {
@@ -138,7 +139,7 @@ static bool decodeUtf16(const std::string& bytes, std::size_t from, bool little,
         line += unit == '\n' ? 1 : 0;
         appendUtf8(unit, text);
     }
-    if (at < bytes.size()) {
+    if (last && at < bytes.size()) {
         reason = "Line " + std::to_string(line) + " of the answers is not " + name +
                  " as their byte-order mark says: it ends in half a character.";
         return false;
@@ -158,7 +159,11 @@ bool decodeWholeInput(const std::string& bytes, std::string& text, std::string& 
         }
         text.assign(bytes, 3, std::string::npos);
     } else if (startsWith("\xFF\xFE", 2) || startsWith("\xFE\xFF", 2)) {
-        if (!decodeUtf16(bytes, 2, bytes[0] == '\xFF', text, reason)) {
+        text.clear();
+        text.reserve(bytes.size());
+        std::size_t at = 2;
+        std::size_t line = 1;
+        if (!decodeUtf16(bytes, at, bytes[0] == '\xFF', true, text, line, reason)) {
             return false;
         }
     } else if (firstNonUtf8(bytes, 0) == bytes.size()) {
@@ -214,6 +219,75 @@ bool scanInputLines(std::istream& in, LineEncoding& encoding, std::string& reaso
     if (nulline != 0) {
         reason = holdsNul(nulline);
         return false;
+    }
+    return true;
+}
+
+// How many bytes of an input are read at a time when it is read piece by piece.
+static const std::size_t kPieceSize = 1 << 16;
+
+bool readInputPiece(std::istream& in, InputPieces& pieces, std::string& text, std::string& reason) {
+    std::streambuf* const buffer = in.rdbuf();
+    if (!pieces.started) {
+        pieces.started = true;
+        char mark[3];
+        const std::streamsize marksize = pieces.encoding == kLinesUtf8Marked ? 3
+                                         : pieces.encoding == kLinesUtf16    ? 2
+                                                                             : 0;
+        if (buffer->sgetn(mark, marksize) != marksize) {
+            return false;
+        }
+        pieces.little = marksize == 2 && mark[0] == '\xFF';
+    }
+    std::string& pending = pieces.pending;
+    bool last = false;
+    for (;;) {
+        const std::size_t had = pending.size();
+        pending.resize(had + kPieceSize);
+        const std::streamsize got = buffer->sgetn(&pending[had], kPieceSize);
+        pending.resize(had + static_cast<std::size_t>(got));
+        last = got == 0;
+        // Text in the code page is decoded whole lines at a time: no byte of
+        // a line end is part of a character in one, as in UTF-8.
+        if (pieces.encoding != kLinesFallback || last ||
+            pending.find_first_of("\r\n", had) != std::string::npos) {
+            break;
+        }
+    }
+    if (last && pending.empty()) {
+        if (pieces.nulline != 0) {
+            reason = holdsNul(pieces.nulline);
+        }
+        return false;
+    }
+    const std::size_t from = text.size();
+    switch (pieces.encoding) {
+        case kLinesUtf16: {
+            std::size_t at = 0;
+            const std::size_t line = pieces.line;
+            if (!decodeUtf16(pending, at, pieces.little, last, text, pieces.line, reason)) {
+                return false;
+            }
+            pending.erase(0, at);
+            // A NUL is told once all of the input is found to be UTF-16, as
+            // decodeWholeInput tells it.
+            const std::size_t nul = text.find('\0', from);
+            if (nul != std::string::npos && pieces.nulline == 0) {
+                pieces.nulline = line - 1 + lineAt(text, from, nul);
+            }
+            break;
+        }
+        case kLinesFallback: {
+            const std::size_t end = last ? pending.size() : pending.find_last_of("\r\n") + 1;
+            text += ansiTextAsUtf8(pending.substr(0, end));
+            pending.erase(0, end);
+            break;
+        }
+        case kLinesUtf8:
+        case kLinesUtf8Marked:
+            text += pending;
+            pending.clear();
+            break;
     }
     return true;
 }

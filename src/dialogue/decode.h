@@ -2,6 +2,7 @@
 // whole input, never line by line.
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 
@@ -22,3 +23,22 @@ enum LineEncoding { kLinesUtf8, kLinesUtf8Marked, kLinesFallback, kLinesUtf16 };
 // is told at once, unread. False, with the line decodeWholeInput would give,
 // when the input is not valid in its mark's encoding or holds a NUL.
 bool scanInputLines(std::istream& in, LineEncoding& encoding, std::string& reason);
+
+// Where a reading of an input piece by piece, in the encoding scanInputLines
+// decided for it, stands.
+struct InputPieces {
+    LineEncoding encoding = kLinesUtf8;
+    bool started = false;     // the byte-order mark is passed
+    bool little = false;      // UTF-16 is little-endian
+    std::string pending;      // bytes read and not yet decoded
+    std::size_t line = 1;     // the line of the first pending byte
+    std::size_t nulline = 0;  // the line of the first NUL found, or 0
+};
+
+// Reads the next piece of `in`, from its start (its byte-order mark) on, as
+// `pieces.encoding` says, and appends it to `text` in UTF-8, as
+// decodeWholeInput would decode it; a piece in the fallback code page ends at
+// a line end. False when nothing is left, then with decodeWholeInput's line
+// in `reason` when UTF-16 proved not valid or held a NUL (other encodings are
+// checked by scanInputLines).
+bool readInputPiece(std::istream& in, InputPieces& pieces, std::string& text, std::string& reason);

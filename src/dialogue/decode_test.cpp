@@ -163,4 +163,60 @@ TEST(ScanInputLines, DecidesAsTheWholeInputIsDecoded) {
     }
 }
 
+// Read piece by piece after the scan, an input gives the text, or the line
+// that refuses it, that decoding it whole gives: also where a piece's end
+// (every 65536 bytes after the mark) cuts a character pair, a unit or a line
+// in the code page.
+TEST(ReadInputPiece, GivesWhatTheWholeDecodingGives) {
+    const std::string units(65534, 'a');
+    const std::string inputs[] = {
+        "",
+        "bio\r\n3\r\n",
+        kUtf8Mark + "caf\xC3\xA9\n",
+        kUtf8Mark,
+        "th\xE9\nna\xEFve\n",
+        kLeMark + utf16(u"caf\u00E9\r\n\U0001F600\n", true),
+        kBeMark + utf16(u"\u0401\u043B\u043A\u0430\n", false),
+        kLeMark,
+        kLeMark + utf16(u"bio\n3\n", true) + "x",
+        kLeMark + utf16(u"a\nb\n\xDC00\n", true),
+        kBeMark + utf16(u"a\xD83D", false),
+        kLeMark + utf16(std::u16string(u"bio\n\0\n", 6), true),
+        // A NUL before a lone surrogate: the surrogate is told.
+        kLeMark + utf16(std::u16string(u"\0\n\xDC00", 3), true),
+        kLeMark + units + utf16(u"\U0001F600\n", true),
+        kBeMark + units + utf16(u"\U0001F600\n", false),
+        kLeMark + units + "a" + utf16(u"bc\n", true),
+        kLeMark + units + utf16(u"\xD83D", true),
+        kLeMark + units + utf16(u"\n", true) + units + utf16(std::u16string(u"\0", 1), true),
+        std::string(70000, 'x') + "\xE9\nna\xEFve",
+        "th\xE9\n" + std::string(140000, 'x') + "\r" + std::string(70000, 'x'),
+    };
+    for (const std::string& input : inputs) {
+        SCOPED_TRACE(input.substr(0, 20));
+        std::string whole, wholereason;
+        const bool decoded = decodeWholeInput(input, whole, wholereason);
+        std::istringstream in(input);
+        InputPieces pieces;
+        std::string reason;
+        if (!scanInputLines(in, pieces.encoding, reason)) {
+            EXPECT_FALSE(decoded);
+            continue;
+        }
+        in.clear();
+        in.seekg(0);
+        std::string text;
+        while (readInputPiece(in, pieces, text, reason)) {
+            // A piece in the code page ends at a line end, unless it is the last.
+            if (pieces.encoding == kLinesFallback && text.size() < whole.size()) {
+                EXPECT_TRUE(text.back() == '\n' || text.back() == '\r') << text.size();
+            }
+        }
+        EXPECT_EQ(reason, wholereason);
+        if (decoded) {
+            EXPECT_EQ(text, whole);
+        }
+    }
+}
+
 }  // namespace

@@ -107,11 +107,11 @@ std::size_t pathLength(const std::string& path);
 // Always true on Windows.
 bool folderIsUsers(const std::string& typed, std::string& reason);
 
-// What readRegularFile found at a path.
+// What readRegularFile or openRegularFile found at a path.
 enum class FoundFile {
-    regular,     // a regular file, read whole
+    regular,     // a regular file, read whole or opened
     missing,     // nothing has the name
-    other,       // a folder, a link, a pipe or a device: not opened for reading
+    other,       // a folder, a pipe, a device (or, to readRegularFile, a link): not opened
     unreadable,  // something that could not be looked at or read; the reason says why
 };
 
@@ -119,6 +119,12 @@ enum class FoundFile {
 // never following a link and never waiting on a pipe or a device. On POSIX
 // errno tells why when it returns `unreadable`.
 FoundFile readRegularFile(const std::string& path, std::string& content, std::string& reason);
+
+// Opens the file that `path` (as nativePath gives it) leads to, a link
+// followed, into `file` for reading bytes as they are. What it leads to is
+// looked at first, and only a regular file is opened: no pipe or device keeps
+// the program waiting. On Windows the file cannot be renamed over while open.
+FoundFile openRegularFile(const std::string& path, std::ifstream& file, std::string& reason);
 
 // Calls `visit` with the name of each regular file directly in `folder` (as
 // nativePath gives it), links left out. False, with the system's reason, when

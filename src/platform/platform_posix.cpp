@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <vector>
@@ -256,6 +257,24 @@ FoundFile readRegularFile(const std::string& path, std::string& content, std::st
         content.append(buffer, static_cast<std::size_t>(got));
     }
     close(fd);
+    return FoundFile::regular;
+}
+
+FoundFile openRegularFile(const std::string& path, std::ifstream& file, std::string& reason) {
+    struct stat target;
+    if (stat(path.c_str(), &target) != 0) {
+        reason = std::strerror(errno);
+        return errno == ENOENT || errno == ENOTDIR ? FoundFile::missing : FoundFile::unreadable;
+    }
+    if (!S_ISREG(target.st_mode)) {
+        return FoundFile::other;
+    }
+    errno = 0;
+    file.open(path, std::ios_base::in | std::ios_base::binary);
+    if (!file.is_open()) {
+        reason = std::strerror(errno != 0 ? errno : EIO);
+        return FoundFile::unreadable;
+    }
     return FoundFile::regular;
 }
 

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -286,6 +288,48 @@ FoundFile readRegularFile(const std::string& path, std::string& content, std::st
     CloseHandle(file);
     if (!read) {
         reason = failureReason(error);
+        return FoundFile::unreadable;
+    }
+    return FoundFile::regular;
+}
+
+FoundFile openRegularFile(const std::string& path, std::ifstream& file, std::string& reason) {
+    const std::wstring wide = widePath(path);
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        reason = failureReason(error);
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+                   ? FoundFile::missing
+                   : FoundFile::unreadable;
+    }
+    if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) {
+        return FoundFile::other;
+    }
+    // What a link leads to is looked at through a handle that reads nothing,
+    // so that nothing waits on it.
+    const HANDLE probe = CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (probe == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        reason = failureReason(error);
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+                   ? FoundFile::missing
+                   : FoundFile::unreadable;
+    }
+    BY_HANDLE_FILE_INFORMATION target;
+    const bool regular = GetFileType(probe) == FILE_TYPE_DISK &&
+                         GetFileInformationByHandle(probe, &target) != 0 &&
+                         (target.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    CloseHandle(probe);
+    if (!regular) {
+        return FoundFile::other;
+    }
+    errno = 0;
+    file.open(std::filesystem::path(wide), std::ios_base::in | std::ios_base::binary);
+    if (!file.is_open()) {
+        reason = std::strerror(errno != 0 ? errno : EIO);
         return FoundFile::unreadable;
     }
     return FoundFile::regular;

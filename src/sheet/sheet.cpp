@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <utility>
 
 // The separators a sheet may use, in the order a tie between them is settled:
 // a tab never stands in ordinary text, and a semicolon less often than a comma.
@@ -11,16 +12,28 @@ static const char kSeparators[] = {'\t', ';', ','};
 // heading or a row whose text holds another separator's character.
 static const int kRowsThatDecide = 20;
 
-SheetCursor startSheet(const std::string& text) {
+// True when the byte `at` of the cursor's text is there, once the text has
+// been read that far; false past the sheet's end.
+static bool have(SheetCursor& cursor, std::size_t at) {
+    while (at >= cursor.text.size() && !cursor.ended) {
+        cursor.ended = !cursor.more(cursor.text);
+    }
+    return at < cursor.text.size();
+}
+
+SheetCursor startSheet(SheetText more) {
     SheetCursor cursor;
-    cursor.text = &text;
+    cursor.more = std::move(more);
+    const std::string& text = cursor.text;
     int rowswith[3] = {0, 0, 0};
     bool inrow[3] = {false, false, false};
     bool quoted = false;
     bool blank = true;
     int rows = 0;
-    for (std::size_t at = 0; at <= text.size() && rows < kRowsThatDecide; ++at) {
-        const char c = at < text.size() ? text[at] : '\n';
+    bool end = false;
+    for (std::size_t at = 0; !end && rows < kRowsThatDecide; ++at) {
+        end = !have(cursor, at);
+        const char c = end ? '\n' : text[at];
         if (c == '"') {
             quoted = !quoted;
             blank = false;
@@ -58,9 +71,9 @@ SheetCursor startSheet(const std::string& text) {
 // separator or the row's end as it stands. `quoted` says whether it began
 // with a quote; `any` whether it held anything but spaces and tabs.
 static void readCell(SheetCursor& cursor, std::string* cell, bool& quoted, bool& any) {
-    const std::string& text = *cursor.text;
+    const std::string& text = cursor.text;
     std::size_t& at = cursor.at;
-    quoted = at < text.size() && text[at] == '"';
+    quoted = have(cursor, at) && text[at] == '"';
     any = false;
     const auto put = [&](const char* bytes, std::size_t size) {
         any = true;
@@ -69,10 +82,10 @@ static void readCell(SheetCursor& cursor, std::string* cell, bool& quoted, bool&
         }
     };
     if (quoted) {
-        for (++at; at < text.size();) {
+        for (++at; have(cursor, at);) {
             const char c = text[at];
             if (c == '"') {
-                if (at + 1 < text.size() && text[at + 1] == '"') {
+                if (have(cursor, at + 1) && text[at + 1] == '"') {
                     put("\"", 1);
                     at += 2;
                     continue;
@@ -82,7 +95,7 @@ static void readCell(SheetCursor& cursor, std::string* cell, bool& quoted, bool&
             }
             // A line break typed in a cell; a carriage return alone is no
             // line break and stays as it is.
-            if (c == '\n' || (c == '\r' && at + 1 < text.size() && text[at + 1] == '\n')) {
+            if (c == '\n' || (c == '\r' && have(cursor, at + 1) && text[at + 1] == '\n')) {
                 put("<br>", 4);
                 at += c == '\r' ? 2 : 1;
                 ++cursor.line;
@@ -93,7 +106,7 @@ static void readCell(SheetCursor& cursor, std::string* cell, bool& quoted, bool&
         }
     }
     const std::size_t start = at;
-    while (at < text.size() && text[at] != cursor.separator && text[at] != '\n' &&
+    while (have(cursor, at) && text[at] != cursor.separator && text[at] != '\n' &&
            text[at] != '\r') {
         ++at;
     }
@@ -107,7 +120,7 @@ static void readCell(SheetCursor& cursor, std::string* cell, bool& quoted, bool&
 // Reads the row that starts at the cursor into `row` and moves past its end.
 // True when it is blank: no cell quoted and none holding more than spaces.
 static bool readRow(SheetCursor& cursor, SheetRow& row) {
-    const std::string& text = *cursor.text;
+    const std::string& text = cursor.text;
     row.sidea.clear();
     row.sideb.clear();
     row.cells = 0;
@@ -122,16 +135,16 @@ static bool readRow(SheetCursor& cursor, SheetRow& row) {
         ++row.cells;
         blank = blank && !quoted && !any;
         row.more = row.more || (row.cells > 2 && (quoted || any));
-        if (cursor.at < text.size() && text[cursor.at] == cursor.separator) {
+        if (have(cursor, cursor.at) && text[cursor.at] == cursor.separator) {
             ++cursor.at;
             continue;
         }
         break;
     }
     // The row's end: CR LF, LF, or a carriage return alone (an old Mac's).
-    if (cursor.at < text.size()) {
+    if (have(cursor, cursor.at)) {
         const bool crlf =
-            text[cursor.at] == '\r' && cursor.at + 1 < text.size() && text[cursor.at + 1] == '\n';
+            text[cursor.at] == '\r' && have(cursor, cursor.at + 1) && text[cursor.at + 1] == '\n';
         cursor.at += crlf ? 2 : 1;
         ++cursor.line;
     }
@@ -164,7 +177,13 @@ static bool isHeadingRow(const SheetRow& row) {
 }
 
 bool nextSheetCard(SheetCursor& cursor, SheetRow& row) {
-    while (cursor.at < cursor.text->size()) {
+    // The rows passed are let go once they are half of what is held, so that
+    // no more than a piece or two of the text is held, moved little.
+    if (cursor.at >= cursor.text.size() / 2) {
+        cursor.text.erase(0, cursor.at);
+        cursor.at = 0;
+    }
+    while (have(cursor, cursor.at)) {
         if (readRow(cursor, row)) {
             continue;
         }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 // One row of a sheet as a card takes it.
@@ -15,19 +16,25 @@ struct SheetRow {
     int line = 0;       // the line the row starts on, counting from 1
 };
 
-// Where a reading of a sheet's decoded UTF-8 text stands.
+// Appends the next piece of a sheet's decoded UTF-8 text to `text`; false
+// when none is left.
+using SheetText = std::function<bool(std::string& text)>;
+
+// Where a reading of a sheet's text stands: only the rows at hand are held.
 struct SheetCursor {
-    const std::string* text = nullptr;
-    std::size_t at = 0;    // the next byte to read
+    SheetText more;        // where the rest of the text comes from
+    std::string text;      // the text read and not yet passed
+    std::size_t at = 0;    // the next byte of `text` to read
     int line = 1;          // the line `at` lies on
     char separator = ',';  // what parts the cells of a row
     bool started = false;  // the first row has been read
+    bool ended = false;    // `more` has nothing left
 };
 
-// A cursor at the start of `text`, whose separator (tab, semicolon or comma)
-// is the one found outside quotes in the most of its first rows; a comma
-// when none is.
-SheetCursor startSheet(const std::string& text);
+// A cursor at the start of the text that `more` hands over, whose separator
+// (tab, semicolon or comma) is the one found outside quotes in the most of
+// its first rows; a comma when none is. Only those rows are read ahead.
+SheetCursor startSheet(SheetText more);
 
 // Reads the next card's row into `row`, passing over blank rows (no cell
 // quoted and none holding more than spaces) and a first row whose two cells are headings (Front

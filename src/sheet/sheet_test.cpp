@@ -2,15 +2,42 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Every card row of `text` as "line:cells:more:sidea|sideb".
-std::vector<std::string> cardsOf(const std::string& text) {
-    SheetCursor cursor = startSheet(text);
+// `text` handed over in pieces of `size` bytes, as a file's decoded text
+// comes: a row, a quoted cell, a doubled quote or a CR LF may be cut anywhere.
+SheetText inPieces(const std::string& text, std::size_t size) {
+    return [text, size, at = std::size_t(0)](std::string& into) mutable {
+        if (at == text.size()) {
+            return false;
+        }
+        into.append(text, at, size);
+        at = std::min(text.size(), at + size);
+        return true;
+    };
+}
+
+// The piece sizes a sheet is read in: one byte, a few, all at once.
+const std::size_t kPieceSizes[] = {1, 2, 3, 7, std::string::npos};
+
+// Rows enough to decide the separator, which is all that is read ahead.
+std::string leadRows() {
+    std::string lead;
+    for (int i = 0; i < 20; ++i) {
+        lead += "lead\n";
+    }
+    return lead;
+}
+
+// Every card row of `text`, read in pieces of `size` bytes, as
+// "line:cells:more:sidea|sideb".
+std::vector<std::string> cardsOf(const std::string& text, std::size_t size) {
+    SheetCursor cursor = startSheet(inPieces(text, size));
     SheetRow row;
     std::vector<std::string> cards;
     while (nextSheetCard(cursor, row)) {
@@ -62,7 +89,14 @@ TEST(SheetReading, RowsBecomeCards) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(cardsOf(c.text), c.cards);
+        EXPECT_EQ(cardsOf(c.text, std::string::npos), c.cards);
+        // Past the rows read ahead, the text comes as the rows are read:
+        // cut anywhere, it gives the same cards.
+        const std::string later = leadRows() + c.text;
+        for (const std::size_t size : kPieceSizes) {
+            SCOPED_TRACE("after the lead, in pieces of " + std::to_string(size));
+            EXPECT_EQ(cardsOf(later, size), cardsOf(later, std::string::npos));
+        }
     }
 }
 
@@ -86,8 +120,10 @@ TEST(SheetReading, TheSeparatorIsTheOneMostRowsHold) {
         {"a,b\tc\n", '\t'},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(startSheet(c.text).separator, c.separator);
+        for (const std::size_t size : kPieceSizes) {
+            SCOPED_TRACE(c.text + ", in pieces of " + std::to_string(size));
+            EXPECT_EQ(startSheet(inPieces(c.text, size)).separator, c.separator);
+        }
     }
 }
 
@@ -118,15 +154,20 @@ TEST(SheetWriting, RowsAreReadBackAsWritten) {
         sheet += "\r\n";
         expected.push_back(sides[0] + "|" + sides[1]);
     }
-    SheetCursor cursor = startSheet(sheet);
-    EXPECT_EQ(cursor.separator, ',');
-    SheetRow row;
-    std::vector<std::string> read;
-    while (nextSheetCard(cursor, row)) {
-        read.push_back(row.sidea + "|" + row.sideb);
-        EXPECT_EQ(row.cells, 2);
+    for (const std::size_t size : kPieceSizes) {
+        SCOPED_TRACE("in pieces of " + std::to_string(size));
+        SheetCursor cursor = startSheet(inPieces(sheet, size));
+        EXPECT_EQ(cursor.separator, ',');
+        SheetRow row;
+        std::vector<std::string> read;
+        while (nextSheetCard(cursor, row)) {
+            // Each row is one line, after the headings'.
+            EXPECT_EQ(row.line, static_cast<int>(read.size()) + 2);
+            read.push_back(row.sidea + "|" + row.sideb);
+            EXPECT_EQ(row.cells, 2);
+        }
+        EXPECT_EQ(read, expected);
     }
-    EXPECT_EQ(read, expected);
 }
 
 TEST(SheetWriting, QuotesOnlyWhereNeeded) {

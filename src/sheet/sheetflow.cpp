@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <istream>
 #include <ostream>
 
@@ -95,23 +96,24 @@ static std::string nameFromFile(const std::string& file) {
     return name;
 }
 
-// Reads the whole file `path` into `bytes`. False, with the reason, when it
-// is no file that can be read: nothing is opened that could keep the program
-// waiting (a pipe, a device).
-static bool readWholeFile(const std::string& path, std::string& bytes, std::string& reason) {
-    switch (readRegularFile(path, bytes, reason)) {
-        case FoundFile::regular:
-            return true;
-        case FoundFile::missing:
-            reason = std::strerror(ENOENT);
-            return false;
-        case FoundFile::other:
-            reason = "it is a folder, a link, a pipe or a device, not a file";
-            return false;
-        case FoundFile::unreadable:
-            break;
+// A sheet being read: its file, and how its text is decoded.
+struct SheetFile {
+    std::string name;  // the file as given
+    std::ifstream in;  // the file, open
+    LineEncoding encoding = kLinesUtf8;
+    InputPieces pieces;  // where the reading of its text stands
+    std::string reason;  // why its text could not be read to its end
+};
+
+// The line that says that the sheet `file` is no text, for the reason the
+// decoder gave.
+static std::string notText(const std::string& file, std::string reason) {
+    // The decoder words its line for an answer file; here the lines are the sheet's.
+    const std::size_t answers = reason.find(" of the answers");
+    if (answers != std::string::npos) {
+        reason.erase(answers, 15);
     }
-    return false;
+    return "The sheet " + file + " is not text that can be read: " + reason;
 }
 
 // True when `bytes` start as a workbook does in a spreadsheet's own format: a
@@ -121,57 +123,107 @@ static bool isWorkbook(const std::string& bytes) {
            bytes.compare(0, 4, "\xD0\xCF\x11\xE0", 4) == 0;
 }
 
-// Reads the sheet `file` wholly into its decoded UTF-8 `text`, so that the
-// set is made from all of it even when it is the set's own sheet, which the
-// set replaces. False, with the line that says why, when it is no sheet.
-static bool readSheet(const std::string& file, std::string& text, std::string& reason) {
-    std::string bytes;
-    if (!readWholeFile(file, bytes, reason)) {
-        reason = "Could not read the sheet " + file + ": " + reason + ".";
-        return false;
-    }
-    if (isWorkbook(bytes)) {
-        reason = file +
-                 " is a workbook in a spreadsheet's own format, not text: save it as CSV "
-                 "(File, Save As, CSV) and give that file.";
-        return false;
-    }
-    if (!decodeWholeInput(bytes, text, reason)) {
-        // The decoder words its line for an answer file; here the lines are the sheet's.
-        const std::size_t answers = reason.find(" of the answers");
-        if (answers != std::string::npos) {
-            reason.erase(answers, 15);
-        }
-        reason = "The sheet " + file + " is not text that can be read: " + reason;
+// Puts the sheet's file back at its start, its text to be decoded anew.
+// False, with the reason in the sheet, when it cannot be.
+static bool rewindSheet(SheetFile& sheet) {
+    sheet.in.clear();
+    sheet.pieces = InputPieces();
+    sheet.pieces.encoding = sheet.encoding;
+    if (sheet.in.rdbuf()->pubseekpos(0, std::ios_base::in) != std::streampos(0)) {
+        sheet.reason = "it could not be read again from its start.";
         return false;
     }
     return true;
 }
 
-// Counts the cards of the sheet from `start`, naming on `err` each row with
-// one cell and the first with a third column. False, with the line that says
-// why, when it has none.
-static bool countCards(const SheetCursor& start, const std::string& file, int& cards,
-                       std::ostream& err, std::string& reason) {
-    SheetCursor cursor = start;
+// Starts `cursor` at the start of the sheet's text, read from its file as
+// the rows are read. False, with the reason in the sheet, when the file
+// cannot be read again from its start.
+static bool startSheetFile(SheetFile& sheet, SheetCursor& cursor) {
+    if (!rewindSheet(sheet)) {
+        return false;
+    }
+    cursor = startSheet([&sheet](std::string& text) {
+        return readInputPiece(sheet.in, sheet.pieces, text, sheet.reason);
+    });
+    return true;
+}
+
+// Opens the sheet and decides its encoding from all of it, without holding
+// it. False, with the line that says why, when it is no sheet.
+static bool openSheet(SheetFile& sheet, std::string& reason) {
+    switch (openRegularFile(sheet.name, sheet.in, reason)) {
+        case FoundFile::regular:
+            break;
+        case FoundFile::missing:
+            reason = std::strerror(ENOENT);
+            [[fallthrough]];
+        case FoundFile::unreadable:
+            reason = "Could not read the sheet " + sheet.name + ": " + reason + ".";
+            return false;
+        case FoundFile::other:
+            reason = "Could not read the sheet " + sheet.name +
+                     ": it is a folder, a pipe or a device, not a file.";
+            return false;
+    }
+    std::string start(4, '\0');
+    start.resize(static_cast<std::size_t>(sheet.in.rdbuf()->sgetn(&start[0], 4)));
+    if (isWorkbook(start)) {
+        reason = sheet.name +
+                 " is a workbook in a spreadsheet's own format, not text: save it as CSV "
+                 "(File, Save As, CSV) and give that file.";
+        return false;
+    }
+    if (!rewindSheet(sheet)) {
+        reason = notText(sheet.name, sheet.reason);
+        return false;
+    }
+    if (!scanInputLines(sheet.in, sheet.encoding, reason)) {
+        reason = notText(sheet.name, reason);
+        return false;
+    }
+    // UTF-16, which the scan leaves unread, is checked by decoding it through once.
+    if (sheet.encoding == kLinesUtf16 && rewindSheet(sheet)) {
+        std::string text;
+        while (readInputPiece(sheet.in, sheet.pieces, text, sheet.reason)) {
+            text.clear();
+        }
+    }
+    if (!sheet.reason.empty()) {
+        reason = notText(sheet.name, sheet.reason);
+        return false;
+    }
+    return true;
+}
+
+// Counts the cards of the sheet, naming on `err` each row with one cell and
+// the first with a third column. False, with the line that says why, when it
+// has none.
+static bool countCards(SheetFile& sheet, int& cards, std::ostream& err, std::string& reason) {
+    SheetCursor cursor;
     SheetRow row;
     bool toldmore = false;
     cards = 0;
-    while (nextSheetCard(cursor, row)) {
+    const bool started = startSheetFile(sheet, cursor);
+    while (started && nextSheetCard(cursor, row)) {
         ++cards;
         if (row.cells == 1) {
-            err << "Line " << row.line << " of " << file << " has one cell: side B of card "
+            err << "Line " << row.line << " of " << sheet.name << " has one cell: side B of card "
                 << cards << " is left empty." << std::endl;
         }
         if (row.more && !toldmore) {
-            err << "Line " << row.line << " of " << file
+            err << "Line " << row.line << " of " << sheet.name
                 << " has a third column: only the first two columns make the cards." << std::endl;
             toldmore = true;
         }
     }
+    if (!sheet.reason.empty()) {
+        reason = notText(sheet.name, sheet.reason);
+        return false;
+    }
     if (cards == 0) {
-        reason =
-            "The sheet " + file + " holds no cards: it has no row but blank ones and headings.";
+        reason = "The sheet " + sheet.name +
+                 " holds no cards: it has no row but blank ones and headings.";
         return false;
     }
     return true;
@@ -188,13 +240,11 @@ static int makeSetFromSheet(const std::vector<std::string>& given, std::istream&
             << kUsage << "More: quorvane-sheet --help" << std::endl;
         return 2;
     }
-    std::string text;
-    if (!readSheet(arguments.file, text, reason)) {
-        err << reason << std::endl;
-        return 1;
-    }
-    const SheetCursor start = startSheet(text);
-    if (!countCards(start, arguments.file, state.numberofcards, err, reason)) {
+    // The sheet is read twice, as its rows come, never held: its cards are
+    // counted (and its odd rows named) before anything is made.
+    SheetFile sheet;
+    sheet.name = arguments.file;
+    if (!openSheet(sheet, reason) || !countCards(sheet, state.numberofcards, err, reason)) {
         err << reason << std::endl;
         return 1;
     }
@@ -227,10 +277,20 @@ static int makeSetFromSheet(const std::vector<std::string>& given, std::istream&
     }
     CardWriter writer;
     beginCards(writer, place, pages, err);
-    SheetCursor cursor = start;
+    SheetCursor cursor;
     SheetRow row;
-    for (state.card = 1; nextSheetCard(cursor, row); ++state.card) {
+    const bool started = startSheetFile(sheet, cursor);
+    // A sheet saved again since its cards were counted gives no more of them.
+    for (state.card = 1; started && state.card <= state.numberofcards && nextSheetCard(cursor, row);
+         ++state.card) {
         saved = writeCard(writer, state, row.sidea, row.sideb, err) && saved;
+    }
+    // The sheet may be the set's own, which finishCards replaces: on Windows
+    // no file can be renamed over while it is open.
+    sheet.in.close();
+    if (!sheet.reason.empty()) {
+        err << notText(sheet.name, sheet.reason) << std::endl;
+        saved = false;
     }
     saved = finishCards(writer, err) && saved;
     saved = finishSet(place, pages, state.cardsmade, out, err) && saved;
