@@ -5,6 +5,7 @@
 // natively and for quorvane-sheet.exe under Wine; then the property that a
 // set typed into quorvane and remade from its own sheet has the same pages.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -242,6 +243,20 @@ const SheetCase kSheets[] = {
      "another name with --name NAME.\n"},
 };
 
+// A case's name for the test's: its words joined by underscores.
+template <typename Case>
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+    std::string name;
+    for (const char* c = info.param.what; *c != '\0'; ++c) {
+        if (std::isalnum(static_cast<unsigned char>(*c))) {
+            name += *c;
+        } else if (!name.empty() && name.back() != '_') {
+            name += '_';
+        }
+    }
+    return name;
+}
+
 // The page of one side as the program stores it: in text mode on Windows.
 std::string storedPage(const std::string& linkset, int card, char side, const std::string& text) {
     const std::string page = expectedPage(linkset, card, side, text);
@@ -394,18 +409,87 @@ TEST_F(SheetSet, ASetRemadeFromItsSheetHasTheSamePages) {
     }
 }
 
-std::string sheetCaseName(const ::testing::TestParamInfo<SheetCase>& info) {
-    std::string name;
-    for (const char* c = info.param.what; *c != '\0'; ++c) {
-        if (std::isalnum(static_cast<unsigned char>(*c))) {
-            name += *c;
-        } else if (!name.empty() && name.back() != '_') {
-            name += '_';
-        }
-    }
-    return name;
+// What the path given as the sheet leads to.
+enum class SheetPath { link, folder, linkToFolder, brokenLink, pipe };
+
+// One path given as the sheet, and what the run must say on its error output.
+struct PathCase {
+    const char* what;
+    SheetPath kind;
+    std::string err;  // the whole error output; empty when the set is made
+};
+
+void PrintTo(const PathCase& c, std::ostream* out) {
+    *out << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sheets, SheetEndToEnd, ::testing::ValuesIn(kSheets), sheetCaseName);
+const std::string kNotAFile = ": it is a folder, a pipe or a device, not a file.\n";
+
+// A sheet in a synced folder reached through a link is read; what is no
+// file is refused at once, before anything is made, and nothing waits on a
+// pipe (the run would be stopped after a minute).
+const PathCase kPaths[] = {
+    {"a link to a sheet elsewhere", SheetPath::link, ""},
+    {"a folder", SheetPath::folder, "Could not read the sheet given.csv" + kNotAFile},
+    {"a link to a folder", SheetPath::linkToFolder,
+     "Could not read the sheet given.csv" + kNotAFile},
+    {"a link that leads nowhere", SheetPath::brokenLink,
+     "Could not read the sheet given.csv: No such file or directory.\n"},
+};
+const PathCase kNativePaths[] = {
+    {"a pipe", SheetPath::pipe, "Could not read the sheet given.csv" + kNotAFile},
+};
+
+class SheetPaths : public FreshMachineTest, public ::testing::WithParamInterface<PathCase> {};
+
+TEST_P(SheetPaths, ASheetIsWhatThePathLeadsTo) {
+    const PathCase& c = GetParam();
+    const std::string given = work() + "/given.csv";
+    const std::string synced = drive() + "/synced";
+    fs::create_directory(synced);
+    writeFile(synced + "/bio.csv", "Front,Back\nThe cell,unit of life\n");
+    switch (c.kind) {
+        case SheetPath::link:
+            fs::create_symlink(synced + "/bio.csv", given);
+            break;
+        case SheetPath::folder:
+            fs::create_directory(given);
+            break;
+        case SheetPath::linkToFolder:
+            fs::create_directory_symlink(synced, given);
+            break;
+        case SheetPath::brokenLink:
+            fs::create_symlink(synced + "/gone.csv", given);
+            break;
+        case SheetPath::pipe:
+            ASSERT_EQ(mkfifo(given.c_str(), 0600), 0);
+            break;
+    }
+    const ProgramRun result = runSheet({"given.csv"});
+    if (!c.err.empty()) {
+        EXPECT_EQ(result.status, 1) << result.out;
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_FALSE(fs::exists(drive() + "/flashcard"));
+        return;
+    }
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, kNoThemeErr);
+    const std::string set = drive() + "/flashcard/given/";
+    EXPECT_EQ(readFile(set + "given1sidea.html"),
+              storedPage(encodeLink("given"), 1, 'a', "The cell"));
+    EXPECT_EQ(readFile(set + "given1sideb.html"),
+              storedPage(encodeLink("given"), 1, 'b', "unit of life"));
+    // The sheet the link leads to is left as it was.
+    EXPECT_TRUE(fs::is_symlink(given));
+    EXPECT_EQ(readFile(synced + "/bio.csv"), "Front,Back\nThe cell,unit of life\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, SheetPaths, ::testing::ValuesIn(kPaths), caseName<PathCase>);
+// Under Wine a pipe cannot even be looked at: it is refused with the reason
+// Wine gives, and no wait.
+INSTANTIATE_TEST_SUITE_P(NativeOnlyPaths, SheetPaths, ::testing::ValuesIn(kNativePaths),
+                         caseName<PathCase>);
+
+INSTANTIATE_TEST_SUITE_P(Sheets, SheetEndToEnd, ::testing::ValuesIn(kSheets), caseName<SheetCase>);
 
 }  // namespace
