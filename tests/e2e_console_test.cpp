@@ -293,6 +293,32 @@ TEST_F(WineOnlyConsole, OutputThatIsNoConsoleIsNeverCleared) {
     }
 }
 
+// quorvane-sheet dropped on its icon (the sheet's path its argument) has a
+// console of its own: its last line stays until a key. Started from a
+// console, it ends without one.
+TEST_F(WineOnlyConsole, TheSheetProgramWaitsForAKeyOnlyOnItsOwnConsole) {
+    writeFile(work() + "/bio.csv", "The cell,unit of life\n");
+    const std::string last = "Read 1 card(s) from c:\\work\\bio.csv; the set is ready";
+    for (const bool fromconsole : {false, true}) {
+        SCOPED_TRACE(fromconsole ? "started from a console" : "on its own console");
+        run_ = startSheetOnTerminal({"c:\\work\\bio.csv"}, folder(), work(), fromconsole);
+        ASSERT_GT(run_.pid, 0);
+        ASSERT_TRUE(waitFor(run_, last, 60000)) << run_.screen;
+        const std::size_t at = run_.screen.find(last);
+        if (!fromconsole) {
+            EXPECT_TRUE(waitFor(run_, "Press any key to continue", 30000, at)) << run_.screen;
+            EXPECT_TRUE(runsFor(run_, 3000)) << run_.screen;
+            type(run_, "x");
+        }
+        const int status = finish(run_, 30);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << run_.screen;
+        EXPECT_EQ(occurrences(run_.screen, "Press any key"), fromconsole ? 0 : 1) << run_.screen;
+        closeTerminal(run_);
+        EXPECT_NE(readFile(drive() + "/flashcard/bio/bio1sideb.html").find("unit of life"),
+                  std::string::npos);
+    }
+}
+
 // After a chcp the console's code page may not be the one the command
 // interpreter reads the script in: the folder the script made is then not
 // the set folder. The run says so, naming the set folder as typed, and

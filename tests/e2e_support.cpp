@@ -411,21 +411,48 @@ ProgramRun runSheetProgram(const std::vector<std::string>& arguments, const std:
     return runCapped(argv, testEnvironment(home, locale), workfolder, input, limits);
 }
 
+// Starts the Windows program `exe` with `arguments` under Wine in `prefix`
+// on a new pseudo-terminal, as startProgramOnTerminal starts quorvane.exe.
+static TerminalRun startOnWineConsole(const std::string& exe,
+                                      const std::vector<std::string>& arguments,
+                                      const std::string& prefix, const std::string& home,
+                                      const std::string& workfolder, const std::string& locale,
+                                      bool fromconsole, const std::string& before) {
+    std::vector<std::string> argv = {"wine", exe};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    if (fromconsole) {
+        // Drive z: is the host's root.
+        std::string line = "Z:" + fs::absolute(exe).string();
+        std::replace(line.begin(), line.end(), '/', '\\');
+        for (const std::string& argument : arguments) {
+            line += " " + argument;
+        }
+        argv = {"wine", "cmd", "/c", before.empty() ? line : before + " & " + line};
+    }
+    return startOnTerminal(argv, testEnvironment(home, locale, prefix), workfolder);
+}
+
 TerminalRun startProgramOnTerminal(const std::string& home, const std::string& workfolder,
                                    const std::string& locale, bool fromconsole,
                                    const std::string& before) {
     if (underWine()) {
         const WineMachine& machine = ownedwine.prefix.empty() ? wineMachine() : ownedwine;
-        std::vector<std::string> argv = {"wine", machine.exe};
-        if (fromconsole) {
-            // Drive z: is the host's root.
-            std::string exe = "Z:" + fs::absolute(machine.exe).string();
-            std::replace(exe.begin(), exe.end(), '/', '\\');
-            argv = {"wine", "cmd", "/c", before.empty() ? exe : before + " & " + exe};
-        }
-        return startOnTerminal(argv, testEnvironment(home, locale, machine.prefix), workfolder);
+        return startOnWineConsole(machine.exe, {}, machine.prefix, home, workfolder, locale,
+                                  fromconsole, before);
     }
     return startOnTerminal({QUORVANE_EXE}, testEnvironment(home, locale), workfolder);
+}
+
+TerminalRun startSheetOnTerminal(const std::vector<std::string>& arguments, const std::string& home,
+                                 const std::string& workfolder, bool fromconsole) {
+    if (underWine()) {
+        const std::string exe = fs::path(wineExe()).replace_filename("quorvane-sheet.exe").string();
+        return startOnWineConsole(exe, arguments, wineMachine().prefix, home, workfolder,
+                                  kTestLocale, fromconsole, "");
+    }
+    std::vector<std::string> argv = {QUORVANE_SHEET_EXE};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return startOnTerminal(argv, testEnvironment(home, kTestLocale), workfolder);
 }
 
 void FreshMachineTest::SetUp() {
