@@ -223,8 +223,10 @@ bool scanInputLines(std::istream& in, LineEncoding& encoding, std::string& reaso
     return true;
 }
 
-// How many bytes of an input are read at a time when it is read piece by piece.
-static const std::size_t kPieceSize = 1 << 16;
+// How many bytes of an input are read at a time when it is read piece by
+// piece: few enough that what is held stays small, a sheet of a thousand
+// rows being already many pieces, and enough that the reads cost little.
+static const std::size_t kPieceSize = 1 << 14;
 
 bool readInputPiece(std::istream& in, InputPieces& pieces, std::string& text, std::string& reason) {
     std::streambuf* const buffer = in.rdbuf();

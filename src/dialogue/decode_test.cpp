@@ -165,10 +165,10 @@ TEST(ScanInputLines, DecidesAsTheWholeInputIsDecoded) {
 
 // Read piece by piece after the scan, an input gives the text, or the line
 // that refuses it, that decoding it whole gives: also where a piece's end
-// (every 65536 bytes after the mark) cuts a character pair, a unit or a line
+// (every 16384 bytes after the mark) cuts a character pair, a unit or a line
 // in the code page.
 TEST(ReadInputPiece, GivesWhatTheWholeDecodingGives) {
-    const std::string units(65534, 'a');
+    const std::string units(16382, 'a');
     const std::string inputs[] = {
         "",
         "bio\r\n3\r\n",
@@ -189,8 +189,8 @@ TEST(ReadInputPiece, GivesWhatTheWholeDecodingGives) {
         kLeMark + units + "a" + utf16(u"bc\n", true),
         kLeMark + units + utf16(u"\xD83D", true),
         kLeMark + units + utf16(u"\n", true) + units + utf16(std::u16string(u"\0", 1), true),
-        std::string(70000, 'x') + "\xE9\nna\xEFve",
-        "th\xE9\n" + std::string(140000, 'x') + "\r" + std::string(70000, 'x'),
+        std::string(20000, 'x') + "\xE9\nna\xEFve",
+        "th\xE9\n" + std::string(40000, 'x') + "\r" + std::string(20000, 'x'),
     };
     for (const std::string& input : inputs) {
         SCOPED_TRACE(input.substr(0, 20));
