@@ -143,5 +143,6 @@ if awk "BEGIN {exit !($ratio <= 1.10)}"; then
 else
     echo "- MISSED: ratio $ratio <= 1.10"
 fi
-echo "- peak RSS grows by $((rss[10000] - rss[1000])) KiB from 1,000 to 10,000 rows" \
-    "(the sheet is held whole: $(stat -c %s "$work/bench-10000.csv") bytes at 10,000 rows)"
+echo "- peak RSS changes by $((rss[10000] - rss[1000])) KiB from 1,000 to 10,000 rows" \
+    "(the sheet: $(stat -c %s "$work/bench-1000.csv") bytes at 1,000 rows," \
+    "$(stat -c %s "$work/bench-10000.csv") bytes at 10,000)"
