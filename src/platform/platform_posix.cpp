@@ -216,12 +216,18 @@ bool folderIsUsers(const std::string& typed, std::string& reason) {
     return true;
 }
 
+// What a failure to look at a path (errno) says of it, with the system's
+// reason: nothing has the name, or it could not be looked at.
+static FoundFile lookupFailure(std::string& reason) {
+    reason = std::strerror(errno);
+    return errno == ENOENT || errno == ENOTDIR ? FoundFile::missing : FoundFile::unreadable;
+}
+
 FoundFile readRegularFile(const std::string& path, std::string& content, std::string& reason) {
     content.clear();
     struct stat entry;
     if (lstat(path.c_str(), &entry) != 0) {
-        reason = std::strerror(errno);
-        return errno == ENOENT || errno == ENOTDIR ? FoundFile::missing : FoundFile::unreadable;
+        return lookupFailure(reason);
     }
     if (!S_ISREG(entry.st_mode)) {
         return FoundFile::other;
@@ -263,8 +269,7 @@ FoundFile readRegularFile(const std::string& path, std::string& content, std::st
 FoundFile openRegularFile(const std::string& path, std::ifstream& file, std::string& reason) {
     struct stat target;
     if (stat(path.c_str(), &target) != 0) {
-        reason = std::strerror(errno);
-        return errno == ENOENT || errno == ENOTDIR ? FoundFile::missing : FoundFile::unreadable;
+        return lookupFailure(reason);
     }
     if (!S_ISREG(target.st_mode)) {
         return FoundFile::other;

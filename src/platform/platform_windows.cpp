@@ -252,16 +252,21 @@ static bool regularAttributes(DWORD attributes) {
             (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) == 0;
 }
 
+// What the last failure to look at or open a path says of it, with the
+// system's reason: nothing has the name, or it could not be looked at.
+static FoundFile lookupFailure(std::string& reason) {
+    const DWORD error = GetLastError();
+    reason = failureReason(error);
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? FoundFile::missing
+                                                                          : FoundFile::unreadable;
+}
+
 FoundFile readRegularFile(const std::string& path, std::string& content, std::string& reason) {
     content.clear();
     const std::wstring wide = widePath(path);
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        const DWORD error = GetLastError();
-        reason = failureReason(error);
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
-                   ? FoundFile::missing
-                   : FoundFile::unreadable;
+        return lookupFailure(reason);
     }
     if (!regularAttributes(attributes)) {
         return FoundFile::other;
@@ -297,11 +302,7 @@ FoundFile openRegularFile(const std::string& path, std::ifstream& file, std::str
     const std::wstring wide = widePath(path);
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        const DWORD error = GetLastError();
-        reason = failureReason(error);
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
-                   ? FoundFile::missing
-                   : FoundFile::unreadable;
+        return lookupFailure(reason);
     }
     if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) {
         return FoundFile::other;
@@ -312,11 +313,7 @@ FoundFile openRegularFile(const std::string& path, std::ifstream& file, std::str
                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (probe == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        reason = failureReason(error);
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
-                   ? FoundFile::missing
-                   : FoundFile::unreadable;
+        return lookupFailure(reason);
     }
     BY_HANDLE_FILE_INFORMATION target;
     const bool regular = GetFileType(probe) == FILE_TYPE_DISK &&
