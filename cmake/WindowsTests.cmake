@@ -49,12 +49,9 @@ if(QUORVANE_MINGW_CXX)
   # depends on it: the quick loop builds the native tests alone.
 endif()
 
-# A stand-in for the command interpreter that waits before it starts cmd.exe
-# (tests/slow_interpreter.cpp), which a Wine test names as ComSpec; built
-# with the cross compiler beside the test programs.
-set(QUORVANE_SLOW_INTERPRETER "${CMAKE_BINARY_DIR}/test-helpers/slow-interpreter.exe")
-target_compile_definitions(quorvane_e2e_tests PRIVATE
-  QUORVANE_SLOW_INTERPRETER="${QUORVANE_SLOW_INTERPRETER}")
+# The stand-in interpreter that the end-to-end suite names
+# (QUORVANE_SLOW_INTERPRETER), built with the cross compiler beside the test
+# programs.
 if(QUORVANE_MINGW_CXX)
   add_custom_command(OUTPUT "${QUORVANE_SLOW_INTERPRETER}"
     COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/test-helpers"
