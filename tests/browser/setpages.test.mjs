@@ -317,7 +317,9 @@ describe("a set's start, study, print and end pages", () => {
   });
 
   test('linkchecker finds no broken link in a set over a web server', async () => {
-    const server = spawn('python3', ['-m', 'http.server', '0', '--bind', '127.0.0.1'], {
+    // Unbuffered: the server says its port on a pipe, which Python would
+    // otherwise hold back until its buffer fills.
+    const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1'], {
       cwd: path.join(home, 'flashcard'),
       stdio: ['ignore', 'pipe', 'pipe'],
     });
@@ -332,6 +334,7 @@ describe("a set's start, study, print and end pages", () => {
           }
         });
         server.on('exit', () => reject(new Error(`the web server ended: ${said}`)));
+        setTimeout(() => reject(new Error(`the web server said no port in 30 s: ${said}`)), 30000).unref();
       });
       for (const set of ['bio', unit]) {
         // The folder itself: the server shows its start page.
