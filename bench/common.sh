@@ -15,10 +15,12 @@ make_answers() {
 }
 
 # Runs the program in a fresh home `$1` (also its working folder) with the
-# answers `$2`, its console output thrown away. No run may hang the caller.
+# answers `$2`, its console output thrown away, for a user whose language is
+# none (so the pages are in English, as the floor writes them). No run may
+# hang the caller.
 run_program() {
     rm -rf "$1" && mkdir -p "$1"
-    (cd "$1" && HOME="$1" timeout 120 "${exe:?}" <"$2" >/dev/null 2>&1)
+    (cd "$1" && HOME="$1" LANGUAGE= LC_ALL=C timeout 120 "${exe:?}" <"$2" >/dev/null 2>&1)
 }
 
 # Makes, in the folder `$1`, the page the floor is cut from and prints its
@@ -33,10 +35,10 @@ make_template() {
 
 # Writes into the folder `$1` the header of the designed pages' text that
 # the floor includes (design_text.h), made from src/pages/design/ as the
-# program's build makes it.
+# program's build makes it, its slots filled in with the English words.
 make_design_header() {
     local root
     root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
     cmake "-DDESIGN_DIR=$root/src/pages/design" "-DOUTPUT=$1/design_text.h" \
-        -P "$root/cmake/EmbedDesign.cmake"
+        "-DFILL_WORDS=$root/src/pages/words/en.txt" -P "$root/cmake/EmbedDesign.cmake"
 }

@@ -7,7 +7,9 @@
  * system calls. The start, study and print pages grow card by card through
  * a buffered stream into a file beside their names, which they then take;
  * the two pages past either end are written as card pages are. Their fixed
- * text is the program's own (src/pages/setpages_text.h); the set name and
+ * text is the program's own (src/pages/setpages_text.h), its slots filled in
+ * with the English words (bench/common.sh makes it so), as the program fills
+ * them in for a user whose language is English; the set name and
  * the card text go in as they are, as they need no escaping in the
  * benchmark's set.
  * Beside the pages it writes the set's sheet, SET.csv, as the program does:
@@ -253,8 +255,11 @@ static size_t endPage(char* page, struct span set, int start, long count) {
     append(&end, set);
     end += sprintf(end, "%s%s%s", start ? kStartTitle : kEndTitle, kSetPageStyle, kSetPageBody);
     append(&end, set);
-    end +=
-        sprintf(end, "%s%ld%s", start ? kStartSays : kEndSays, start ? 1L : count, kEndFirstLink);
+    /* The sentence names the first or the last card where it says {n}. */
+    const char* says = start ? kStartSays : kEndSays;
+    const char* number = strstr(says, "{n}");
+    end += sprintf(end, "%.*s%ld%s%s", (int)(number - says), says, start ? 1L : count, number + 3,
+                   kEndFirstLink);
     appendName(&end, set, 1, 'a');
     end += sprintf(end, "%s", kEndLastLink);
     appendName(&end, set, count, 'a');

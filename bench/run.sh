@@ -160,12 +160,12 @@ for n in "${sizes[@]}"; do
         qfresh="rm -rf $q && mkdir -p $q"
         ffresh="rm -rf $f && mkdir -p $f/flashcard/bench"
         if [ "$case" = rerun ]; then
-            qfresh="$qfresh && (cd $q && HOME=$q $qexe <$a >/dev/null 2>&1)"
+            qfresh="$qfresh && (cd $q && HOME=$q LANGUAGE= LC_ALL=C $qexe <$a >/dev/null 2>&1)"
             ffresh="$ffresh && $fexe $a $t $f/flashcard/bench/"
         fi
         program=(--command-name "quorvane N=$key"
             --prepare "$qfresh && sync"
-            "cd $q && HOME=$q exec $qexe <$a")
+            "cd $q && HOME=$q LANGUAGE= LC_ALL=C exec $qexe <$a")
         floor=(--command-name "floor N=$key"
             --prepare "$ffresh && sync"
             "exec $fexe $a $t $f/flashcard/bench/")

@@ -10,27 +10,42 @@
 # A marker takes the line end right after it. Text before the first cut is
 # left out too, so a file may begin with a comment.
 #
+# The {{key}} slots in them stay as they are: the program fills them in once a
+# run from the words of the page language (src/pages/words/<code>.txt, each
+# compiled in whole as the constant kWords_<code> of words_text.h).
+#
 # Included (by CMakeLists.txt) this file defines quorvane_embed_design. Run as
-# a script it writes the header:
-#   cmake -DDESIGN_DIR=<src/pages/design> -DOUTPUT=<generated .h> -P EmbedDesign.cmake
+# a script it writes the headers:
+#   cmake -DDESIGN_DIR=<src/pages/design> -DOUTPUT=<design_text.h>
+#         -DWORDS_DIR=<src/pages/words> -DWORDS_OUTPUT=<words_text.h> -P EmbedDesign.cmake
+# or, for the benchmark's floor, the design with its slots filled in from one
+# words file as the program fills them for a set whose sides' languages are
+# not known:
+#   cmake -DDESIGN_DIR=<src/pages/design> -DOUTPUT=<design_text.h>
+#         -DFILL_WORDS=<src/pages/words/en.txt> -P EmbedDesign.cmake
 
 if(NOT CMAKE_SCRIPT_MODE_FILE)
     set(QUORVANE_EMBED_DESIGN_SCRIPT "${CMAKE_CURRENT_LIST_FILE}")
     get_filename_component(QUORVANE_DESIGN_DIR "${CMAKE_CURRENT_LIST_DIR}/../src/pages/design"
                            ABSOLUTE)
-    # Sets OUT_VAR to the generated header, made again whenever a file of the
-    # design or this script changes. Add it to a target in the same directory.
+    get_filename_component(QUORVANE_WORDS_DIR "${CMAKE_CURRENT_LIST_DIR}/../src/pages/words"
+                           ABSOLUTE)
+    # Sets OUT_VAR to the two generated headers, made again whenever a file of
+    # the design, a words file or this script changes. Add them to a target in
+    # the same directory.
     function(quorvane_embed_design out_var)
-        file(GLOB inputs CONFIGURE_DEPENDS "${QUORVANE_DESIGN_DIR}/*")
+        file(GLOB inputs CONFIGURE_DEPENDS "${QUORVANE_DESIGN_DIR}/*" "${QUORVANE_WORDS_DIR}/*")
         set(output "${CMAKE_CURRENT_BINARY_DIR}/generated/design_text.h")
+        set(words "${CMAKE_CURRENT_BINARY_DIR}/generated/words_text.h")
         add_custom_command(
-            OUTPUT "${output}"
+            OUTPUT "${output}" "${words}"
             COMMAND "${CMAKE_COMMAND}" "-DDESIGN_DIR=${QUORVANE_DESIGN_DIR}" "-DOUTPUT=${output}"
+                    "-DWORDS_DIR=${QUORVANE_WORDS_DIR}" "-DWORDS_OUTPUT=${words}"
                     -P "${QUORVANE_EMBED_DESIGN_SCRIPT}"
             DEPENDS ${inputs} "${QUORVANE_EMBED_DESIGN_SCRIPT}"
-            COMMENT "Embedding the designed pages"
+            COMMENT "Embedding the designed pages and their words"
             VERBATIM)
-        set(${out_var} "${output}" PARENT_SCOPE)
+        set(${out_var} "${output}" "${words}" PARENT_SCOPE)
     endfunction()
     return()
 endif()
@@ -80,7 +95,42 @@ function(readDesignFile name var)
     set(${var} "${text}" PARENT_SCOPE)
 endfunction()
 
-string(REPEAT "0x[0-9a-f][0-9a-f]," 16 line_of_bytes)
+string(REPEAT "'.x[0-9a-f][0-9a-f]'," 16 line_of_bytes)
+
+# Sets `var` to the C initialiser of the bytes of `text`, ending in a NUL:
+# each a character constant, which holds a byte past 0x7f in C and C++ alike.
+function(cBytes text var)
+    string(HEX "${text}" hex)
+    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes "${hex}")
+    string(REGEX REPLACE "(${line_of_bytes})" "\\1\n    " bytes "${bytes}")
+    set(${var} "{\n    ${bytes}0}" PARENT_SCOPE)
+endfunction()
+
+# For the floor: every "{{key}}" of the words file FILL_WORDS as `slot_<key>`
+# (its text as a page holds it), and "{{lang}}" as the file's code.
+if(DEFINED FILL_WORDS)
+    set(slot_sidelang "")
+    get_filename_component(slot_lang "${FILL_WORDS}" NAME_WE)
+    file(READ "${FILL_WORDS}" rest)
+    string(APPEND rest "\n")
+    set(slots sidelang lang)
+    while(NOT rest STREQUAL "")
+        string(FIND "${rest}" "\n" end)
+        string(SUBSTRING "${rest}" 0 ${end} line)
+        math(EXPR end "${end} + 1")
+        string(SUBSTRING "${rest}" ${end} -1 rest)
+        if(line MATCHES "^[ \t]*([a-z][a-z.]*)[ \t]*=[ \t]*(.*[^ \t\r])[ \t\r]*$")
+            set(key "${CMAKE_MATCH_1}")
+            set(text "${CMAKE_MATCH_2}")
+            string(REPLACE "&" "&amp;" text "${text}")
+            string(REPLACE "<" "&lt;" text "${text}")
+            string(REPLACE ">" "&gt;" text "${text}")
+            string(REPLACE "\"" "&quot;" text "${text}")
+            set(slot_${key} "${text}")
+            list(APPEND slots "${key}")
+        endif()
+    endwhile()
+endif()
 set(constants "")
 file(GLOB pages RELATIVE "${DESIGN_DIR}" "${DESIGN_DIR}/*.html")
 list(SORT pages)
@@ -112,12 +162,11 @@ foreach(page IN LISTS pages)
         string(SUBSTRING "${rest}" 0 ${at} piece)
         string(SUBSTRING "${rest}" ${at} -1 rest)
         set(at 0)
-        string(HEX "${piece}" hex)
-        string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
-        string(REGEX REPLACE "(${line_of_bytes})" "\\1\n    " bytes "${bytes}")
-        string(APPEND constants
-               "/* ${page}: ${name} */\n"
-               "static const char ${name}[] = {\n    ${bytes}0x00};\n\n")
+        foreach(slot IN LISTS slots)
+            string(REPLACE "{{${slot}}}" "${slot_${slot}}" piece "${piece}")
+        endforeach()
+        cBytes("${piece}" bytes)
+        string(APPEND constants "/* ${page}: ${name} */\nstatic const char ${name}[] = ${bytes};\n\n")
     endwhile()
 endforeach()
 
@@ -128,3 +177,31 @@ file(WRITE "${OUTPUT}.new"
      "${constants}"
      "#endif\n")
 file(RENAME "${OUTPUT}.new" "${OUTPUT}")
+
+if(DEFINED WORDS_DIR)
+    get_filename_component(WORDS_DIR "${WORDS_DIR}" ABSOLUTE)
+    file(GLOB languages RELATIVE "${WORDS_DIR}" "${WORDS_DIR}/*.txt")
+    list(SORT languages)
+    set(constants "")
+    set(table "")
+    foreach(file IN LISTS languages)
+        string(REGEX REPLACE "\\.txt$" "" code "${file}")
+        if(NOT code MATCHES "^[a-z][a-z][a-z]?$")
+            message(FATAL_ERROR "EmbedDesign.cmake: ${file} is named for no language's code")
+        endif()
+        file(READ "${WORDS_DIR}/${file}" text)
+        cBytes("${text}" bytes)
+        string(APPEND constants "/* ${file} */\nstatic const char kWords_${code}[] = ${bytes};\n\n")
+        string(APPEND table "    {\"${code}\", kWords_${code}},\n")
+    endforeach()
+    file(WRITE "${WORDS_OUTPUT}.new"
+         "/* Generated by cmake/EmbedDesign.cmake from src/pages/words/; edit those files. */\n"
+         "#ifndef QUORVANE_WORDS_TEXT_H\n"
+         "#define QUORVANE_WORDS_TEXT_H\n\n"
+         "${constants}"
+         "/* Each provided language's code and its words file. */\n"
+         "static const struct {\n    const char* code;\n    const char* words;\n} kWordsFiles[] = {\n"
+         "${table}};\n\n"
+         "#endif\n")
+    file(RENAME "${WORDS_OUTPUT}.new" "${WORDS_OUTPUT}")
+endif()

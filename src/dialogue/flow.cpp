@@ -129,8 +129,11 @@ static int runDialogue(std::istream& in, bool typed, std::ostream& out, std::ost
     // shows a whole card; without them the pages still hold their text.
     const bool themewhole = makeThemeWholeAndTell(place.folder, themeFolder(state), out, err);
     // The start, study and print pages grow as the cards come.
+    // Their own words are in the user's language; the cards' is not known.
+    SetLanguages languages;
+    languages.page = choosePageLanguage(userLanguages());
     SetPages pages;
-    bool saved = beginSetPages(pages, place, reason);
+    bool saved = beginSetPages(pages, place, languages, reason);
     if (!saved) {
         err << reason << std::endl;
     }

@@ -1,5 +1,6 @@
 #include "pages/setpages.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -7,9 +8,8 @@
 #include "pages/text.h"
 #include "platform/platform.h"
 
-// Room in the start page for "N cards", N having up to ten digits; the
-// spaces left over are white space the browser does not show.
-static const char kCountRoom[] = "                ";
+// How many digits a count of cards has at most.
+static const std::size_t kCountDigits = 10;
 
 // Writes `text` to `file`; a failure shows in the file's error state.
 static void put(std::FILE* file, const std::string& text) {
@@ -52,8 +52,9 @@ static std::string cardLink(const SetPages& pages, long long card) {
 
 // Writes a page's head up to its heading: its title, the shared style and
 // its own `style`, then the set name as its heading.
-static void putHead(std::FILE* file, const SetPages& pages, const char* title, const char* style) {
-    put(file, kSetPageHead);
+static void putHead(std::FILE* file, const SetPages& pages, const std::string& title,
+                    const char* style) {
+    put(file, pages.text.head);
     put(file, pages.setshown);
     put(file, title);
     put(file, kSetPageStyle);
@@ -106,12 +107,55 @@ static bool pagesWritten(SetPages& pages, std::string& reason) {
     return true;
 }
 
-bool beginSetPages(SetPages& pages, const SetPlace& place, std::string& reason) {
+// Room in the start page for "N cards" in the page language, N having up to
+// kCountDigits digits; the spaces left over are white space the browser does
+// not show.
+static std::string countRoom(const PageWords& words) {
+    std::size_t room = 0;
+    for (const auto& [key, text] : words.texts) {
+        if (key.compare(0, 6, "count.") == 0) {
+            const bool counts = text.find("{n}") != std::string::npos;
+            room = std::max(room, text.size() + (counts ? kCountDigits - 3 : 0));
+        }
+    }
+    return std::string(room, ' ');
+}
+
+// Fills in the slots of the pages' fixed text for this run.
+static void fillPageText(SetPages& pages) {
+    const PageWords& words = pages.words;
+    SetPageText& text = pages.text;
+    text.head = fillSlots(kSetPageHead, words, "");
+    text.indextitle = fillSlots(kIndexTitle, words, "");
+    text.indexcards = fillSlots(kIndexBeforeCards, words, "");
+    text.indexlink = fillSlots(kIndexCardLink, words, pages.languages.sidea);
+    text.studytitle = fillSlots(kStudyTitle, words, "");
+    text.studycards = fillSlots(kStudyBeforeCards, words, "");
+    text.printtitle = fillSlots(kPrintTitle, words, "");
+    text.printsheets = fillSlots(kPrintBeforeSheets, words, "");
+    text.printheading = fillSlots(kPrintSheetHeading, words, "");
+    text.printfronts = fillSlots(kPrintFronts, words, "");
+    text.printbacks = fillSlots(kPrintBacks, words, "");
+    text.printtexta = fillSlots(kPrintCardText, words, pages.languages.sidea);
+    text.printtextb = fillSlots(kPrintCardText, words, pages.languages.sideb);
+    text.starttitle = fillSlots(kStartTitle, words, "");
+    text.endtitle = fillSlots(kEndTitle, words, "");
+    text.startsays = fillSlots(kStartSays, words, "");
+    text.endsays = fillSlots(kEndSays, words, "");
+    text.lastlink = fillSlots(kEndLastLink, words, "");
+    text.afterlinks = fillSlots(kEndAfterLinks, words, "");
+}
+
+bool beginSetPages(SetPages& pages, const SetPlace& place, const SetLanguages& languages,
+                   std::string& reason) {
     const std::string& setfolder = place.folder;
     pages = SetPages();
     pages.setprefix = place.folder + place.name;
     pages.setlink = place.linkprefix;
     pages.setshown = shownName(place.name);
+    pages.languages = languages;
+    pages.words = pageWords(languages.page);
+    fillPageText(pages);
     if (!openPage(pages.index, setfolder, "index.html", reason) ||
         !openPage(pages.study, setfolder, "study.html", reason) ||
         !openPage(pages.print, setfolder, "print.html", reason)) {
@@ -120,26 +164,28 @@ bool beginSetPages(SetPages& pages, const SetPlace& place, std::string& reason) 
     }
     pages.open = true;
 
-    putHead(pages.index.file, pages, kIndexTitle, kIndexStyle);
+    putHead(pages.index.file, pages, pages.text.indextitle, kIndexStyle);
     put(pages.index.file, kIndexBeforeCount);
     // The number of cards is known at the end; its room is filled in then.
     pages.countat = std::ftell(pages.index.file);
-    put(pages.index.file, kCountRoom);
-    put(pages.index.file, kIndexBeforeCards);
+    put(pages.index.file, countRoom(pages.words));
+    put(pages.index.file, pages.text.indexcards);
 
-    putHead(pages.study.file, pages, kStudyTitle, kStudyStyle);
-    put(pages.study.file, kStudyBeforeCards);
+    putHead(pages.study.file, pages, pages.text.studytitle, kStudyStyle);
+    put(pages.study.file, pages.text.studycards);
 
-    putHead(pages.print.file, pages, kPrintTitle, kPrintStyle);
-    put(pages.print.file, kPrintBeforeSheets);
+    putHead(pages.print.file, pages, pages.text.printtitle, kPrintStyle);
+    put(pages.print.file, pages.text.printsheets);
     return pagesWritten(pages, reason);
 }
 
-// Writes one side of a card into the print page: its number, its text.
-static void putPrintedSide(std::FILE* file, const std::string& number, const std::string& text) {
+// Writes one side of a card into the print page: its number, `before` (the
+// side's filled kPrintCardText), its text.
+static void putPrintedSide(std::FILE* file, const std::string& number, const std::string& before,
+                           const std::string& text) {
     put(file, kPrintCardNumber);
     put(file, number);
-    put(file, kPrintCardText);
+    put(file, before);
     put(file, text);
     put(file, kPrintCardEnd);
 }
@@ -150,15 +196,16 @@ static void putPrintedSide(std::FILE* file, const std::string& number, const std
 static void putBackSheet(SetPages& pages) {
     std::FILE* file = pages.print.file;
     put(file, kPrintSheetEnd);
-    put(file, kPrintSheetHeading);
+    put(file, pages.text.printheading);
     put(file, std::to_string(pages.sheets));
-    put(file, kPrintBacks);
+    put(file, pages.text.printbacks);
     const int firstcard = (pages.sheets - 1) * QUORVANE_CARDS_PER_SHEET + 1;
     for (int row = 0; row * QUORVANE_SHEET_COLUMNS < pages.sheetcards; ++row) {
         for (int column = QUORVANE_SHEET_COLUMNS - 1; column >= 0; --column) {
             const int place = row * QUORVANE_SHEET_COLUMNS + column;
             if (place < pages.sheetcards) {
-                putPrintedSide(file, std::to_string(firstcard + place) + "B", pages.backs[place]);
+                putPrintedSide(file, std::to_string(firstcard + place) + "B", pages.text.printtextb,
+                               pages.backs[place]);
             } else {
                 put(file, kPrintBlank);
             }
@@ -177,11 +224,11 @@ bool addSetPagesCard(SetPages& pages, int card, const std::string& sidea, const 
     const std::string number = std::to_string(card);
 
     std::FILE* index = pages.index.file;
-    put(index, kIndexCardLink);
+    put(index, pages.text.indexlink);
     put(index, link);
     put(index, kIndexCardText);
     // A link needs a name: side A left empty is named by its number.
-    put(index, sidea.empty() ? "Card " + number : sidea);
+    put(index, sidea.empty() ? wordWithNumber(pages.words, "index.card", card) : sidea);
     put(index, kIndexCardEnd);
 
     std::FILE* study = pages.study.file;
@@ -194,11 +241,11 @@ bool addSetPagesCard(SetPages& pages, int card, const std::string& sidea, const 
     std::FILE* print = pages.print.file;
     if (pages.sheetcards == 0) {
         ++pages.sheets;
-        put(print, kPrintSheetHeading);
+        put(print, pages.text.printheading);
         put(print, std::to_string(pages.sheets));
-        put(print, kPrintFronts);
+        put(print, pages.text.printfronts);
     }
-    putPrintedSide(print, number + "A", sidea);
+    putPrintedSide(print, number + "A", pages.text.printtexta, sidea);
     pages.backs[static_cast<std::size_t>(pages.sheetcards)] = sideb;
     if (++pages.sheetcards == QUORVANE_CARDS_PER_SHEET) {
         putBackSheet(pages);
@@ -228,19 +275,21 @@ static bool closePage(GrowingPage& page, std::string& reason) {
 // The page past one end of a set of `cards` cards: the set starts there
 // (`start`) or ends there.
 static std::string endPage(const SetPages& pages, bool start, int cards) {
-    std::string page = kSetPageHead;
+    const SetPageText& text = pages.text;
+    std::string page = text.head;
     page += pages.setshown;
-    page += start ? kStartTitle : kEndTitle;
+    page += start ? text.starttitle : text.endtitle;
     page += kSetPageStyle;
     page += kSetPageBody;
     page += pages.setshown;
-    page += start ? kStartSays : kEndSays;
-    page += std::to_string(start ? 1 : cards);
+    std::string says = start ? text.startsays : text.endsays;
+    says.replace(says.find("{n}"), 3, std::to_string(start ? 1 : cards));
+    page += says;
     page += kEndFirstLink;
     page += cardLink(pages, 1);
-    page += kEndLastLink;
+    page += text.lastlink;
     page += cardLink(pages, cards);
-    page += kEndAfterLinks;
+    page += text.afterlinks;
     return page;
 }
 
@@ -260,9 +309,7 @@ bool finishSetPages(SetPages& pages, int cards, std::string& reason) {
         put(pages.study.file, kStudyEnd);
         put(pages.print.file, kPrintEnd);
         // The number of cards goes into the room left for it.
-        const std::string count = cards == 0   ? "No cards yet."
-                                  : cards == 1 ? "1 card"
-                                               : std::to_string(cards) + " cards";
+        const std::string count = cardCount(pages.words, cards);
         if (std::fseek(pages.index.file, pages.countat, SEEK_SET) == 0) {
             put(pages.index.file, count);
         }

@@ -10,6 +10,39 @@
 
 #include "folderprep/setplace.h"
 #include "pages/setpages_text.h"
+#include "pages/words.h"
+
+// The languages a set's pages are in: the page language, whose words the
+// pages' own text is in, and each side's, which the pages mark the side with.
+struct SetLanguages {
+    std::string page = "en";  // a provided language's code (choosePageLanguage)
+    std::string sidea;        // side A's BCP 47 code; empty when not known
+    std::string sideb;        // side B's so
+};
+
+// The fixed text of the set's pages with its slots filled in for one run
+// (fillSlots): the constants of setpages_text.h that hold a slot.
+struct SetPageText {
+    std::string head;          // kSetPageHead
+    std::string indextitle;    // kIndexTitle
+    std::string indexcards;    // kIndexBeforeCards
+    std::string indexlink;     // kIndexCardLink, with side A's language
+    std::string studytitle;    // kStudyTitle
+    std::string studycards;    // kStudyBeforeCards
+    std::string printtitle;    // kPrintTitle
+    std::string printsheets;   // kPrintBeforeSheets
+    std::string printheading;  // kPrintSheetHeading
+    std::string printfronts;   // kPrintFronts
+    std::string printbacks;    // kPrintBacks
+    std::string printtexta;    // kPrintCardText, with side A's language
+    std::string printtextb;    // kPrintCardText, with side B's language
+    std::string starttitle;    // kStartTitle
+    std::string endtitle;      // kEndTitle
+    std::string startsays;     // kStartSays
+    std::string endsays;       // kEndSays
+    std::string lastlink;      // kEndLastLink
+    std::string afterlinks;    // kEndAfterLinks
+};
 
 // One page that holds every card, being written beside its name.
 struct GrowingPage {
@@ -25,6 +58,9 @@ struct SetPages {
     std::string setprefix;  // the set folder and the set name, as the file system takes them
     std::string setlink;    // the set name as the pages' links spell it
     std::string setshown;   // the set name as the pages show it
+    SetLanguages languages;
+    PageWords words;  // the page language's words
+    SetPageText text;
     GrowingPage index;
     GrowingPage study;
     GrowingPage print;
@@ -37,10 +73,11 @@ struct SetPages {
     bool whole = true;   // no page of the set was lost
 };
 
-// Starts the set's pages in the set folder of `place`. False, with the line
+// Starts the set's pages in the set folder of `place`, in `languages`. False, with the line
 // that tells the user, when a page cannot be made there; the cards added then
 // go into no page, and finishSetPages writes the ends alone.
-bool beginSetPages(SetPages& pages, const SetPlace& place, std::string& reason);
+bool beginSetPages(SetPages& pages, const SetPlace& place, const SetLanguages& languages,
+                   std::string& reason);
 
 // Adds card number `card` (the next, counting from 1) with the text of its
 // sides as the card pages hold them. False, with the line that tells the

@@ -55,7 +55,8 @@ protected:
     bool writeSet(const std::string& set, int cards) {
         SetPages pages;
         std::string reason;
-        EXPECT_TRUE(beginSetPages(pages, placeIn(folder() + "/", set), reason)) << reason;
+        EXPECT_TRUE(beginSetPages(pages, placeIn(folder() + "/", set), SetLanguages(), reason))
+            << reason;
         for (int card = 1; card <= cards; ++card) {
             const std::string n = std::to_string(card);
             EXPECT_TRUE(addSetPagesCard(pages, card, "front " + n, "back " + n, reason)) << reason;
@@ -189,7 +190,7 @@ TEST_F(SetPagesTest, TheCardLoopAddsEveryCardAsItsPagesHoldIt) {
     SetPages pages;
     std::string reason;
     const SetPlace place = placeIn(state.drive, state.nameofset);
-    ASSERT_TRUE(beginSetPages(pages, place, reason)) << reason;
+    ASSERT_TRUE(beginSetPages(pages, place, SetLanguages(), reason)) << reason;
     EXPECT_TRUE(enterCards(state, place, pages, in, out, err));
     EXPECT_EQ(state.cardsmade, 2);
     EXPECT_TRUE(finishSetPages(pages, state.cardsmade, reason)) << reason;
@@ -209,7 +210,8 @@ TEST_F(SetPagesTest, APageThatCannotBeSavedIsToldAndTheRestAreSaved) {
     writeFile(folder() + "/study.html", "old study page");
     SetPages pages;
     std::string reason;
-    ASSERT_TRUE(beginSetPages(pages, placeIn(folder() + "/", "bio"), reason)) << reason;
+    ASSERT_TRUE(beginSetPages(pages, placeIn(folder() + "/", "bio"), SetLanguages(), reason))
+        << reason;
     EXPECT_EQ(readFile(folder() + "/study.html"), "old study page");
     ASSERT_TRUE(addSetPagesCard(pages, 1, "a", "b", reason));
     EXPECT_FALSE(finishSetPages(pages, 1, reason));
@@ -225,7 +227,7 @@ TEST_F(SetPagesTest, NoSetFolderIsToldAtTheStartAndAtTheEnd) {
     const std::string missing = folder() + "/missing/";
     SetPages pages;
     std::string reason;
-    EXPECT_FALSE(beginSetPages(pages, placeIn(missing, "bio"), reason));
+    EXPECT_FALSE(beginSetPages(pages, placeIn(missing, "bio"), SetLanguages(), reason));
     EXPECT_EQ(reason,
               "Could not save the page " + missing + "index.html: No such file or directory");
     EXPECT_TRUE(addSetPagesCard(pages, 1, "a", "b", reason));

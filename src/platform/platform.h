@@ -173,3 +173,10 @@ void releaseScript();
 // on Windows taken from the wide (UTF-16) command line, so that a file
 // dropped on the program's icon is named whatever letters its name has.
 std::vector<std::string> programArguments(int argc, char** argv);
+
+// The languages the user's interface is set to, the most wanted first, as
+// BCP 47 codes ("de-DE"): on Windows the user's preferred UI languages; on
+// POSIX each of LANGUAGE's colon-parted list, then the locale that LC_ALL,
+// LC_MESSAGES or LANG names (the first set), C and POSIX naming none. Empty
+// when none is set.
+std::vector<std::string> userLanguages();

@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -547,4 +548,40 @@ std::string ansiTextAsUtf8(const std::string& bytes) {
 
 std::vector<std::string> programArguments(int argc, char** argv) {
     return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
+// The language of the locale `locale` ("de_DE.UTF-8@euro") as a BCP 47 code
+// ("de-DE"); empty for C, POSIX and what names no language.
+static std::string localeLanguage(const std::string& locale) {
+    std::string code = locale.substr(0, locale.find_first_of(".@"));
+    if (code == "C" || code == "POSIX" || code.size() < 2 || code[0] < 'a' || code[0] > 'z') {
+        return "";
+    }
+    std::replace(code.begin(), code.end(), '_', '-');
+    return code;
+}
+
+std::vector<std::string> userLanguages() {
+    std::vector<std::string> languages;
+    const char* list = std::getenv("LANGUAGE");
+    std::string rest = list == nullptr ? "" : list;
+    while (!rest.empty()) {
+        const std::size_t colon = rest.find(':');
+        const std::string code = localeLanguage(rest.substr(0, colon));
+        if (!code.empty()) {
+            languages.push_back(code);
+        }
+        rest = colon == std::string::npos ? "" : rest.substr(colon + 1);
+    }
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* locale = std::getenv(variable);
+        if (locale != nullptr && *locale != '\0') {
+            const std::string code = localeLanguage(locale);
+            if (!code.empty()) {
+                languages.push_back(code);
+            }
+            break;
+        }
+    }
+    return languages;
 }

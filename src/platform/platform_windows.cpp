@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -684,4 +685,22 @@ std::vector<std::string> programArguments(int, char**) {
     }
     LocalFree(wide);
     return arguments;
+}
+
+std::vector<std::string> userLanguages() {
+    std::vector<std::string> languages;
+    ULONG count = 0;
+    ULONG size = 0;
+    if (!GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, nullptr, &size) || size == 0) {
+        return languages;
+    }
+    std::wstring names(size, L'\0');
+    if (!GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, names.data(), &size)) {
+        return languages;
+    }
+    // The names follow one another, each ending in a NUL, the list in a second.
+    for (const wchar_t* name = names.c_str(); *name != L'\0'; name += std::wcslen(name) + 1) {
+        languages.push_back(encoded(name, CP_UTF8));
+    }
+    return languages;
 }

@@ -18,7 +18,8 @@
 #include "sheet/sheet.h"
 
 static const char kUsage[] =
-    "Usage: quorvane-sheet [--name NAME] [--output FOLDER] [--theme FOLDER] FILE\n";
+    "Usage: quorvane-sheet [--name NAME] [--output FOLDER] [--theme FOLDER] "
+    "[--page-language CODE] [--languages A,B] FILE\n";
 
 // Shows what the program does and how it is started.
 static void showHelp(std::ostream& out) {
@@ -33,6 +34,11 @@ static void showHelp(std::ostream& out) {
            "c:\\flashcard\\)\n"
            "  --theme FOLDER   the folder the card images are copied from (default:\n"
            "                   c:\\flashcardfiles)\n"
+           "  --page-language CODE\n"
+           "                   the language of the pages' own words, such as de or pt-BR\n"
+           "                   (default: the system's)\n"
+           "  --languages A,B  the languages of side A and side B, such as de,en (default:\n"
+           "                   named by the headings, when they are languages' names)\n"
            "  --help           shows this text\n"
            "  --version        shows the program's version\n";
 }
@@ -41,8 +47,43 @@ static void showHelp(std::ostream& out) {
 struct SheetArguments {
     std::string file;
     std::string name;
+    std::string pagelanguage;  // as given; empty when not
+    std::string languages;     // as given; empty when not
     bool named = false;
 };
+
+// Reads the languages the arguments name into `languages`. False, with the
+// line that says why, when one is not a language's code.
+static bool readLanguages(const SheetArguments& arguments, SetLanguages& languages,
+                          std::string& reason) {
+    if (!arguments.pagelanguage.empty()) {
+        languages.page = isLanguageTag(arguments.pagelanguage)
+                             ? providedPageLanguage(arguments.pagelanguage)
+                             : "";
+        if (languages.page.empty()) {
+            std::string provided;
+            for (const std::string& code : providedPageLanguages()) {
+                provided += (provided.empty() ? "" : ", ") + code;
+            }
+            reason = "The pages' words are not provided in \"" + arguments.pagelanguage +
+                     "\": --page-language takes one of " + provided + ".";
+            return false;
+        }
+    }
+    if (!arguments.languages.empty()) {
+        const std::size_t comma = arguments.languages.find(',');
+        languages.sidea = arguments.languages.substr(0, comma);
+        languages.sideb = comma == std::string::npos ? "" : arguments.languages.substr(comma + 1);
+        if (!isLanguageTag(languages.sidea) || !isLanguageTag(languages.sideb)) {
+            reason =
+                "--languages takes two languages' codes parted by a comma, side A's "
+                "first, such as de,en; \"" +
+                arguments.languages + "\" is not.";
+            return false;
+        }
+    }
+    return true;
+}
 
 // Reads the arguments into `arguments` and the folders of `state`. False,
 // with the line that says why, when they cannot be understood.
@@ -50,10 +91,12 @@ static bool readArguments(const std::vector<std::string>& given, SheetArguments&
                           RunState& state, std::string& reason) {
     for (std::size_t i = 0; i < given.size(); ++i) {
         const std::string& word = given[i];
-        std::string* value = word == "--name"     ? &arguments.name
-                             : word == "--output" ? &state.drive
-                             : word == "--theme"  ? &state.inputdrive
-                                                  : nullptr;
+        std::string* value = word == "--name"            ? &arguments.name
+                             : word == "--output"        ? &state.drive
+                             : word == "--theme"         ? &state.inputdrive
+                             : word == "--page-language" ? &arguments.pagelanguage
+                             : word == "--languages"     ? &arguments.languages
+                                                         : nullptr;
         if (value != nullptr) {
             if (i + 1 == given.size()) {
                 reason = word + " needs a value.";
@@ -234,8 +277,11 @@ static int makeSetFromSheet(const std::vector<std::string>& given, std::istream&
                             std::ostream& out, std::ostream& err) {
     RunState state = initialRunState();
     SheetArguments arguments;
+    SetLanguages languages;
+    languages.page = choosePageLanguage(userLanguages());
     std::string reason;
-    if (!readArguments(given, arguments, state, reason)) {
+    if (!readArguments(given, arguments, state, reason) ||
+        !readLanguages(arguments, languages, reason)) {
         err << "quorvane-sheet: " << reason << "\n"
             << kUsage << "More: quorvane-sheet --help" << std::endl;
         return 2;
@@ -271,7 +317,7 @@ static int makeSetFromSheet(const std::vector<std::string>& given, std::istream&
     // The cards go in as quorvane's card loop puts them in, with the start,
     // study and print pages growing as they come.
     SetPages pages;
-    bool saved = beginSetPages(pages, place, reason);
+    bool saved = beginSetPages(pages, place, languages, reason);
     if (!saved) {
         err << reason << std::endl;
     }
