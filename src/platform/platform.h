@@ -17,8 +17,13 @@ void clearScreen(std::ostream& out);
 // waits for one key; never consumes answers that are not typed on a console.
 void pauseForKey(std::istream& in, std::ostream& out);
 
-// Before the program ends, waits for a key when its console is its own (no other process shares
-// it, as when started by a double-click), so its last lines stay readable; nothing otherwise.
+// True when `in` is the program's standard input on a console that is its own
+// (no other process shares it, as when started by a double-click or a file
+// dropped on its icon); always false on POSIX, where a terminal has a shell.
+bool consoleIsOwn(const std::istream& in);
+
+// Before the program ends, waits for a key when its console is its own
+// (consoleIsOwn), so its last lines stay readable; nothing otherwise.
 void pauseBeforeExit(std::istream& in, std::ostream& out);
 
 // Hands one command line to the command interpreter and waits until it ends.

@@ -101,6 +101,10 @@ void pauseForKey(std::istream& in, std::ostream& out) {
     out << std::endl;
 }
 
+bool consoleIsOwn(const std::istream&) {
+    return false;
+}
+
 void pauseBeforeExit(std::istream&, std::ostream&) {
     // A terminal outlives the program: its last lines stay without a key.
 }

@@ -51,13 +51,17 @@ void pauseForKey(std::istream& in, std::ostream& out) {
     std::system(readsFromConsole(in) ? "pause" : "pause <NUL");
 }
 
+bool consoleIsOwn(const std::istream& in) {
+    DWORD processes[2];
+    return in.rdbuf() == std::cin.rdbuf() && inputIsConsole() &&
+           GetConsoleProcessList(processes, 2) == 1;
+}
+
 void pauseBeforeExit(std::istream& in, std::ostream& out) {
     // A console that no other process shares (a double-click made it)
     // closes with the program, taking its last lines with it. One started
     // from a console stays open, and redirected input has no key to give.
-    DWORD processes[2];
-    if (in.rdbuf() == std::cin.rdbuf() && inputIsConsole() &&
-        GetConsoleProcessList(processes, 2) == 1) {
+    if (consoleIsOwn(in)) {
         pauseForKey(in, out);
     }
 }
