@@ -18,6 +18,7 @@
 
 #include "e2e_support.h"
 #include "pages/link.h"
+#include "sheet/sheet.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -519,7 +520,13 @@ std::string randomAnswer(std::mt19937& random) {
                                                     "\xe6\x97\xa5",
                                                     "\xf0\x9f\x99\x82",
                                                     "Front",
-                                                    "Back"};
+                                                    "Back",
+                                                    "=",
+                                                    "-",
+                                                    "+",
+                                                    "@",
+                                                    "'",
+                                                    "<br>"};
     std::string answer;
     const int length = static_cast<int>(random() % 7);
     for (int i = 0; i < length; ++i) {
@@ -540,41 +547,80 @@ std::map<std::string, std::string> pagesOf(const std::string& folder) {
     return pages;
 }
 
+// `sheet` (a set's own sheet) with its cells parted by `separator`, each
+// cell written as the set's sheet writes it.
+std::string withSeparator(const std::string& sheet, char separator) {
+    SheetCursor cursor = startSheet([sheet, done = false](std::string& text) mutable {
+        text += done ? "" : sheet;
+        const bool given = !done;
+        done = true;
+        return given;
+    });
+    cursor.firstrow = FirstRow::card;
+    std::string parted = kUtf8Mark;
+    SheetRow row;
+    while (nextSheetCard(cursor, row)) {
+        const bool empty = row.sidea.empty() && row.sideb.empty();
+        appendSheetCell(parted, row.sidea, empty);
+        parted += separator;
+        appendSheetCell(parted, row.sideb, empty);
+        parted += "\r\n";
+    }
+    return parted;
+}
+
 // A set typed into quorvane and made again from its own sheet by
 // quorvane-sheet has the same pages, byte for byte: from a copy of the sheet
-// into another folder, and from the sheet where it lies, into the set it
-// remakes.
+// into another folder, from the sheet where it lies, into the set it
+// remakes, and from the sheet with its cells parted by the other separator
+// (a comma or a semicolon, as a spreadsheet saves it where the user's list
+// separator is the other). Under Wine a German system's list separator is a
+// semicolon, which the set's own sheet takes.
 TEST_F(SheetSet, ASetRemadeFromItsSheetHasTheSamePages) {
     std::mt19937 random(2021);
-    for (int round = 0; round < 3; ++round) {
-        SCOPED_TRACE(round);
-        const std::string name = "set" + std::to_string(round);
-        const int count = 20 + static_cast<int>(random() % 20);
-        std::string answers = name + "\n" + std::to_string(count) + "\n";
-        for (int i = 0; i < 2 * count; ++i) {
-            answers += randomAnswer(random) + "\n";
+    int round = 0;
+    for (const char* locale : {kTestLocale, "de_DE.UTF-8"}) {
+        for (int i = 0; i < 2; ++i, ++round) {
+            SCOPED_TRACE(std::string(locale) + " " + std::to_string(round));
+            const std::string name = "set" + std::to_string(round);
+            const int count = 20 + static_cast<int>(random() % 20);
+            std::string answers = name + "\n" + std::to_string(count) + "\n";
+            for (int a = 0; a < 2 * count; ++a) {
+                answers += randomAnswer(random) + "\n";
+            }
+            const ProgramRun typed = run(answers, 60, locale);
+            ASSERT_EQ(typed.status, 0) << typed.err;
+            const std::string set = drive() + "/flashcard/" + name;
+            const std::map<std::string, std::string> pages = pagesOf(set);
+            ASSERT_EQ(pages.size(), 2u * count + kSetPages);
+            const std::string sheet = readFile(set + "/" + name + ".csv");
+            const char separator = underWine() && round >= 2 ? ';' : ',';
+            EXPECT_EQ(sheet.substr(0, 18), kUtf8Mark + "Side A" + separator + "Side B\r\n");
+
+            fs::copy_file(set + "/" + name + ".csv", work() + "/" + name + ".csv");
+            const ProgramRun copied =
+                runSheet({"--output", "c:\\remade", name + ".csv"}, "", locale);
+            EXPECT_EQ(copied.status, 0) << copied.err;
+            EXPECT_EQ(copied.err, kNoThemeErr);
+            EXPECT_TRUE(pagesOf(drive() + "/remade/" + name) == pages);
+            EXPECT_EQ(readFile(drive() + "/remade/" + name + "/" + name + ".csv"), sheet);
+
+            const std::string other = withSeparator(sheet, separator == ',' ? ';' : ',');
+            writeFile(work() + "/" + name + ".csv", other);
+            const ProgramRun parted =
+                runSheet({"--output", "c:\\parted", name + ".csv"}, "", locale);
+            EXPECT_EQ(parted.status, 0) << parted.err;
+            EXPECT_TRUE(pagesOf(drive() + "/parted/" + name) == pages);
+
+            const std::string inplace = underWine()
+                                            ? "c:\\flashcard\\" + name + "\\" + name + ".csv"
+                                            : set + "/" + name + ".csv";
+            const ProgramRun remade = runSheet({inplace}, "", locale);
+            EXPECT_EQ(remade.status, 0) << remade.err;
+            EXPECT_TRUE(pagesOf(set) == pages);
+            EXPECT_EQ(readFile(set + "/" + name + ".csv"), sheet);
+            EXPECT_FALSE(fs::exists(set + "/" + name + ".csv.new"));
         }
-        const ProgramRun typed = run(answers);
-        ASSERT_EQ(typed.status, 0) << typed.err;
-        const std::string set = drive() + "/flashcard/" + name;
-        const std::map<std::string, std::string> pages = pagesOf(set);
-        ASSERT_EQ(pages.size(), 2u * count + kSetPages);
-        const std::string sheet = readFile(set + "/" + name + ".csv");
-
-        fs::copy_file(set + "/" + name + ".csv", work() + "/" + name + ".csv");
-        const ProgramRun copied = runSheet({"--output", "c:\\remade", name + ".csv"});
-        EXPECT_EQ(copied.status, 0) << copied.err;
-        EXPECT_EQ(copied.err, kNoThemeErr);
-        EXPECT_TRUE(pagesOf(drive() + "/remade/" + name) == pages);
-        EXPECT_EQ(readFile(drive() + "/remade/" + name + "/" + name + ".csv"), sheet);
-
-        const std::string inplace = underWine() ? "c:\\flashcard\\" + name + "\\" + name + ".csv"
-                                                : set + "/" + name + ".csv";
-        const ProgramRun remade = runSheet({inplace});
-        EXPECT_EQ(remade.status, 0) << remade.err;
-        EXPECT_TRUE(pagesOf(set) == pages);
-        EXPECT_EQ(readFile(set + "/" + name + ".csv"), sheet);
-        EXPECT_FALSE(fs::exists(set + "/" + name + ".csv.new"));
     }
 }
 

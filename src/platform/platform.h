@@ -64,6 +64,11 @@ std::string textForConsole(const std::ostream& out, const std::string& text);
 // spreadsheet's text export write), on POSIX Windows-1252.
 std::string ansiTextAsUtf8(const std::string& bytes);
 
+// The character that parts the cells of a sheet where the user's spreadsheet
+// opens it: on Windows the user's list separator (a comma, a semicolon or a
+// tab; a comma when the setting is another), on POSIX a comma.
+char listSeparator();
+
 // True when the command interpreter, which reads the folder-preparation script
 // in the console's code page, can read every character of `text` (UTF-8)
 // there, so that the script names the folder the program writes into.

@@ -531,6 +531,10 @@ static const char* const kWindows1252High[32] = {
     "\xC2\x90", "\u2018",   "\u2019", "\u201C", "\u201D", "\u2022",   "\u2013", "\u2014",
     "\u02DC",   "\u2122",   "\u0161", "\u203A", "\u0153", "\xC2\x9D", "\u017E", "\u0178"};
 
+char listSeparator() {
+    return ',';
+}
+
 std::string ansiTextAsUtf8(const std::string& bytes) {
     std::string text;
     text.reserve(bytes.size() + bytes.size() / 2);

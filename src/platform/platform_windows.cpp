@@ -187,6 +187,15 @@ bool readConsoleLine(std::istream&, std::string& line) {
     return true;
 }
 
+char listSeparator() {
+    wchar_t setting[4] = {};
+    if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SLIST, setting, 4) == 0) {
+        return ',';
+    }
+    // A spreadsheet reads a sheet parted by a character of these alone.
+    return setting[0] == L';' ? ';' : setting[0] == L'\t' ? '\t' : ',';
+}
+
 std::string ansiTextAsUtf8(const std::string& bytes) {
     std::wstring wide;
     decoded(bytes, CP_ACP, 0, wide);
