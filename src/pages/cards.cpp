@@ -90,9 +90,11 @@ static bool writePage(const RunState& state, const std::string& fliplink, const 
     return true;
 }
 
-// The headings of the set's sheet, after the mark that tells a spreadsheet
-// that it is UTF-8.
-static const char kSheetStart[] = "\xEF\xBB\xBFSide A,Side B\r\n";
+// The mark that tells a spreadsheet that the set's sheet is UTF-8, and the
+// headings of its two columns where their languages are not named.
+static const char kSheetMark[] = "\xEF\xBB\xBF";
+static const char kSheetHeadingA[] = "Side A";
+static const char kSheetHeadingB[] = "Side B";
 
 // Says on `err` that the set's sheet could not be saved, and why.
 static void tellSheetLost(CardWriter& writer, const std::string& reason, std::ostream& err) {
@@ -119,7 +121,17 @@ void beginCards(CardWriter& writer, const SetPlace& place, SetPages& pages, std:
         tellSheetLost(writer, reason, err);
         return;
     }
-    std::fputs(kSheetStart, writer.sheet);
+    // The sheet opens in the user's spreadsheet with a double-click as two
+    // columns: its cells are parted as the user's settings part a list.
+    writer.separator = listSeparator();
+    // A side whose language is known is headed by its name, so that a set
+    // made again from the sheet keeps it.
+    const std::string headinga = headingOfLanguage(pages.languages.sidea);
+    const std::string headingb = headingOfLanguage(pages.languages.sideb);
+    const std::string start = std::string(kSheetMark) +
+                              (headinga.empty() ? kSheetHeadingA : headinga) + writer.separator +
+                              (headingb.empty() ? kSheetHeadingB : headingb) + "\r\n";
+    std::fputs(start.c_str(), writer.sheet);
 }
 
 bool writeCard(CardWriter& writer, RunState& state, const std::string& sidea,
@@ -153,7 +165,7 @@ bool writeCard(CardWriter& writer, RunState& state, const std::string& sidea,
         const bool empty = sidea.empty() && sideb.empty();
         writer.row.clear();
         appendSheetCell(writer.row, sidea, empty);
-        writer.row += ',';
+        writer.row += writer.separator;
         appendSheetCell(writer.row, sideb, empty);
         writer.row += "\r\n";
         std::fwrite(writer.row.data(), 1, writer.row.size(), writer.sheet);

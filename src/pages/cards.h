@@ -24,6 +24,7 @@ struct CardWriter {
     std::string sheetpath;       // the set's sheet, as the file system takes it
     std::FILE* sheet = nullptr;  // the sheet being written beside its place; null when lost
     std::string row;             // the sheet's row being put together
+    char separator = ',';        // what parts the sheet's cells: the user's list separator
     std::string convertedsidea;  // side A as the pages hold it, when not ASCII
     std::string convertedsideb;  // side B so
     std::string reason;          // why a page was lost

@@ -1,11 +1,13 @@
 #include "sheet/sheetflow.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <istream>
 #include <ostream>
+#include <sstream>
 
 #include "buildvalues.h"
 #include "dialogue/decode.h"
@@ -18,16 +20,18 @@
 #include "sheet/sheet.h"
 
 static const char kUsage[] =
-    "Usage: quorvane-sheet [--name NAME] [--output FOLDER] [--theme FOLDER] "
-    "[--page-language CODE] [--languages A,B] FILE\n";
+    "Usage: quorvane-sheet [--name NAME] [--output FOLDER] [--theme FOLDER]\n"
+    "                      [--page-language CODE] [--languages A,B]\n"
+    "                      [--headings | --no-headings] [--] FILE\n";
 
 // Shows what the program does and how it is started.
 static void showHelp(std::ostream& out) {
     out << kUsage
         << "\nMakes a set of flash cards from FILE, a spreadsheet saved as CSV or as text:\n"
            "side A of each card from the first column, side B from the second. Cells may be\n"
-           "parted by commas, semicolons or tabs; a first row of headings (Front and Back,\n"
-           "Side A and Side B, Term and Definition, Question and Answer) is left out.\n"
+           "parted by commas, semicolons or tabs. A first row of headings (such as Front\n"
+           "and Back, Question and Answer, Frage and Antwort, or the languages' names) is\n"
+           "left out, with a title row of one cell above it.\n"
            "The set folder gets the set's own sheet, NAME.csv, to mend and give back.\n\n"
            "  --name NAME      the set's name (default: FILE's name without its ending)\n"
            "  --output FOLDER  the folder the set folder is made in (default: "
@@ -39,6 +43,9 @@ static void showHelp(std::ostream& out) {
            "                   (default: the system's)\n"
            "  --languages A,B  the languages of side A and side B, such as de,en (default:\n"
            "                   named by the headings, when they are languages' names)\n"
+           "  --headings       the first row is headings, whatever it holds\n"
+           "  --no-headings    the first row is a card, whatever it holds\n"
+           "  --               what follows is FILE, even when it starts with -\n"
            "  --help           shows this text\n"
            "  --version        shows the program's version\n";
 }
@@ -50,6 +57,7 @@ struct SheetArguments {
     std::string pagelanguage;  // as given; empty when not
     std::string languages;     // as given; empty when not
     bool named = false;
+    FirstRow firstrow = FirstRow::judged;
 };
 
 // Reads the languages the arguments name into `languages`. False, with the
@@ -89,9 +97,31 @@ static bool readLanguages(const SheetArguments& arguments, SetLanguages& languag
 // with the line that says why, when they cannot be understood.
 static bool readArguments(const std::vector<std::string>& given, SheetArguments& arguments,
                           RunState& state, std::string& reason) {
+    std::vector<std::string> options;
+    bool optionsended = false;
     for (std::size_t i = 0; i < given.size(); ++i) {
         const std::string& word = given[i];
-        std::string* value = word == "--name"            ? &arguments.name
+        const bool option = !optionsended && word.size() > 1 && word[0] == '-';
+        if (option && word == "--") {
+            optionsended = true;
+            continue;
+        }
+        if (option) {
+            const bool headings = word == "--headings" || word == "--no-headings";
+            const std::string kind = headings ? "--headings" : word;
+            if (std::find(options.begin(), options.end(), kind) != options.end()) {
+                reason = headings ? "Give --headings or --no-headings, once."
+                                  : "The option " + word + " is given twice.";
+                return false;
+            }
+            options.push_back(kind);
+            if (headings) {
+                arguments.firstrow = word == "--headings" ? FirstRow::headings : FirstRow::card;
+                continue;
+            }
+        }
+        std::string* value = !option                     ? nullptr
+                             : word == "--name"          ? &arguments.name
                              : word == "--output"        ? &state.drive
                              : word == "--theme"         ? &state.inputdrive
                              : word == "--page-language" ? &arguments.pagelanguage
@@ -106,7 +136,7 @@ static bool readArguments(const std::vector<std::string>& given, SheetArguments&
             arguments.named = arguments.named || value == &arguments.name;
             continue;
         }
-        if (word.size() > 1 && word[0] == '-') {
+        if (option) {
             reason = "Unknown option " + word + ".";
             return false;
         }
@@ -144,8 +174,11 @@ struct SheetFile {
     std::string name;  // the file as given
     std::ifstream in;  // the file, open
     LineEncoding encoding = kLinesUtf8;
-    InputPieces pieces;  // where the reading of its text stands
-    std::string reason;  // why its text could not be read to its end
+    FallbackLines fallback;                // in a mixed encoding, the lines that are not UTF-8
+    FirstRow firstrow = FirstRow::judged;  // what its first row is taken for
+    SheetRow headings;                     // its first row left out as headings; no cells when none
+    InputPieces pieces;                    // where the reading of its text stands
+    std::string reason;                    // why its text could not be read to its end
 };
 
 // The line that says that the sheet `file` is no text, for the reason the
@@ -189,6 +222,7 @@ static bool startSheetFile(SheetFile& sheet, SheetCursor& cursor) {
     cursor = startSheet([&sheet](std::string& text) {
         return readInputPiece(sheet.in, sheet.pieces, text, sheet.reason);
     });
+    cursor.firstrow = sheet.firstrow;
     return true;
 }
 
@@ -221,12 +255,14 @@ static bool openSheet(SheetFile& sheet, std::string& reason) {
         reason = notText(sheet.name, sheet.reason);
         return false;
     }
-    if (!scanInputLines(sheet.in, sheet.encoding, reason)) {
+    if (!scanSheetLines(sheet.in, sheet.encoding, sheet.fallback, reason)) {
         reason = notText(sheet.name, reason);
         return false;
     }
     // UTF-16, which the scan leaves unread, is checked by decoding it through once.
-    if (sheet.encoding == kLinesUtf16 && rewindSheet(sheet)) {
+    const bool utf16 = sheet.encoding == kLinesUtf16 || sheet.encoding == kLinesUtf16LeUnmarked ||
+                       sheet.encoding == kLinesUtf16BeUnmarked;
+    if (utf16 && rewindSheet(sheet)) {
         std::string text;
         while (readInputPiece(sheet.in, sheet.pieces, text, sheet.reason)) {
             text.clear();
@@ -239,18 +275,45 @@ static bool openSheet(SheetFile& sheet, std::string& reason) {
     return true;
 }
 
-// Counts the cards of the sheet, naming on `err` each row with one cell and
-// the first with a third column. False, with the line that says why, when it
-// has none.
-static bool countCards(SheetFile& sheet, int& cards, std::ostream& err, std::string& reason) {
+// How many rows with one cell are named one by one before the rest are counted.
+static const int kOneCellRowsNamed = 3;
+
+// Names on `err` the lines of a sheet in a mixed encoding that are read in
+// the fallback code page.
+static void tellFallbackLines(const SheetFile& sheet, std::ostream& err) {
+    const FallbackLines& fallback = sheet.fallback;
+    if (fallback.count == 0 || sheet.encoding == kLinesFallback) {
+        return;
+    }
+    const std::size_t named = std::min<std::size_t>(fallback.count, 3);
+    err << (fallback.count == 1 ? "Line " : "Lines ");
+    for (std::size_t i = 0; i < named; ++i) {
+        err << (i == 0 ? "" : i + 1 == fallback.count ? " and " : ", ") << fallback.first[i];
+    }
+    if (fallback.count > named) {
+        err << " and " << fallback.count - named << " more";
+    }
+    err << " of " << sheet.name << (fallback.count == 1 ? " is" : " are")
+        << " not UTF-8 as the rest is: read as ANSI text instead." << std::endl;
+}
+
+// Counts the cards of the sheet, naming on `err` the first few rows with one
+// cell (and how many more there are) and the first with a third column.
+// `doubtline` gets the line of a first row that may be headings, kept as a
+// card. False, with the line that says why, when it has none or a quote in
+// it never closes.
+static bool countCards(SheetFile& sheet, int& cards, int& doubtline, std::ostream& err,
+                       std::string& reason) {
     SheetCursor cursor;
     SheetRow row;
     bool toldmore = false;
+    int onecell = 0;
     cards = 0;
     const bool started = startSheetFile(sheet, cursor);
+    cursor.keepcells = false;
     while (started && nextSheetCard(cursor, row)) {
         ++cards;
-        if (row.cells == 1) {
+        if (row.cells == 1 && ++onecell <= kOneCellRowsNamed) {
             err << "Line " << row.line << " of " << sheet.name << " has one cell: side B of card "
                 << cards << " is left empty." << std::endl;
         }
@@ -260,8 +323,20 @@ static bool countCards(SheetFile& sheet, int& cards, std::ostream& err, std::str
             toldmore = true;
         }
     }
+    if (onecell > kOneCellRowsNamed) {
+        err << onecell - kOneCellRowsNamed << " more row(s) of " << sheet.name
+            << " have one cell: side B of their cards is left empty too." << std::endl;
+    }
+    doubtline = cursor.doubtline;
+    sheet.headings = cursor.headings;
     if (!sheet.reason.empty()) {
         reason = notText(sheet.name, sheet.reason);
+        return false;
+    }
+    if (cursor.unclosed != 0) {
+        reason = "Line " + std::to_string(cursor.unclosed) + " of " + sheet.name +
+                 " opens a quote that is never closed: close it (\") or double it (\"\") to "
+                 "keep it as text. Nothing was made.";
         return false;
     }
     if (cards == 0) {
@@ -270,6 +345,45 @@ static bool countCards(SheetFile& sheet, int& cards, std::ostream& err, std::str
         return false;
     }
     return true;
+}
+
+// The row of the sheet on line `line`, its two cells as a question shows them.
+static std::string rowShown(SheetFile& sheet, int line) {
+    SheetCursor cursor;
+    SheetRow row;
+    sheet.firstrow = FirstRow::card;
+    const bool started = startSheetFile(sheet, cursor);
+    while (started && nextSheetCard(cursor, row) && row.line < line) {
+    }
+    return "\"" + row.sidea + "\" and \"" + row.sideb + "\"";
+}
+
+// Settles a first row that may be headings: on the program's own console (a
+// sheet dropped on its icon) by asking once, otherwise by keeping it as a
+// card and saying so on `err`. Then counts the cards again when it is left
+// out. False as countCards.
+static bool settleFirstRow(SheetFile& sheet, int doubtline, int& cards, std::istream& in,
+                           std::ostream& out, std::ostream& err, std::string& reason) {
+    const std::string where = "Line " + std::to_string(doubtline) + " of " + sheet.name;
+    if (!consoleIsOwn(in)) {
+        err << where
+            << " may be headings: it is kept as a card. Give --headings to leave it "
+               "out, or --no-headings to keep it without this line."
+            << std::endl;
+        return true;
+    }
+    const std::string shown = rowShown(sheet, doubtline);
+    out << textForConsole(out, where + " holds " + shown +
+                                   ". Are they headings, to be left out? Type y for yes, or press "
+                                   "Enter to keep them as a card: ");
+    out.flush();
+    std::string answer;
+    const bool headings =
+        readConsoleLine(in, answer) && !answer.empty() && (answer[0] == 'y' || answer[0] == 'Y');
+    sheet.firstrow = headings ? FirstRow::headings : FirstRow::card;
+    int unused = 0;
+    std::ostringstream quiet;
+    return !headings || countCards(sheet, cards, unused, quiet, reason);
 }
 
 // Makes the set; the result is the exit status.
@@ -290,9 +404,20 @@ static int makeSetFromSheet(const std::vector<std::string>& given, std::istream&
     // counted (and its odd rows named) before anything is made.
     SheetFile sheet;
     sheet.name = arguments.file;
-    if (!openSheet(sheet, reason) || !countCards(sheet, state.numberofcards, err, reason)) {
+    sheet.firstrow = arguments.firstrow;
+    int doubtline = 0;
+    if (!openSheet(sheet, reason) ||
+        !countCards(sheet, state.numberofcards, doubtline, err, reason) ||
+        (doubtline != 0 &&
+         !settleFirstRow(sheet, doubtline, state.numberofcards, in, out, err, reason))) {
         err << reason << std::endl;
         return 1;
+    }
+    tellFallbackLines(sheet, err);
+    // Headings that name languages say which language each side is in.
+    if (arguments.languages.empty()) {
+        languages.sidea = languageOfHeading(sheet.headings.sidea);
+        languages.sideb = languageOfHeading(sheet.headings.sideb);
     }
     state.nameofset = arguments.named ? arguments.name : nameFromFile(arguments.file);
     if (!setNameAllowed(state.nameofset, state.drive, reason)) {
@@ -354,6 +479,9 @@ static int makeSetFromSheet(const std::vector<std::string>& given, std::istream&
 int runQuorvaneSheet(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
                      std::ostream& err) {
     for (const std::string& word : arguments) {
+        if (word == "--") {
+            break;
+        }
         if (word == "--help") {
             showHelp(out);
             return 0;
