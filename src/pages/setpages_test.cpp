@@ -136,7 +136,7 @@ TEST_F(SetPagesTest, EveryPageHoldsEveryCardInItsPlace) {
                                            "bio" + std::to_string(c.cards + 1) + "sidea.html"}) {
                 SCOPED_TRACE(end);
                 EXPECT_EQ(matches(page(end), "href=\"([^\"]*)\""),
-                          "bio1sidea.html bio" + last + "sidea.html index.html");
+                          "bio1sidea.html bio" + last + "sidea.html index.html study.html");
             }
             EXPECT_NE(page("bio0sidea.html").find("no card before card 1."), std::string::npos);
             EXPECT_NE(page("bio" + std::to_string(c.cards + 1) + "sidea.html")
