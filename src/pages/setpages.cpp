@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "pages/link.h"
+#include "pages/sides.h"
 #include "pages/text.h"
 #include "platform/platform.h"
 
@@ -109,6 +110,7 @@ static bool pagesWritten(SetPages& pages, std::string& reason) {
 bool beginSetPages(SetPages& pages, const SetPlace& place, std::string& reason) {
     const std::string& setfolder = place.folder;
     pages = SetPages();
+    pages.setfolder = place.folder;
     pages.setprefix = place.folder + place.name;
     pages.setlink = place.linkprefix;
     pages.setshown = shownName(place.name);
@@ -185,10 +187,14 @@ bool addSetPagesCard(SetPages& pages, int card, const std::string& sidea, const 
     put(index, kIndexCardEnd);
 
     std::FILE* study = pages.study.file;
+    // The study page travels alone: the pictures go inside it. Speed: a
+    // side without markup names none.
     put(study, kStudyCardA);
-    put(study, sidea);
+    put(study,
+        sidea.find('<') == std::string::npos ? sidea : withPicturesInside(pages.setfolder, sidea));
     put(study, kStudyCardB);
-    put(study, sideb);
+    put(study,
+        sideb.find('<') == std::string::npos ? sideb : withPicturesInside(pages.setfolder, sideb));
     put(study, kStudyCardEnd);
 
     std::FILE* print = pages.print.file;

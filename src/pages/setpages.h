@@ -22,6 +22,7 @@ struct GrowingPage {
 // open and grow by one card at a time, so that memory does not grow with
 // the number of cards.
 struct SetPages {
+    std::string setfolder;  // the set folder, ending in a separator, as the file system takes it
     std::string setprefix;  // the set folder and the set name, as the file system takes them
     std::string setlink;    // the set name as the pages' links spell it
     std::string setshown;   // the set name as the pages show it
@@ -43,7 +44,8 @@ struct SetPages {
 bool beginSetPages(SetPages& pages, const SetPlace& place, std::string& reason);
 
 // Adds card number `card` (the next, counting from 1) with the text of its
-// sides as the card pages hold them. False, with the line that tells the
+// sides as the card pages hold them; the study page carries the pictures
+// they name that are in the set folder. False, with the line that tells the
 // user, when a page could not be written; the growing pages are then given
 // up (their half-written files removed, the old pages kept) and later cards
 // go into none.
