@@ -107,13 +107,16 @@ function(cBytes text var)
 endfunction()
 
 # For the floor: every "{{key}}" of the words file FILL_WORDS as `slot_<key>`
-# (its text as a page holds it), and "{{lang}}" as the file's code.
+# (its text as markup holds it, and as a script's string for "{{js:key}}"),
+# "{{lang}}" as the file's code, the sides' languages as not known.
 if(DEFINED FILL_WORDS)
     set(slot_sidelang "")
+    set(slot_langa "")
+    set(slot_langb "")
     get_filename_component(slot_lang "${FILL_WORDS}" NAME_WE)
     file(READ "${FILL_WORDS}" rest)
     string(APPEND rest "\n")
-    set(slots sidelang lang)
+    set(slots sidelang langa langb lang)
     while(NOT rest STREQUAL "")
         string(FIND "${rest}" "\n" end)
         string(SUBSTRING "${rest}" 0 ${end} line)
@@ -122,6 +125,12 @@ if(DEFINED FILL_WORDS)
         if(line MATCHES "^[ \t]*([a-z][a-z.]*)[ \t]*=[ \t]*(.*[^ \t\r])[ \t\r]*$")
             set(key "${CMAKE_MATCH_1}")
             set(text "${CMAKE_MATCH_2}")
+            # In a script, as the inside of a string.
+            string(REPLACE "\\" "\\\\" script "${text}")
+            string(REPLACE "\"" "\\\"" script "${script}")
+            string(REPLACE "<" "\\u003c" script "${script}")
+            set(slot_js:${key} "${script}")
+            list(APPEND slots "js:${key}")
             string(REPLACE "&" "&amp;" text "${text}")
             string(REPLACE "<" "&lt;" text "${text}")
             string(REPLACE ">" "&gt;" text "${text}")

@@ -5,11 +5,12 @@
 #include <cstring>
 
 #include "pages/link.h"
+#include "pages/sides.h"
 #include "pages/text.h"
 #include "platform/platform.h"
 
-// How many digits a count of cards has at most.
-static const std::size_t kCountDigits = 10;
+// The largest count of cards the start page leaves room for: ten digits.
+static const long long kLargestCount = 9999999999LL;
 
 // Writes `text` to `file`; a failure shows in the file's error state.
 static void put(std::FILE* file, const std::string& text) {
@@ -107,15 +108,14 @@ static bool pagesWritten(SetPages& pages, std::string& reason) {
     return true;
 }
 
-// Room in the start page for "N cards" in the page language, N having up to
-// kCountDigits digits; the spaces left over are white space the browser does
-// not show.
+// Room in the start page for "N cards" in the page language, N up to
+// kLargestCount; the spaces left over are white space the browser does not
+// show.
 static std::string countRoom(const PageWords& words) {
     std::size_t room = 0;
-    for (const auto& [key, text] : words.texts) {
-        if (key.compare(0, 6, "count.") == 0) {
-            const bool counts = text.find("{n}") != std::string::npos;
-            room = std::max(room, text.size() + (counts ? kCountDigits - 3 : 0));
+    for (const auto& entry : words.texts) {
+        if (entry.first.compare(0, 6, "count.") == 0) {
+            room = std::max(room, wordWithNumber(words, entry.first, kLargestCount).size());
         }
     }
     return std::string(room, ' ');
@@ -124,32 +124,36 @@ static std::string countRoom(const PageWords& words) {
 // Fills in the slots of the pages' fixed text for this run.
 static void fillPageText(SetPages& pages) {
     const PageWords& words = pages.words;
+    const SetLanguages& languages = pages.languages;
     SetPageText& text = pages.text;
-    text.head = fillSlots(kSetPageHead, words, "");
-    text.indextitle = fillSlots(kIndexTitle, words, "");
-    text.indexcards = fillSlots(kIndexBeforeCards, words, "");
-    text.indexlink = fillSlots(kIndexCardLink, words, pages.languages.sidea);
-    text.studytitle = fillSlots(kStudyTitle, words, "");
-    text.studycards = fillSlots(kStudyBeforeCards, words, "");
-    text.printtitle = fillSlots(kPrintTitle, words, "");
-    text.printsheets = fillSlots(kPrintBeforeSheets, words, "");
-    text.printheading = fillSlots(kPrintSheetHeading, words, "");
-    text.printfronts = fillSlots(kPrintFronts, words, "");
-    text.printbacks = fillSlots(kPrintBacks, words, "");
-    text.printtexta = fillSlots(kPrintCardText, words, pages.languages.sidea);
-    text.printtextb = fillSlots(kPrintCardText, words, pages.languages.sideb);
-    text.starttitle = fillSlots(kStartTitle, words, "");
-    text.endtitle = fillSlots(kEndTitle, words, "");
-    text.startsays = fillSlots(kStartSays, words, "");
-    text.endsays = fillSlots(kEndSays, words, "");
-    text.lastlink = fillSlots(kEndLastLink, words, "");
-    text.afterlinks = fillSlots(kEndAfterLinks, words, "");
+    text.head = fillSlots(kSetPageHead, words, languages, 0);
+    text.indextitle = fillSlots(kIndexTitle, words, languages, 0);
+    text.indexcards = fillSlots(kIndexBeforeCards, words, languages, 0);
+    text.indexlink = fillSlots(kIndexCardLink, words, languages, 'a');
+    text.studytitle = fillSlots(kStudyTitle, words, languages, 0);
+    text.studycards = fillSlots(kStudyBeforeCards, words, languages, 0);
+    text.studycarda = fillSlots(kStudyCardA, words, languages, 'a');
+    text.studycardb = fillSlots(kStudyCardB, words, languages, 'b');
+    text.printtitle = fillSlots(kPrintTitle, words, languages, 0);
+    text.printsheets = fillSlots(kPrintBeforeSheets, words, languages, 0);
+    text.printheading = fillSlots(kPrintSheetHeading, words, languages, 0);
+    text.printfronts = fillSlots(kPrintFronts, words, languages, 0);
+    text.printbacks = fillSlots(kPrintBacks, words, languages, 0);
+    text.printtexta = fillSlots(kPrintCardText, words, languages, 'a');
+    text.printtextb = fillSlots(kPrintCardText, words, languages, 'b');
+    text.starttitle = fillSlots(kStartTitle, words, languages, 0);
+    text.endtitle = fillSlots(kEndTitle, words, languages, 0);
+    text.startsays = fillSlots(kStartSays, words, languages, 0);
+    text.endsays = fillSlots(kEndSays, words, languages, 0);
+    text.lastlink = fillSlots(kEndLastLink, words, languages, 0);
+    text.afterlinks = fillSlots(kEndAfterLinks, words, languages, 0);
 }
 
 bool beginSetPages(SetPages& pages, const SetPlace& place, const SetLanguages& languages,
                    std::string& reason) {
     const std::string& setfolder = place.folder;
     pages = SetPages();
+    pages.setfolder = place.folder;
     pages.setprefix = place.folder + place.name;
     pages.setlink = place.linkprefix;
     pages.setshown = shownName(place.name);
@@ -232,10 +236,14 @@ bool addSetPagesCard(SetPages& pages, int card, const std::string& sidea, const 
     put(index, kIndexCardEnd);
 
     std::FILE* study = pages.study.file;
-    put(study, kStudyCardA);
-    put(study, sidea);
-    put(study, kStudyCardB);
-    put(study, sideb);
+    // The study page travels alone: the pictures go inside it. Speed: a
+    // side without markup names none.
+    put(study, pages.text.studycarda);
+    put(study,
+        sidea.find('<') == std::string::npos ? sidea : withPicturesInside(pages.setfolder, sidea));
+    put(study, pages.text.studycardb);
+    put(study,
+        sideb.find('<') == std::string::npos ? sideb : withPicturesInside(pages.setfolder, sideb));
     put(study, kStudyCardEnd);
 
     std::FILE* print = pages.print.file;

@@ -12,14 +12,6 @@
 #include "pages/setpages_text.h"
 #include "pages/words.h"
 
-// The languages a set's pages are in: the page language, whose words the
-// pages' own text is in, and each side's, which the pages mark the side with.
-struct SetLanguages {
-    std::string page = "en";  // a provided language's code (choosePageLanguage)
-    std::string sidea;        // side A's BCP 47 code; empty when not known
-    std::string sideb;        // side B's so
-};
-
 // The fixed text of the set's pages with its slots filled in for one run
 // (fillSlots): the constants of setpages_text.h that hold a slot.
 struct SetPageText {
@@ -29,6 +21,8 @@ struct SetPageText {
     std::string indexlink;     // kIndexCardLink, with side A's language
     std::string studytitle;    // kStudyTitle
     std::string studycards;    // kStudyBeforeCards
+    std::string studycarda;    // kStudyCardA, with side A's language
+    std::string studycardb;    // kStudyCardB, with side B's language
     std::string printtitle;    // kPrintTitle
     std::string printsheets;   // kPrintBeforeSheets
     std::string printheading;  // kPrintSheetHeading
@@ -55,6 +49,7 @@ struct GrowingPage {
 // open and grow by one card at a time, so that memory does not grow with
 // the number of cards.
 struct SetPages {
+    std::string setfolder;  // the set folder, ending in a separator, as the file system takes it
     std::string setprefix;  // the set folder and the set name, as the file system takes them
     std::string setlink;    // the set name as the pages' links spell it
     std::string setshown;   // the set name as the pages show it
@@ -80,7 +75,8 @@ bool beginSetPages(SetPages& pages, const SetPlace& place, const SetLanguages& l
                    std::string& reason);
 
 // Adds card number `card` (the next, counting from 1) with the text of its
-// sides as the card pages hold them. False, with the line that tells the
+// sides as the card pages hold them; the study page carries the pictures
+// they name that are in the set folder. False, with the line that tells the
 // user, when a page could not be written; the growing pages are then given
 // up (their half-written files removed, the old pages kept) and later cards
 // go into none.

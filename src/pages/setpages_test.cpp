@@ -29,6 +29,9 @@ std::string matches(const std::string& text, const std::string& pattern) {
     return found;
 }
 
+// Each side in the study page's list of cards, between its two marks.
+const char kStudySide[] = "<!--\xe2\x90\x9e-->(.*?)<!--\xe2\x90\x9f-->";
+
 // The names of the files in `folder`, sorted, joined by spaces.
 std::string listing(const std::string& folder) {
     std::vector<std::string> names;
@@ -108,8 +111,8 @@ TEST_F(SetPagesTest, EveryPageHoldsEveryCardInItsPlace) {
         }
         EXPECT_EQ(matches(index, "<li><a dir=\"auto\" href=\"([^\"]*)\""), links);
         EXPECT_EQ(matches(index, "sidea.html\">([^<]*)</a></li>"), fronts);
-        EXPECT_EQ(matches(page("study.html"), "<li><div dir=\"auto\">(.*)</div></li>"),
-                  std::regex_replace(both, std::regex("\\|"), "</div><div dir=\"auto\">"));
+        EXPECT_EQ(matches(page("study.html"), kStudySide),
+                  std::regex_replace(both, std::regex("\\|"), " "));
 
         const std::string print = page("print.html");
         EXPECT_EQ(matches(print, "(?:class=\"number\">([0-9]+[AB])<|class=\"card (blank))"),
@@ -134,7 +137,7 @@ TEST_F(SetPagesTest, EveryPageHoldsEveryCardInItsPlace) {
                                            "bio" + std::to_string(c.cards + 1) + "sidea.html"}) {
                 SCOPED_TRACE(end);
                 EXPECT_EQ(matches(page(end), "href=\"([^\"]*)\""),
-                          "bio1sidea.html bio" + last + "sidea.html index.html");
+                          "bio1sidea.html bio" + last + "sidea.html index.html study.html");
             }
             EXPECT_NE(page("bio0sidea.html").find("no card before card 1."), std::string::npos);
             EXPECT_NE(page("bio" + std::to_string(c.cards + 1) + "sidea.html")
@@ -196,9 +199,7 @@ TEST_F(SetPagesTest, TheCardLoopAddsEveryCardAsItsPagesHoldIt) {
     EXPECT_TRUE(finishSetPages(pages, state.cardsmade, reason)) << reason;
     // Side A left empty is named by its number, so that its link has a name.
     EXPECT_EQ(matches(page("index.html"), "sidea.html\">([^\\n]*)</a></li>"), "<b>cell</b> Card 2");
-    EXPECT_EQ(matches(page("study.html"), "<li><div dir=\"auto\">(.*)</div></li>"),
-              "<b>cell</b></div><div dir=\"auto\">caf&#233; "
-              "</div><div dir=\"auto\">empty front");
+    EXPECT_EQ(matches(page("study.html"), kStudySide), "<b>cell</b> caf&#233;  empty front");
     EXPECT_TRUE(fs::exists(folder() + "/bio3sidea.html"));
     EXPECT_NE(page("bio3sidea.html").find("no card after card 2."), std::string::npos);
 }
@@ -218,7 +219,7 @@ TEST_F(SetPagesTest, APageThatCannotBeSavedIsToldAndTheRestAreSaved) {
     EXPECT_EQ(reason, "Could not save the page " + folder() + "/index.html: Is a directory");
     EXPECT_EQ(listing(folder()), "bio0sidea.html bio2sidea.html index.html print.html study.html");
     EXPECT_TRUE(fs::is_directory(folder() + "/index.html"));
-    EXPECT_NE(page("study.html").find("<div dir=\"auto\">a</div>"), std::string::npos);
+    EXPECT_EQ(matches(page("study.html"), kStudySide), "a b");
 }
 
 // Without a set folder no page can be begun: the user is told which, the

@@ -152,9 +152,7 @@ PageWords pageWords(const std::string& language) {
             readWordsFile(file.words, texts, badline);
         }
     }
-    for (const auto& [key, text] : texts) {
-        words.texts[key] = escaped(text);
-    }
+    words.texts = texts;
     return words;
 }
 
@@ -186,7 +184,7 @@ std::string wordWithNumber(const PageWords& words, const std::string& key, long 
          at = text.find("{n}", at + number.size())) {
         text.replace(at, 3, number);
     }
-    return text;
+    return escaped(text);
 }
 
 std::string cardCount(const PageWords& words, long long n) {
@@ -197,7 +195,33 @@ std::string cardCount(const PageWords& words, long long n) {
     return wordWithNumber(words, words.texts.count(form) != 0 ? form : "count.other", n);
 }
 
-std::string fillSlots(const char* text, const PageWords& words, const std::string& sidelanguage) {
+// `text` as the inside of a string of a script or of JSON: a backslash and a
+// quote escaped, and < too, so that no "</script>" ends the script.
+static std::string scriptString(const std::string& text) {
+    std::string inside;
+    for (const char c : text) {
+        switch (c) {
+            case '\\':
+                inside += "\\\\";
+                break;
+            case '"':
+                inside += "\\\"";
+                break;
+            case '<':
+                inside += "\\u003c";
+                break;
+            default:
+                inside += c;
+        }
+    }
+    return inside;
+}
+
+std::string fillSlots(const char* text, const PageWords& words, const SetLanguages& languages,
+                      char side) {
+    const std::string sidelanguage = side == 'a'   ? languages.sidea
+                                     : side == 'b' ? languages.sideb
+                                                   : "";
     const std::string design = text;
     std::string filled;
     std::size_t at = 0;
@@ -208,14 +232,18 @@ std::string fillSlots(const char* text, const PageWords& words, const std::strin
             break;
         }
         filled.append(design, at, slot - at);
-        const std::string key = design.substr(slot + 2, close - slot - 2);
+        std::string key = design.substr(slot + 2, close - slot - 2);
+        const bool script = key.compare(0, 3, "js:") == 0;
+        key.erase(0, script ? 3 : 0);
         const auto found = words.texts.find(key);
         if (key == "lang") {
             filled += words.language;
+        } else if (key == "langa" || key == "langb") {
+            filled += key == "langa" ? languages.sidea : languages.sideb;
         } else if (key == "sidelang") {
             filled += sidelanguage.empty() ? "" : " lang=\"" + sidelanguage + "\"";
         } else if (found != words.texts.end()) {
-            filled += found->second;
+            filled += script ? scriptString(found->second) : escaped(found->second);
         } else {
             filled.append(design, slot, close + 2 - slot);
         }

@@ -7,10 +7,18 @@
 #include <string>
 #include <vector>
 
-// The words of one page language, each text as a page holds it.
+// The words of one page language.
 struct PageWords {
     std::string language;                      // the language's code, as provided ("de")
-    std::map<std::string, std::string> texts;  // each key's text, escaped for markup
+    std::map<std::string, std::string> texts;  // each key's text, as its file has it
+};
+
+// The languages a set's pages are in: the page language, whose words the
+// pages' own text is in, and each side's, which the pages mark the side with.
+struct SetLanguages {
+    std::string page = "en";  // a provided language's code (choosePageLanguage)
+    std::string sidea;        // side A's BCP 47 code; empty when not known
+    std::string sideb;        // side B's so
 };
 
 // Reads the words file `text` into `texts` (each text as written). False,
@@ -44,7 +52,7 @@ PageWords pageWords(const std::string& language);
 // each language's plural rule.
 const char* pluralCategory(const std::string& language, long long n);
 
-// The text of `key` with each {n} as `n`.
+// The text of `key` with each {n} as `n`, as markup holds it.
 std::string wordWithNumber(const PageWords& words, const std::string& key, long long n);
 
 // "N cards" in the page language: count.none for none, otherwise the form
@@ -52,7 +60,11 @@ std::string wordWithNumber(const PageWords& words, const std::string& key, long 
 // file has no such form.
 std::string cardCount(const PageWords& words, long long n);
 
-// `text` with every {{key}} slot filled in: {{lang}} with the page
-// language's code, {{sidelang}} with ` lang="<sidelanguage>"` (nothing when
-// `sidelanguage` is empty), any other with the text of that key.
-std::string fillSlots(const char* text, const PageWords& words, const std::string& sidelanguage);
+// `text` with every slot filled in: {{lang}} with the page language's code;
+// {{langa}} and {{langb}} with side A's and side B's (empty when not known);
+// {{sidelang}} with ` lang="<code>"` for side `side` ('a' or 'b'; nothing
+// when its language is not known or `side` is neither); {{js:key}} with the
+// text of `key` as the inside of a string of a script (and of JSON); any
+// other {{key}} with the text of `key` as markup holds it.
+std::string fillSlots(const char* text, const PageWords& words, const SetLanguages& languages,
+                      char side);
