@@ -1,7 +1,6 @@
 #include "pages/words.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "words_text.h"
 
@@ -136,23 +135,22 @@ static std::string escaped(const std::string& text) {
     return markup;
 }
 
+std::string pageWordsFile(const std::string& code) {
+    for (const auto& file : kWordsFiles) {
+        if (code == file.code) {
+            return file.words;
+        }
+    }
+    return "";
+}
+
 PageWords pageWords(const std::string& language) {
     PageWords words;
-    words.language = kEnglish;
-    std::map<std::string, std::string> texts;
     int badline = 0;
-    for (const auto& file : kWordsFiles) {
-        if (std::strcmp(file.code, kEnglish) == 0) {
-            readWordsFile(file.words, texts, badline);
-        }
-    }
-    for (const auto& file : kWordsFiles) {
-        if (language == file.code) {
-            words.language = file.code;
-            readWordsFile(file.words, texts, badline);
-        }
-    }
-    words.texts = texts;
+    readWordsFile(pageWordsFile(kEnglish), words.texts, badline);
+    const std::string file = pageWordsFile(language);
+    words.language = file.empty() ? kEnglish : language;
+    readWordsFile(file, words.texts, badline);
     return words;
 }
 

@@ -32,6 +32,10 @@ bool readWordsFile(const std::string& text, std::map<std::string, std::string>& 
 // and digits, each after a hyphen ("de", "pt-BR", "zh-Hant-TW", "sr-Latn").
 bool isLanguageTag(const std::string& code);
 
+// The words file of the provided language `code` as it is compiled in;
+// empty when none is.
+std::string pageWordsFile(const std::string& code);
+
 // The codes of the languages the pages' words are provided in, sorted.
 std::vector<std::string> providedPageLanguages();
 

@@ -189,3 +189,56 @@ TEST_F(HeldScript, TheScriptPlayedIsTheOneThisRunWrote) {
 }
 
 }  // namespace
+
+namespace {
+
+// The user's languages for a table of environments: each variable of the
+// four that the case does not name is unset while it runs.
+TEST(UserLanguages, ComeFromLanguageThenTheLocale) {
+    const char* const variables[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    const struct {
+        std::vector<std::pair<const char*, const char*>> set;
+        std::vector<std::string> languages;
+    } cases[] = {
+        {{}, {}},
+        {{{"LANG", "de_DE.UTF-8"}}, {"de-DE"}},
+        {{{"LANG", "ru_RU.UTF-8"}}, {"ru-RU"}},
+        {{{"LANG", "pt_BR.UTF-8"}}, {"pt-BR"}},
+        {{{"LANG", "ca_ES.UTF-8@valencia"}}, {"ca-ES"}},
+        {{{"LANGUAGE", "fr:de"}}, {"fr", "de"}},
+        {{{"LANGUAGE", "fr:de"}, {"LANG", "it_IT.UTF-8"}}, {"fr", "de", "it-IT"}},
+        {{{"LANG", "C.UTF-8"}}, {}},
+        {{{"LANG", "POSIX"}}, {}},
+        {{{"LANGUAGE", ""}, {"LANG", "nl_NL"}}, {"nl-NL"}},
+        {{{"LC_ALL", "uk_UA.UTF-8"}, {"LC_MESSAGES", "pl_PL.UTF-8"}, {"LANG", "de_DE.UTF-8"}},
+         {"uk-UA"}},
+        {{{"LC_MESSAGES", "pl_PL.UTF-8"}, {"LANG", "de_DE.UTF-8"}}, {"pl-PL"}},
+        {{{"LC_ALL", "C"}, {"LANG", "de_DE.UTF-8"}}, {}},
+        {{{"LANG", "xx_YY.UTF-8"}}, {"xx-YY"}},
+    };
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const char* variable : variables) {
+        if (const char* value = std::getenv(variable)) {
+            saved.emplace_back(variable, value);
+        }
+    }
+    for (const auto& c : cases) {
+        for (const char* variable : variables) {
+            unsetenv(variable);
+        }
+        std::string shown;
+        for (const auto& [variable, value] : c.set) {
+            setenv(variable, value, 1);
+            shown += std::string(variable) + "=" + value + " ";
+        }
+        EXPECT_EQ(userLanguages(), c.languages) << shown;
+    }
+    for (const char* variable : variables) {
+        unsetenv(variable);
+    }
+    for (const auto& [variable, value] : saved) {
+        setenv(variable.c_str(), value.c_str(), 1);
+    }
+}
+
+}  // namespace
