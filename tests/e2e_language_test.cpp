@@ -1,0 +1,104 @@
+// The language of the set's pages: the user's, as the system gives it, and
+// the sides' as a sheet's headings or --languages name them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "e2e_support.h"
+#include "test_support.h"
+
+namespace {
+
+// The system's settings and the page language they give.
+struct LanguageCase {
+    const char* name;
+    const char* locale;                 // LANG and LC_ALL of the run
+    std::vector<std::string> launcher;  // settings made by `env` before the program starts
+    const char* lang;                   // what <html lang> says
+    const char* count;                  // what the start page says of one card
+};
+
+class PageLanguage : public FreshMachineTest, public ::testing::WithParamInterface<LanguageCase> {};
+
+// The lang of a page and the text of its first paragraph.
+std::string langOf(const std::string& page) {
+    std::smatch found;
+    return std::regex_search(page, found, std::regex("<html lang=\"([^\"]*)\">")) ? found[1].str()
+                                                                                  : "";
+}
+
+TEST_P(PageLanguage, TheSystemsLanguageChoosesThePagesWords) {
+    const LanguageCase& c = GetParam();
+    const ProgramRun result = run("bio\n1\ncell\nZelle\n", 60, c.locale, c.launcher);
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string set = drive() + "/flashcard/bio/";
+    const std::string index = readFile(set + "index.html");
+    EXPECT_EQ(langOf(index), c.lang);
+    EXPECT_NE(index.find(std::string("<p>") + c.count), std::string::npos) << index;
+    for (const char* page : {"study.html", "print.html", "bio0sidea.html", "bio2sidea.html"}) {
+        EXPECT_EQ(langOf(readFile(set + page)), c.lang) << page;
+    }
+    // Nothing is claimed about the cards' language.
+    const std::string print = readFile(set + "print.html");
+    EXPECT_EQ(print.find(" lang=\"", print.find("<head>")), std::string::npos);
+}
+
+const std::vector<std::string> kWithoutLocale = {"env", "-u", "LANG", "-u", "LC_ALL"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, PageLanguage,
+    ::testing::Values(LanguageCase{"LangUnset", "C", kWithoutLocale, "en", "1 card"},
+                      LanguageCase{"German", "de_DE.UTF-8", {}, "de", "1 Karte"},
+                      LanguageCase{"Russian", "ru_RU.UTF-8", {}, "ru", "1 карточка"},
+                      LanguageCase{"BrazilianPortuguese", "pt_BR.UTF-8", {}, "pt", "1 cartão"},
+                      LanguageCase{"NativeOnlyLanguageList",
+                                   "C",
+                                   {"env", "-u", "LANG", "-u", "LC_ALL", "LANGUAGE=fr:de"},
+                                   "fr",
+                                   "1 carte"},
+                      LanguageCase{"UnknownLanguage", "eo_XX.UTF-8", {}, "en", "1 card"}),
+    [](const ::testing::TestParamInfo<LanguageCase>& info) { return info.param.name; });
+
+class SideLanguages : public FreshMachineTest {};
+
+// A sheet whose headings name languages marks each side with its language,
+// and the set's own sheet keeps them: made again from it, the marks are the same.
+TEST_F(SideLanguages, HeadingsNameTheSidesLanguagesAndARemakeKeepsThem) {
+    { std::ofstream(work() + "/words.csv") << "Deutsch;Русский\nHund;собака\nKatze;кошка\n"; }
+    const auto marks = [this]() {
+        const std::string print = readFile(drive() + "/flashcard/words/print.html");
+        std::string found;
+        const std::regex mark("<div( lang=\"[^\"]*\")? dir=\"auto\">");
+        for (std::sregex_iterator it(print.begin(), print.end(), mark), end; it != end; ++it) {
+            found += (*it)[1].str() + ";";
+        }
+        return found;
+    };
+    const std::string expected = " lang=\"de\"; lang=\"de\"; lang=\"ru\"; lang=\"ru\";";
+    ProgramRun result = runSheet({"words.csv"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(marks(), expected);
+    const std::string study = readFile(drive() + "/flashcard/words/study.html");
+    EXPECT_NE(study.find("\"sideLang\": [\"de\", \"ru\"]"), std::string::npos);
+    // The set's sheet, given back as it is.
+    std::filesystem::copy_file(drive() + "/flashcard/words/words.csv", work() + "/again.csv");
+    result = runSheet({"--name", "words", "again.csv"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(marks(), expected);
+    // --languages names them instead; a code of no shape is refused.
+    result = runSheet({"--languages", "de-AT,en", "--name", "words", "again.csv"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(marks(), " lang=\"de-AT\"; lang=\"de-AT\"; lang=\"en\"; lang=\"en\";");
+    result = runSheet({"--languages", "de", "again.csv"});
+    EXPECT_EQ(result.status, 2);
+    result = runSheet({"--page-language", "xx", "again.csv"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find("de, en, es, fr, it, nl, pl, pt, ru, tr, uk"), std::string::npos)
+        << result.err;
+    result = runSheet({"--page-language", "uk", "--name", "words", "again.csv"});
+    EXPECT_EQ(langOf(readFile(drive() + "/flashcard/words/index.html")), "uk");
+}
+
+}  // namespace
