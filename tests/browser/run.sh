@@ -21,4 +21,4 @@ if ((${#missing[@]} > 0)); then
 fi
 
 export CHROMIUM=$chromium
-exec node --test --test-concurrency=1 --test-reporter=spec pages.test.mjs setpages.test.mjs sheet.test.mjs
+exec node --test --test-concurrency=1 --test-reporter=spec pages.test.mjs setpages.test.mjs sheet.test.mjs languages.test.mjs

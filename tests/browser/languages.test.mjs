@@ -1,0 +1,123 @@
+// The designed pages in every language their words are provided in: lang
+// declared, valid markup, no axe-core violation, nothing wider than a phone;
+// each side marked with its language and read aloud in it.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { launchBrowser } from './browser.mjs';
+
+const exe = process.env.QUORVANE_EXE;
+const sheetExe = exe && path.join(path.dirname(exe), 'quorvane-sheet');
+const here = path.dirname(fileURLToPath(import.meta.url));
+const axeSource = readFileSync(path.join(here, 'node_modules/axe-core/axe.min.js'), 'utf8');
+const vnu = path.join(here, 'node_modules/vnu-jar/build/dist/vnu.jar');
+const languages = readdirSync(path.join(here, '../../src/pages/words'))
+  .filter((name) => name.endsWith('.txt'))
+  .map((name) => name.slice(0, -4));
+// Long words on the cards, as German and Russian have them.
+const sheet = 'Deutsch;Русский\n' +
+  'Donaudampfschifffahrtsgesellschaftskapitän;достопримечательность\n' +
+  'Rechtsschutzversicherungsgesellschaften;человеконенавистничество\n';
+const pages = (language) =>
+  ['index.html', 'study.html', 'print.html', `words-${language}0sidea.html`, `words-${language}3sidea.html`];
+
+describe('the pages in every language', () => {
+  let home;
+  let context;
+  let page;
+  const setUrl = (language, name) =>
+    pathToFileURL(path.join(home, 'flashcard', `words-${language}`, name)).href;
+
+  before(async () => {
+    home = mkdtempSync(path.join(tmpdir(), 'quorvane-languages-'));
+    mkdirSync(path.join(home, 'work'));
+    writeFileSync(path.join(home, 'work', 'words.csv'), sheet);
+    for (const language of languages) {
+      const run = spawnSync(sheetExe, ['--page-language', language, '--name', `words-${language}`, 'words.csv'], {
+        cwd: path.join(home, 'work'),
+        env: { ...process.env, HOME: home },
+        encoding: 'utf8',
+        timeout: 60000,
+      });
+      assert.equal(run.status, 0, `${language}: ${run.stderr}`);
+    }
+    ({ browser: context, tab: page } = await launchBrowser(home, { width: 375, height: 667 }));
+  });
+
+  after(async () => {
+    await context?.close();
+    if (home) {
+      rmSync(home, { recursive: true, force: true });
+    }
+  });
+
+  test('every page declares its language, fits a phone and has no axe-core violation', async () => {
+    for (const language of languages) {
+      for (const name of pages(language)) {
+        await page.goto(setUrl(language, name));
+        const where = `${language} ${name}`;
+        assert.equal(await page.evaluate(() => document.documentElement.lang), language, where);
+        const [scroll, width] = await page.evaluate(() => [document.documentElement.scrollWidth, window.innerWidth]);
+        assert.ok(scroll <= width, `${where} is ${scroll} px wide in ${width} px`);
+        await page.addScriptTag({ content: axeSource });
+        const violations = await page.evaluate(async () => (await window.axe.run()).violations);
+        assert.deepEqual(violations.map((v) => v.id), [], where);
+      }
+    }
+  });
+
+  test('the Nu checker finds nothing in any language', () => {
+    const files = languages.flatMap((language) =>
+      pages(language).map((name) => path.join(home, 'flashcard', `words-${language}`, name)));
+    const run = spawnSync('java', ['-jar', vnu, '--errors-only', ...files], { encoding: 'utf8', timeout: 240000 });
+    assert.equal(run.status, 0, run.stderr);
+  });
+
+  test('each side is marked with its language and read aloud in it', async () => {
+    // A recorder in place of the device's speech, with German and English voices.
+    await page.addInitScript(() => {
+      const voices = [{ lang: 'de-DE', name: 'Anna' }, { lang: 'en-US', name: 'Sam' }];
+      window.spoken = [];
+      window.SpeechSynthesisUtterance = function (text) {
+        this.text = text;
+      };
+      Object.defineProperty(window, 'speechSynthesis', {
+        value: {
+          getVoices: () => voices,
+          speak: (u) => window.spoken.push({ text: u.text, lang: u.lang, voice: u.voice ? u.voice.name : null }),
+          cancel: () => {},
+          addEventListener: () => {},
+        },
+      });
+    });
+    await page.goto(setUrl('en', 'study.html'));
+    await page.evaluate(() => window.localStorage.clear());
+    await page.reload();
+    assert.equal(await page.locator('#text [lang]').getAttribute('lang'), 'de');
+    await page.click('#speak');
+    await page.click('#turn');
+    assert.equal(await page.locator('#text [lang]').getAttribute('lang'), 'ru');
+    await page.click('#speak');
+    // Russian has no voice here: the page's language speaks it.
+    assert.deepEqual(await page.evaluate(() => window.spoken), [
+      { text: 'Donaudampfschifffahrtsgesellschaftskapitän', lang: 'de', voice: 'Anna' },
+      { text: 'достопримечательность', lang: 'en', voice: 'Sam' },
+    ]);
+  });
+
+  test('without speech there is no Read aloud', async () => {
+    const bare = await context.newPage();
+    await bare.addInitScript(() => {
+      Object.defineProperty(window, 'speechSynthesis', {
+        value: { getVoices: () => [], speak: () => {}, cancel: () => {}, addEventListener: () => {} },
+      });
+    });
+    await bare.goto(setUrl('de', 'study.html'));
+    assert.equal(await bare.locator('#speak').isVisible(), false);
+    await bare.close();
+  });
+});
