@@ -47,19 +47,29 @@ TEST_P(PageLanguage, TheSystemsLanguageChoosesThePagesWords) {
 
 const std::vector<std::string> kWithoutLocale = {"env", "-u", "LANG", "-u", "LC_ALL"};
 
+// The name of a case.
+std::string caseName(const ::testing::TestParamInfo<LanguageCase>& info) {
+    return info.param.name;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Settings, PageLanguage,
     ::testing::Values(LanguageCase{"LangUnset", "C", kWithoutLocale, "en", "1 card"},
                       LanguageCase{"German", "de_DE.UTF-8", {}, "de", "1 Karte"},
                       LanguageCase{"Russian", "ru_RU.UTF-8", {}, "ru", "1 карточка"},
                       LanguageCase{"BrazilianPortuguese", "pt_BR.UTF-8", {}, "pt", "1 cartão"},
-                      LanguageCase{"NativeOnlyLanguageList",
-                                   "C",
-                                   {"env", "-u", "LANG", "-u", "LC_ALL", "LANGUAGE=fr:de"},
-                                   "fr",
-                                   "1 carte"},
                       LanguageCase{"UnknownLanguage", "eo_XX.UTF-8", {}, "en", "1 card"}),
-    [](const ::testing::TestParamInfo<LanguageCase>& info) { return info.param.name; });
+    caseName);
+
+// LANGUAGE is POSIX's own list; Wine takes the UI language from the locale.
+INSTANTIATE_TEST_SUITE_P(NativeOnlySettings, PageLanguage,
+                         ::testing::Values(LanguageCase{
+                             "LanguageList",
+                             "C",
+                             {"env", "-u", "LANG", "-u", "LC_ALL", "LANGUAGE=fr:de"},
+                             "fr",
+                             "1 carte"}),
+                         caseName);
 
 class SideLanguages : public FreshMachineTest {};
 
