@@ -67,7 +67,7 @@ mkdir -p "$floorset"
 run_floor
 if ! diff -r -x '*.jpg' -x '*.gif' "$drive/flashcard/bench" "$floorset" >"$work/diff.txt"; then
     echo "The floor's pages differ from the program's:" >&2
-    head -c 2000 "$work/diff.txt" | cat -A >&2
+    grep -E "^(diff|Only|Binary)" "$work/diff.txt" >&2; head -c 2000 "$work/diff.txt" | cat -A >&2
     exit 1
 fi
 

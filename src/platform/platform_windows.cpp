@@ -5,9 +5,6 @@
 #include <sys/stat.h>
 #include <windows.h>
 
-// After windows.h, whose types it uses.
-#include <shellapi.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -675,13 +672,27 @@ void releaseScript() {
     }
 }
 
+// The shell's splitting of a command line, CommandLineToArgvW.
+using SplitCommandLine = LPWSTR*(WINAPI*)(LPCWSTR, int*);
+
 std::vector<std::string> programArguments(int, char**) {
+    // The shell's library is loaded here, not linked: it brings the window
+    // and font machinery with it, which costs a run of quorvane, which takes
+    // no arguments, a second's start under Wine.
+    const HMODULE shell = LoadLibraryExW(L"shell32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    const SplitCommandLine split =
+        shell == nullptr ? nullptr
+                         : reinterpret_cast<SplitCommandLine>(reinterpret_cast<void (*)()>(
+                               GetProcAddress(shell, "CommandLineToArgvW")));
     int count = 0;
-    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    wchar_t** wide = split == nullptr ? nullptr : split(GetCommandLineW(), &count);
     std::vector<std::string> arguments;
     for (int i = 1; wide != nullptr && i < count; ++i) {
         arguments.push_back(encoded(wide[i], CP_UTF8));
     }
     LocalFree(wide);
+    if (shell != nullptr) {
+        FreeLibrary(shell);
+    }
     return arguments;
 }
