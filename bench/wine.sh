@@ -3,9 +3,12 @@
 # the mingw-w64 compiler, which writes the same pages the same way (a page
 # made anew, or made beside the old one and moved over it) and nothing else.
 # For a new set and for a rerun over its own pages it prints the median wall
-# time of each, in rounds that alternate the two, and their ratio. Both run
-# in one throwaway Wine prefix; each run also pays Wine's start, and the
-# program its script (cmd.exe and xcopy).
+# time of each, in rounds that alternate which goes first, and their ratio.
+# Both run in one throwaway Wine prefix whose server, with Wine's own
+# services, is kept running throughout: a server left to end after each run
+# is started again, with those services, by whichever run comes next, a
+# second or more that is Wine's and not the run's. The program also pays its
+# script (cmd.exe and xcopy).
 #
 # Usage: bench/wine.sh QUORVANE_EXE [N [ROUNDS]]
 #   QUORVANE_EXE  the quorvane.exe to measure (a Release build)
@@ -38,6 +41,7 @@ x86_64-w64-mingw32-gcc -O2 -Wall -Wextra -include "$here/floor_windows.h" -o "$w
     "$here/floor.c"
 wineboot --init >/dev/null 2>&1
 wineserver -w
+wineserver -p
 
 # shellcheck source=bench/common.sh
 source "$here/common.sh"
@@ -90,14 +94,21 @@ for case in new rerun; do
     : >"$work/program-$case"
     : >"$work/floor-$case"
     for ((round = 0; round < rounds; ++round)); do
-        if [ "$case" = new ]; then
-            rm -rf "$drive/flashcard/bench"
-        fi
-        seconds run_program "$work/answers" >>"$work/program-$case"
-        if [ "$case" = new ]; then
-            rm -rf "$floorset" && mkdir -p "$floorset"
-        fi
-        seconds run_floor >>"$work/floor-$case"
+        for who in $( ((round % 2 == 0)) && echo "program floor" || echo "floor program"); do
+            if [ "$who" = program ]; then
+                if [ "$case" = new ]; then
+                    rm -rf "$drive/flashcard/bench"
+                fi
+                sync
+                seconds run_program "$work/answers" >>"$work/program-$case"
+            else
+                if [ "$case" = new ]; then
+                    rm -rf "$floorset" && mkdir -p "$floorset"
+                fi
+                sync
+                seconds run_floor >>"$work/floor-$case"
+            fi
+        done
     done
 done
 
