@@ -37,14 +37,15 @@ export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
 
-x86_64-w64-mingw32-gcc -O2 -Wall -Wextra -include "$here/floor_windows.h" -o "$work/floor.exe" \
-    "$here/floor.c"
+# shellcheck source=bench/common.sh
+source "$here/common.sh"
+make_design_header "$work"
+x86_64-w64-mingw32-gcc -O2 -Wall -Wextra -I"$work" -include "$here/floor_windows.h" \
+    -o "$work/floor.exe" "$here/floor.c"
 wineboot --init >/dev/null 2>&1
 wineserver -w
 wineserver -p
 
-# shellcheck source=bench/common.sh
-source "$here/common.sh"
 # The program's runs (in place of common.sh's): working folder on drive c:,
 # answers piped in.
 drive="$WINEPREFIX/drive_c"
