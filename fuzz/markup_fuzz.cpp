@@ -15,15 +15,15 @@
 // The elements the safe markup may hold, and which of them are void:
 // written out here, apart from the filter's own tables.
 static const char* const kAllowed[] = {
-    "a",    "abbr", "b",   "bdi",   "big",   "br",    "cite",  "code", "del", "dfn", "em",
-    "font", "hr",   "i",   "img",   "ins",   "kbd",   "li",    "mark", "ol",  "q",   "s",
-    "samp", "small", "span", "strike", "strong", "sub", "sup", "table", "tbody", "td",
-    "tfoot", "th",  "thead", "tr",  "tt",    "u",     "ul",    "var",
+    "a",     "abbr", "b",     "bdi",   "big",   "br",     "cite",   "code", "del",  "dfn",
+    "em",    "font", "hr",    "i",     "img",   "ins",    "kbd",    "li",   "mark", "ol",
+    "q",     "s",    "samp",  "small", "span",  "strike", "strong", "sub",  "sup",  "table",
+    "tbody", "td",   "tfoot", "th",    "thead", "tr",     "tt",     "u",    "ul",   "var",
 };
 static const char* const kVoid[] = {"br", "hr", "img"};
-static const char* const kAttributes[] = {"title", "lang",  "dir",   "href",  "src",     "alt",
-                                          "width", "height", "color", "size", "face",    "style",
-                                          "type",  "start", "value", "border", "colspan", "rowspan"};
+static const char* const kAttributes[] = {
+    "title", "lang", "dir",   "href", "src",   "alt",   "width",  "height",  "color",
+    "size",  "face", "style", "type", "start", "value", "border", "colspan", "rowspan"};
 
 static bool listed(const std::string& name, const char* const* first, const char* const* last) {
     for (; first != last; ++first) {
@@ -34,10 +34,23 @@ static bool listed(const std::string& name, const char* const* first, const char
     return false;
 }
 
-// True when `value` of `attribute` starts with a scheme that is not allowed.
+// True when `value` of `attribute`, a link or a picture, starts with a
+// scheme that is not allowed.
 static bool badScheme(const std::string& attribute, const std::string& value) {
-    std::string head;
+    if (attribute != "href" && attribute != "src") {
+        return false;
+    }
+    // As a URL parser reads it: leading spaces and control characters
+    // dropped, tabs and line breaks left out.
+    std::string url;
     for (const char c : value) {
+        if ((!url.empty() || static_cast<unsigned char>(c) > ' ') && c != '\t' && c != '\n' &&
+            c != '\r') {
+            url += c;
+        }
+    }
+    std::string head;
+    for (const char c : url) {
         if (c == ':' || c == '/' || c == '?' || c == '#') {
             if (c != ':') {
                 return false;
@@ -46,11 +59,15 @@ static bool badScheme(const std::string& attribute, const std::string& value) {
         }
         head += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     }
-    if (head.size() == value.size()) {
+    if (head.size() == url.size()) {
         return false;
     }
     if (attribute == "src") {
-        return head != "data" || value.compare(0, 11, "data:image/") != 0;
+        std::string start = url.substr(0, 11);
+        for (char& c : start) {
+            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        }
+        return start != "data:image/";
     }
     return head != "http" && head != "https" && head != "mailto";
 }

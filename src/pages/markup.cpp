@@ -327,8 +327,9 @@ static bool safeUrl(std::string_view url, bool picture) {
         return false;
     }
     const std::string_view head = std::string_view(cleaned).substr(0, cleaned.find_first_of("/?#"));
-    // A character reference could spell a scheme.
-    if (head.find('&') != std::string_view::npos) {
+    // A character reference could spell a scheme; and the characters the
+    // page writes as references ('"', '<', '>') would make one.
+    if (head.find_first_of("&\"<>") != std::string_view::npos) {
         return false;
     }
     const std::size_t colon = head.find(':');
