@@ -25,69 +25,15 @@ const sheetExe = process.env.QUORVANE_SHEET_EXE;
 const here = path.dirname(fileURLToPath(import.meta.url));
 const axeSource = readFileSync(path.join(here, 'node_modules/axe-core/axe.min.js'), 'utf8');
 
-const dot = 'data:image/gif;base64,R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7';
-const hebrew = '\u05e9\u05dc\u05d5\u05dd';
-
-// Each card text: as typed; what its own card page shows (null where the
-// teacher's markup takes that page over, as typed: it is not opened); what
-// the start, study and print pages show ('' for a side that shows nothing).
-const texts = [
-  ['If x<y and y<z', 'If x<y and y<z', 'If x<y and y<z'],
-  ['Is a<b when a=1 and b=2?', 'Is a<b when a=1 and b=2?', 'Is a<b when a=1 and b=2?'],
-  ['der Hund <m>', 'der Hund <m>', 'der Hund <m>'],
-  ['<3, a <= b, 1<2', '<3, a <= b, 1<2', '<3, a <= b, 1<2'],
-  ['a > b & c', 'a > b & c', 'a > b & c'],
-  ['<b>Unclosed bold', 'Unclosed bold', 'Unclosed bold'],
-  ['<table><tr><td>cell', 'cell', 'cell'],
-  ['</ol>', '', ''],
-  ['<li>x', 'x', 'x'],
-  ['</main>', '', ''],
-  ['<ul><li>one<li>two</ul>', 'one two', 'one two'],
-  ['<!--', '<!--', '<!--'],
-  ['<!-- a note -->kept', 'kept', 'kept'],
-  ['&lt;tag&gt; &amp; &copy;', '<tag> & \u00a9', '<tag> & \u00a9'],
-  [`${hebrew} <b>${hebrew}</b> x<y`, `${hebrew} ${hebrew} x<y`, `${hebrew} ${hebrew} x<y`],
-  ['caf\u00e9 <i>na\u00efve</i>', 'caf\u00e9 na\u00efve', 'caf\u00e9 na\u00efve'],
-  ['x<sup>2</sup> H<sub>2</sub>O', 'x2 H2O', 'x2 H2O'],
-  [
-    '<span style="color:#8b0000">red</span> <font color="navy">blue</font>',
-    'red blue',
-    'red blue',
-  ],
-  [`Dot: <img src="${dot}" alt="a dot">`, 'Dot:', 'Dot:'],
-  ['<a href="https://example.org/">a link</a>', 'a link', 'a link'],
-  ['<a href="javascript:alert(1)">js</a>', 'js', 'js'],
-  ['<i onmouseover="alert(1)">hover</i>', 'hover', 'hover'],
-  ['   ', '', ''],
-  ['<br>', '', ''],
-  ['<b></b>', '', ''],
-  // Tags that could run, load, navigate or take a page over: alone they
-  // show nothing, so every page treats the side as empty (the card page
-  // too, which so holds no such tag); with text they are shown as typed on
-  // the pages that hold every card, and act on the card's own page alone.
-  ...[
-    '<select>',
-    '<object>',
-    '<textarea>',
-    '<title>',
-    '<iframe>',
-    '<template>',
-    '<noscript>',
-    '<noembed>',
-    '<plaintext>',
-    '<xmp>',
-    '<svg onload=alert(1)>',
-    '<form><input value=x>',
-    '<base href="https://example.invalid/">',
-    '<meta http-equiv="refresh" content="0;url=https://example.invalid/">',
-  ].flatMap((tag) => [
-    [tag, '', ''],
-    [`${tag}x<y`, null, `${tag}x<y`],
-  ]),
-  ['<script>alert(1)</script>', null, '<script>alert(1)</script>'],
-  ['<style>body{display:none}</style>', null, '<style>body{display:none}</style>'],
-  ['<!-- <script>alert(1)</script> -->', '', ''],
-];
+// The table of card texts (tests/markup_cases.json), each as
+// [as typed, what its own card page shows, what the start, study and print
+// pages show]: the card page's text is null where the teacher's markup takes
+// that page over, as typed (it is not opened); '' is a side that shows
+// nothing. A tag that could run, load, navigate or take a page over shows
+// nothing alone, so every page takes its side as empty (the card page too,
+// which so holds no such tag); with text it is shown as typed on the pages
+// that hold every card, and acts on the card's own page alone.
+const texts = JSON.parse(readFileSync(path.join(here, '..', 'markup_cases.json'), 'utf8'));
 const count = texts.length;
 
 // The sets: each text on side A (the other side "Back N") and on side B
