@@ -9,6 +9,7 @@
 
 #include "dialogue/answers.h"
 #include "pages/earlier.h"
+#include "pages/markup.h"
 #include "pages/page.h"
 #include "pages/pagename.h"
 #include "pages/setpages.h"
@@ -47,22 +48,30 @@ static bool isAscii(const std::string& text) {
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// What the flip link of an empty side shows: a no-break space, which the
-// browser gives a width, so that there is something to click.
+// What the flip link of a side that shows nothing shows: a no-break space,
+// which the browser gives a width, so that there is something to click.
 static const std::string kEmptySideText = "&nbsp;";
 
-// `text` as the card pages hold it: the page shows the text as typed although
-// it names no character set, so every character beyond ASCII goes in as a
-// character reference. Speed: plain ASCII, most cards' text, is used as it
-// is, without a copy into `converted`.
-static const std::string& pageText(const std::string& text, std::string& converted) {
-    if (text.empty()) {
+// A side that shows nothing, as the set's pages are given it.
+static const std::string kNoText;
+
+// `text` as the card pages hold it: each '<' that begins no tag written as
+// "&lt;", so that the page shows it; and as the page shows the text as typed
+// although it names no character set, every character beyond ASCII as a
+// character reference. A side that shows nothing in a browser (white space,
+// markup without text) is the no-break space, and `shows` is false. Speed:
+// plain ASCII, most cards' text, is used as it is, without a copy.
+static const std::string& pageText(const std::string& text, std::string& markup,
+                                   std::string& converted, bool& shows) {
+    const std::string& marked = cardMarkup(text, markup);
+    shows = !showsNothing(marked);
+    if (!shows) {
         return kEmptySideText;
     }
-    if (isAscii(text)) {
-        return text;
+    if (isAscii(marked)) {
+        return marked;
     }
-    converted = utf8ToCharacterReferences(text);
+    converted = utf8ToCharacterReferences(marked);
     return converted;
 }
 
@@ -126,22 +135,24 @@ bool writeCard(CardWriter& writer, RunState& state, const std::string& sidea,
     nameNeighbours(state, writer.setlink);
     putPageFileName(state.currentcardnameback, writer.setlink, state.card, 'b');
     putPageFileName(state.currentcardlocation, writer.pathprefix, state.card, 'a');
-    const std::string& pagea = pageText(sidea, writer.convertedsidea);
+    bool showsa = true;
+    bool showsb = true;
+    const std::string& pagea = pageText(sidea, writer.markupsidea, writer.convertedsidea, showsa);
     if (!writePage(state, state.currentcardnameback, pagea, writer.reason)) {
         err << writer.reason << std::endl;
         saved = false;
     }
     putPageFileName(state.backlink2, writer.setlink, state.card, 'a');
     putPageFileName(state.currentcardlocation, writer.pathprefix, state.card, 'b');
-    const std::string& pageb = pageText(sideb, writer.convertedsideb);
+    const std::string& pageb = pageText(sideb, writer.markupsideb, writer.convertedsideb, showsb);
     if (!writePage(state, state.backlink2, pageb, writer.reason)) {
         err << writer.reason << std::endl;
         saved = false;
     }
     state.cardsmade = state.card;
-    // The set's pages name an empty side in their own way.
-    if (!addSetPagesCard(*writer.pages, state.card, sidea.empty() ? sidea : pagea,
-                         sideb.empty() ? sideb : pageb, writer.reason)) {
+    // The set's pages name a side that shows nothing in their own way.
+    if (!addSetPagesCard(*writer.pages, state.card, showsa ? pagea : kNoText,
+                         showsb ? pageb : kNoText, writer.reason)) {
         err << writer.reason << std::endl;
         saved = false;
     }

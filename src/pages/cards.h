@@ -24,6 +24,8 @@ struct CardWriter {
     std::string sheetpath;       // the set's sheet, as the file system takes it
     std::FILE* sheet = nullptr;  // the sheet being written beside its place; null when lost
     std::string row;             // the sheet's row being put together
+    std::string markupsidea;     // side A with each '<' that begins no tag as "&lt;"
+    std::string markupsideb;     // side B so
     std::string convertedsidea;  // side A as the pages hold it, when not ASCII
     std::string convertedsideb;  // side B so
     std::string sheetfailure;    // why a write to the sheet failed; empty while none has
@@ -37,8 +39,9 @@ struct CardWriter {
 // is told on `err`.
 void beginCards(CardWriter& writer, const SetPlace& place, SetPages& pages, std::ostream& err);
 
-// Writes both pages of card `state.card`, showing `sidea` and `sideb` (UTF-8;
-// an empty side as a no-break space), adds the card to the set's pages and its row to the sheet,
+// Writes both pages of card `state.card`, showing `sidea` and `sideb` (UTF-8,
+// as typed: a '<' that begins no tag is shown as the character; a side that
+// shows nothing as a no-break space), adds the card to the set's pages and its row to the sheet,
 // and counts it in `cardsmade`. A page that cannot be saved is told on `err`, and the result is
 // false.
 bool writeCard(CardWriter& writer, RunState& state, const std::string& sidea,

@@ -106,13 +106,25 @@ TEST_F(CardLoop, LinksLeadToTheFilesAndTextShowsAsTyped) {
     }
 }
 
-TEST_F(CardLoop, AnEmptySideShowsANoBreakSpaceToClick) {
-    // Any other text, blanks alone included, goes in as typed.
+TEST_F(CardLoop, ASideThatShowsNothingShowsANoBreakSpaceToClick) {
+    // A side a browser shows nothing of (blanks, a break, markup without
+    // text) gets the space; any other text goes in as typed, a '<' that
+    // begins no tag as the character.
     const struct {
         std::string typed;
         std::string shown;
     } cases[] = {
-        {"", "&nbsp;"}, {" ", " "}, {"\t", "\t"}, {"&nbsp;", "&nbsp;"}, {"0", "0"},
+        {"", "&nbsp;"},
+        {" ", "&nbsp;"},
+        {"\t", "&nbsp;"},
+        {"<br>", "&nbsp;"},
+        {"<b> </b>", "&nbsp;"},
+        {"<!-- x -->", "&nbsp;"},
+        {"&nbsp;", "&nbsp;"},
+        {"0", "0"},
+        {"x<y", "x&lt;y"},
+        {"<i>x</i>", "<i>x</i>"},
+        {"<img src=a.png>", "<img src=a.png>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("[" + c.typed + "]");

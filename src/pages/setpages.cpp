@@ -1,5 +1,6 @@
 #include "pages/setpages.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -156,6 +157,36 @@ static void putBackSheet(SetPages& pages) {
     pages.sheetcards = 0;
 }
 
+// A side that shows nothing, as these pages are given it.
+static const std::string kNothing;
+
+// Writes `text` into the study page's data as a JSON string: each '"', '\\'
+// and control character escaped, and each '<' as \u003c, so that nothing in
+// it can end the block that holds it. Speed: text with none of them is
+// written as it is.
+static void putJsonText(GrowingPage& page, const std::string& text, std::string& json) {
+    const auto plain = [](char c) {
+        return c != '"' && c != '\\' && c != '<' && static_cast<unsigned char>(c) >= 0x20;
+    };
+    if (std::all_of(text.begin(), text.end(), plain)) {
+        put(page, text);
+        return;
+    }
+    json.clear();
+    for (const char c : text) {
+        if (plain(c)) {
+            json += c;
+        } else if (c == '"' || c == '\\') {
+            json.append(1, '\\').append(1, c);
+        } else {
+            static const char kHex[] = "0123456789abcdef";
+            const auto byte = static_cast<unsigned char>(c);
+            json.append("\\u00").append(1, kHex[byte >> 4]).append(1, kHex[byte & 0xF]);
+        }
+    }
+    put(page, json);
+}
+
 bool addSetPagesCard(SetPages& pages, int card, const std::string& sidea, const std::string& sideb,
                      std::string& reason) {
     if (!pages.open) {
@@ -163,20 +194,44 @@ bool addSetPagesCard(SetPages& pages, int card, const std::string& sidea, const 
     }
     const std::string link = cardLink(pages, card);
     const std::string number = std::to_string(card);
+    // No card's markup reaches past its side, nor can it run, load from the
+    // network, or take the page over.
+    MarkupFacts factsa;
+    MarkupFacts factsb;
+    const std::string& safea = safeMarkup(sidea, pages.safesidea, factsa);
+    const std::string& safeb = safeMarkup(sideb, pages.safesideb, factsb);
+    const std::string& showna = factsa.showsnothing ? kNothing : safea;
+    const std::string& shownb = factsb.showsnothing ? kNothing : safeb;
 
     GrowingPage& index = pages.index;
     put(index, kIndexCardLink);
     put(index, link);
-    put(index, kIndexCardText);
-    // A link needs a name: side A left empty is named by its number.
-    put(index, sidea.empty() ? "Card " + number : sidea);
-    put(index, kIndexCardEnd);
+    if (factsa.showsnothing || factsa.haslink) {
+        // A link needs a name, and holds no other link: such a side A
+        // names the card by its number, and shows beside it.
+        put(index, kIndexCardNumber);
+        put(index, number);
+        if (factsa.showsnothing) {
+            put(index, kIndexCardEnd);
+        } else {
+            put(index, kIndexCardBeside);
+            put(index, showna);
+            put(index, kIndexCardBesideEnd);
+        }
+    } else {
+        put(index, kIndexCardText);
+        put(index, showna);
+        put(index, kIndexCardEnd);
+    }
 
     GrowingPage& study = pages.study;
+    if (card > 1) {
+        put(study, kStudyCardsApart);
+    }
     put(study, kStudyCardA);
-    put(study, sidea);
+    putJsonText(study, showna, pages.json);
     put(study, kStudyCardB);
-    put(study, sideb);
+    putJsonText(study, shownb, pages.json);
     put(study, kStudyCardEnd);
 
     GrowingPage& print = pages.print;
@@ -186,8 +241,8 @@ bool addSetPagesCard(SetPages& pages, int card, const std::string& sidea, const 
         put(print, std::to_string(pages.sheets));
         put(print, kPrintFronts);
     }
-    putPrintedSide(print, number + "A", sidea);
-    pages.backs[static_cast<std::size_t>(pages.sheetcards)] = sideb;
+    putPrintedSide(print, number + "A", showna);
+    pages.backs[static_cast<std::size_t>(pages.sheetcards)] = shownb;
     if (++pages.sheetcards == QUORVANE_CARDS_PER_SHEET) {
         putBackSheet(pages);
     }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "folderprep/setplace.h"
+#include "pages/markup.h"
 #include "pages/setpages_text.h"
 
 // One page that holds every card, being written beside its name.
@@ -32,10 +33,13 @@ struct SetPages {
     long countat = 0;  // where in the start page the number of cards goes
     // The backs of the print page's sheet being filled, to follow its fronts.
     std::array<std::string, QUORVANE_CARDS_PER_SHEET> backs;
-    int sheetcards = 0;  // how many cards the sheet being filled holds
-    int sheets = 0;      // how many sheets of fronts are begun
-    bool open = false;   // the growing pages are being written
-    bool whole = true;   // no page of the set was lost
+    std::string safesidea;  // side A of the card being added, when its markup was filtered
+    std::string safesideb;  // side B so
+    std::string json;       // a side as the study page's data holds it
+    int sheetcards = 0;     // how many cards the sheet being filled holds
+    int sheets = 0;         // how many sheets of fronts are begun
+    bool open = false;      // the growing pages are being written
+    bool whole = true;      // no page of the set was lost
 };
 
 // The line that tells that the page `path` could not be saved, for the
@@ -48,7 +52,8 @@ std::string pageLost(const std::string& path, const std::string& why);
 bool beginSetPages(SetPages& pages, const SetPlace& place, std::string& reason);
 
 // Adds card number `card` (the next, counting from 1) with the text of its
-// sides as the card pages hold them. False, with the line that tells the
+// sides as the card pages hold them (empty for a side that shows nothing),
+// each kept to the safe markup that these pages may hold. False, with the line that tells the
 // user, when a page could not be written; the growing pages are then given
 // up (their half-written files removed, the old pages kept) and later cards
 // go into none.

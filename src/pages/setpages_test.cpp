@@ -152,8 +152,7 @@ TEST_F(SetPagesTest, EveryPageHoldsEveryCardInItsPlace) {
         }
         EXPECT_EQ(between(index, "<li><a dir=\"auto\" href=\"", "\""), links);
         EXPECT_EQ(between(index, "sidea.html\">", "</a></li>"), fronts);
-        EXPECT_EQ(between(page("study.html"), "<li><div dir=\"auto\">", "</div></li>"),
-                  replaced(both, "|", "</div><div dir=\"auto\">"));
+        EXPECT_EQ(between(page("study.html"), "[\"", "\"]"), replaced(both, "|", "\",\""));
 
         const std::string print = page("print.html");
         EXPECT_EQ(printedPlaces(print), replaced(c.printed, "_", "blank"));
@@ -239,11 +238,58 @@ TEST_F(SetPagesTest, TheCardLoopAddsEveryCardAsItsPagesHoldIt) {
     EXPECT_TRUE(finishSetPages(pages, state.cardsmade, reason)) << reason;
     // Side A left empty is named by its number, so that its link has a name.
     EXPECT_EQ(between(page("index.html"), "sidea.html\">", "</a></li>"), "<b>cell</b> Card 2");
-    EXPECT_EQ(between(page("study.html"), "<li><div dir=\"auto\">", "</div></li>"),
-              "<b>cell</b></div><div dir=\"auto\">caf&#233; "
-              "</div><div dir=\"auto\">empty front");
+    EXPECT_EQ(between(page("study.html"), "[\"", "\"]"),
+              "\\u003cb>cell\\u003c/b>\",\"caf&#233; \",\"empty front");
     EXPECT_TRUE(fs::exists(folder() + "/bio3sidea.html"));
     EXPECT_NE(page("bio3sidea.html").find("no card after card 2."), std::string::npos);
+}
+
+// Each side keeps to the safe markup within its card: a link on side A is
+// shown beside the card's own link, never inside it; what could run or end
+// a block is text; the study page's data holds each side as a JSON string
+// that nothing can end early.
+TEST_F(SetPagesTest, EachSideKeepsItsMarkupToTheSafeSetWithinItsCard) {
+    SetPages pages;
+    std::string reason;
+    ASSERT_TRUE(beginSetPages(pages, placeIn(folder() + "/", "bio"), reason)) << reason;
+    const struct {
+        std::string sidea;
+        std::string sideb;
+        std::string listed;   // the start page's item
+        std::string studied;  // the study page's data
+        std::string printed;  // side A on the print page
+    } cards[] = {
+        {"<a href=\"https://example.org/\" onclick=x>site</a>", "b\\\"q",
+         "<li><a dir=\"auto\" href=\"bio1sidea.html\">Card 1</a>\n<div dir=\"auto\">"
+         "<a href=\"https://example.org/\">site</a></div></li>",
+         "[\"\\u003ca href=\\\"https://example.org/\\\">site\\u003c/a>\",\"b\\\\\\\"q\"]",
+         "<a href=\"https://example.org/\">site</a>"},
+        {"<b>bold</script><!--", "<b>",
+         "<li><a dir=\"auto\" href=\"bio2sidea.html\"><b>bold&lt;/script>&lt;!--</b></a></li>",
+         ",\n[\"\\u003cb>bold&lt;/script>&lt;!--\\u003c/b>\",\"\"]",
+         "<b>bold&lt;/script>&lt;!--</b>"},
+        {"<br>", "tab\there", "<li><a dir=\"auto\" href=\"bio3sidea.html\">Card 3</a></li>",
+         ",\n[\"\",\"tab\\u0009here\"]", ""},
+    };
+    int card = 0;
+    for (const auto& c : cards) {
+        ASSERT_TRUE(addSetPagesCard(pages, ++card, c.sidea, c.sideb, reason)) << reason;
+    }
+    ASSERT_TRUE(finishSetPages(pages, card, reason)) << reason;
+    const std::string index = page("index.html");
+    const std::string study = page("study.html");
+    const std::string print = page("print.html");
+    card = 0;
+    for (const auto& c : cards) {
+        SCOPED_TRACE(++card);
+        EXPECT_NE(index.find(c.listed), std::string::npos) << index;
+        EXPECT_NE(study.find(c.studied), std::string::npos) << study;
+        EXPECT_NE(print.find("\">" + std::to_string(card) + "A</span><div dir=\"auto\">" +
+                             c.printed + "</div>"),
+                  std::string::npos);
+    }
+    // Nothing a side holds ends the study page's data before its end.
+    EXPECT_EQ(study.find("</script>"), study.find("]</script>") + 1);
 }
 
 // A page that cannot take its name is told, and the others are saved; the
@@ -260,7 +306,7 @@ TEST_F(SetPagesTest, APageThatCannotBeSavedIsToldAndTheRestAreSaved) {
     EXPECT_EQ(reason, "Could not save the page " + folder() + "/index.html: Is a directory");
     EXPECT_EQ(listing(folder()), "bio0sidea.html bio2sidea.html index.html print.html study.html");
     EXPECT_TRUE(fs::is_directory(folder() + "/index.html"));
-    EXPECT_NE(page("study.html").find("<div dir=\"auto\">a</div>"), std::string::npos);
+    EXPECT_NE(page("study.html").find("[\"a\",\"b\"]"), std::string::npos);
 }
 
 // Without a set folder no page can be begun: the user is told which, the

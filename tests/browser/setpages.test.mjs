@@ -189,7 +189,7 @@ describe("a set's start, study, print and end pages", () => {
       const front = { position: '1 of 10', side: 'side A', text: 'The cell' };
       await card.click();
       assert.deepEqual(await state(), back);
-      // Space and Enter on the focused card, and with nothing focused.
+      // Space and Enter after a click on the card, and with nothing focused.
       await page.keyboard.press('Space');
       assert.deepEqual(await state(), front);
       await page.keyboard.press('Enter');
@@ -237,8 +237,9 @@ describe("a set's start, study, print and end pages", () => {
       const shuffle = page.locator('#shuffle');
       await shuffle.click();
       assert.equal(await shuffle.innerText(), 'In order');
-      // Space on the focused Shuffle button would shuffle again.
-      await card.focus();
+      // Space on the focused Shuffle button would shuffle again; on Turn over
+      // it turns the card (the card itself is a region, not a control).
+      await page.locator('#turn').focus();
       const seen = [];
       for (let at = 1; at <= 10; at++) {
         const now = await state();

@@ -1,12 +1,10 @@
 (function () {
   'use strict';
-  var items = document.querySelectorAll('#cards > li');
-  if (items.length === 0) {
+  // Each card is [side A, side B], each side the markup the program let
+  // through (or '' for a side that shows nothing), kept as data until shown.
+  var cards = JSON.parse(document.getElementById('cards').textContent);
+  if (cards.length === 0) {
     return;
-  }
-  var cards = [];
-  for (var i = 0; i < items.length; i++) {
-    cards.push([items[i].children[0].innerHTML, items[i].children[1].innerHTML]);
   }
   var $ = function (id) { return document.getElementById(id); };
   var card = $('card'), text = $('text'), previous = $('previous'), next = $('next');
@@ -27,16 +25,16 @@
   function show() {
     var n = order[at];
     var shown = cards[n][side];
-    text.innerHTML = shown.trim() === '' ? '<i>(this side is empty)</i>' : shown;
+    text.innerHTML = shown === '' ? '<i>(this side is empty)</i>' : shown;
     card.className = side === 0 ? 'front' : 'back';
     $('position').textContent = (at + 1) + ' of ' + cards.length +
         (shuffled ? ' (card ' + (n + 1) + ')' : '');
     $('side').textContent = side === 0 ? 'side A' : 'side B';
     previous.disabled = at === 0;
     next.disabled = at === cards.length - 1;
-    // A button that can no longer be used gives the focus to the card.
+    // A button that can no longer be used gives the focus to Turn over.
     if (document.activeElement && document.activeElement.disabled) {
-      card.focus();
+      $('turn').focus();
     }
   }
   function turn() {
@@ -50,7 +48,12 @@
       show();
     }
   }
-  card.addEventListener('click', turn);
+  // A click on the card turns it, but a link on the card is followed.
+  card.addEventListener('click', function (event) {
+    if (!event.target.closest('a')) {
+      turn();
+    }
+  });
   $('turn').addEventListener('click', turn);
   previous.addEventListener('click', function () { move(-1); });
   next.addEventListener('click', function () { move(1); });
@@ -75,7 +78,6 @@
     }
   });
   setOrder();
-  $('cards').hidden = true;
   $('study').hidden = false;
   show();
 })();
