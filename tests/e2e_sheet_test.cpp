@@ -64,11 +64,6 @@ std::string utf16(const std::string& text, bool little) {
 
 const std::string kUtf8Mark = "\xEF\xBB\xBF";
 
-// What the copy says of the missing theme folder on the error output:
-// natively the interpreter built into the program; Wine's xcopy says it on
-// the console.
-const std::string kNoThemeErr = underWine() ? "" : "File not found - flashcardfiles\n";
-
 const SheetCase kSheets[] = {
     {"commas and LF",
      "bio.csv",
@@ -455,8 +450,11 @@ void SheetEndToEnd::check(const char* locale) {
         EXPECT_FALSE(fs::exists(work() + "/tempbatch.bat"));
         return;
     }
-    // The rows named, then what the copy of the theme says of a missing theme folder.
-    EXPECT_EQ(result.err, c.err + kNoThemeErr);
+    // The rows named, and nothing of the missing theme folder: the set folder
+    // and its theme are made without a script, which would say "File not found".
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.out.find("File(s) copied"), std::string::npos) << result.out;
+    EXPECT_FALSE(fs::exists(work() + "/tempbatch.bat"));
     const std::string linkset = encodeLink(c.set);
     // An empty side shows a no-break space, something to click.
     const auto aspage = [](const std::string& text) { return text.empty() ? "&nbsp;" : text; };
@@ -601,7 +599,7 @@ TEST_F(SheetSet, ASetRemadeFromItsSheetHasTheSamePages) {
             const ProgramRun copied =
                 runSheet({"--output", "c:\\remade", name + ".csv"}, "", locale);
             EXPECT_EQ(copied.status, 0) << copied.err;
-            EXPECT_EQ(copied.err, kNoThemeErr);
+            EXPECT_EQ(copied.err, "");
             EXPECT_TRUE(pagesOf(drive() + "/remade/" + name) == pages);
             EXPECT_EQ(readFile(drive() + "/remade/" + name + "/" + name + ".csv"), sheet);
 
@@ -622,6 +620,30 @@ TEST_F(SheetSet, ASetRemadeFromItsSheetHasTheSamePages) {
             EXPECT_FALSE(fs::exists(set + "/" + name + ".csv.new"));
         }
     }
+}
+
+// A set's own sheet saved again by a spreadsheet with another separator has
+// each row in one cell: given back, it leaves the set as it was, with one
+// line that says so, and status 1. The same sheet under another name makes a
+// new set of one-sided cards, as any sheet does.
+TEST_F(SheetSet, ASheetThatLostItsColumnsLeavesTheSetAsItWas) {
+    writeFile(work() + "/bio.csv", "a;b\nc;d\ne;f\n");
+    ASSERT_EQ(runSheet({"bio.csv"}).status, 0);
+    const std::string set = drive() + "/flashcard/bio";
+    const std::map<std::string, std::string> pages = pagesOf(set);
+    const std::string sheet = readFile(set + "/bio.csv");
+    writeFile(work() + "/bio.csv", "\"a;b\"\n\"c;d\"\n\"e;f\"\n");
+    const ProgramRun lost = runSheet({"bio.csv"});
+    EXPECT_EQ(lost.status, 1);
+    EXPECT_EQ(lost.err.rfind("Most rows of bio.csv have one cell, so the set in ", 0), 0u)
+        << lost.err;
+    EXPECT_EQ(std::count(lost.err.begin(), lost.err.end(), '\n'), 1) << lost.err;
+    EXPECT_TRUE(pagesOf(set) == pages);
+    EXPECT_EQ(readFile(set + "/bio.csv"), sheet);
+
+    const ProgramRun fresh = runSheet({"--name", "bio2", "bio.csv"});
+    EXPECT_EQ(fresh.status, 0) << fresh.err;
+    EXPECT_TRUE(fs::exists(drive() + "/flashcard/bio2/bio23sidea.html"));
 }
 
 // What the path given as the sheet leads to.
@@ -688,7 +710,7 @@ TEST_P(SheetPaths, ASheetIsWhatThePathLeadsTo) {
         return;
     }
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.err, kNoThemeErr);
+    EXPECT_EQ(result.err, "");
     const std::string set = drive() + "/flashcard/given/";
     EXPECT_EQ(readFile(set + "given1sidea.html"),
               storedPage(encodeLink("given"), 1, 'a', "The cell"));

@@ -62,9 +62,6 @@ static std::string windowsNameProblem(const std::string& name) {
     if (!name.empty() && (name.back() == '.' || name.back() == ' ')) {
         return "A set name can't end in a dot or a space.";
     }
-    if (!scriptCanHold(name)) {
-        return "A set name can't hold letters that the console's code page lacks.";
-    }
     return "";
 }
 
@@ -109,6 +106,17 @@ static std::string setFolder(const std::string& drive, const std::string& nameof
 }
 
 bool setNameAllowed(const std::string& name, const std::string& drive, std::string& reason) {
+    if (!setNameFits(name, drive, reason)) {
+        return false;
+    }
+    if (!scriptCanHold(name)) {
+        reason = "A set name can't hold letters that the console's code page lacks.";
+        return false;
+    }
+    return true;
+}
+
+bool setNameFits(const std::string& name, const std::string& drive, std::string& reason) {
     reason = windowsNameProblem(name);
     if (!reason.empty()) {
         return false;
@@ -216,11 +224,12 @@ static std::string notTheUsers(const std::string& folder, const std::string& why
     return "The set folder " + nativePath(folder) + " " + why + ", so no card is saved there.";
 }
 
-bool prepareSetFolder(RunState& state, SetPlace& place, std::istream& in, std::ostream& out,
-                      std::ostream& err, std::string& reason, bool pause) {
-    out << textForConsole(out, "xcopy " + state.inputdrive + " " + state.drive + state.nameofset)
-        << "\n";
-    const std::string folder = setFolder(state.drive, state.nameofset);
+// Checks that the set folder of `state` (`folder`, as typed) can be made and
+// is not another user's, and works out `place`. False, with one line saying
+// why, when not.
+static bool placeSetFolder(const RunState& state, SetPlace& place, std::string& folder,
+                           std::string& reason) {
+    folder = setFolder(state.drive, state.nameofset);
     // A NUL ends a path where the file system reads it: the folder made and
     // the pages' folder would not be the one typed.
     if (folder.find('\0') != std::string::npos) {
@@ -233,23 +242,22 @@ bool prepareSetFolder(RunState& state, SetPlace& place, std::istream& in, std::o
     }
     // In an output folder that others may write, the set's name may already
     // be taken by another user's folder, or by a link to one: nothing goes
-    // into it, neither before the script nor after it.
+    // into it, neither before the folder is made nor after.
     if (!folderIsUsers(folder, reason)) {
         reason = notTheUsers(folder, reason);
         return false;
     }
     place = setPlace(state);
     place.existed = folderExists(place.folder);
-    // A script left from an earlier run, or another run's, is never run in
-    // place of this one.
-    if (!holdScript(folderScript(state, place, pause), out, kWaitingNotice, reason)) {
-        return false;
-    }
-    runCommand("tempbatch.bat", in, out, err);
-    releaseScript();
-    if (pause) {
-        clearScreen(out);
-    }
+    return true;
+}
+
+// Once the script has run (when `scripted`) or not, makes the set folder
+// `folder` (as typed) of `place` where it is missing, checks that it is the
+// user's and takes files, and points `drive` at it. False, with one line
+// saying why, when not.
+static bool finishSetFolder(RunState& state, const SetPlace& place, const std::string& folder,
+                            bool scripted, std::string& reason) {
     // From here on the pages go into the set folder.
     state.drive = folder;
     if (folder.empty() || (folder.back() != '\\' && folder.back() != '/')) {
@@ -264,7 +272,7 @@ bool prepareSetFolder(RunState& state, SetPlace& place, std::istream& in, std::o
     if (!folderExists(place.folder)) {
         // The interpreter may read the script in another code page than the
         // console's (after a chcp): it then made a folder of another name.
-        if (place.scriptfolder != scriptFolder(folder)) {
+        if (scripted && place.scriptfolder != scriptFolder(folder)) {
             reason = "The set folder " + shown +
                      " is not the folder the script made: the command interpreter read the "
                      "script in another code page, so no card was saved.";
@@ -284,4 +292,31 @@ bool prepareSetFolder(RunState& state, SetPlace& place, std::istream& in, std::o
         return false;
     }
     return true;
+}
+
+bool prepareSetFolder(RunState& state, SetPlace& place, std::istream& in, std::ostream& out,
+                      std::ostream& err, std::string& reason, bool pause) {
+    out << textForConsole(out, "xcopy " + state.inputdrive + " " + state.drive + state.nameofset)
+        << "\n";
+    std::string folder;
+    if (!placeSetFolder(state, place, folder, reason)) {
+        return false;
+    }
+    // A script left from an earlier run, or another run's, is never run in
+    // place of this one.
+    if (!holdScript(folderScript(state, place, pause), out, kWaitingNotice, reason)) {
+        return false;
+    }
+    runCommand("tempbatch.bat", in, out, err);
+    releaseScript();
+    if (pause) {
+        clearScreen(out);
+    }
+    return finishSetFolder(state, place, folder, true, reason);
+}
+
+bool makeSetFolder(RunState& state, SetPlace& place, std::string& reason) {
+    std::string folder;
+    return placeSetFolder(state, place, folder, reason) &&
+           finishSetFolder(state, place, folder, false, reason);
 }

@@ -13,6 +13,10 @@
 // otherwise false, with one line saying why.
 bool setNameAllowed(const std::string& name, const std::string& drive, std::string& reason);
 
+// True when `name` can name a set folder as setNameAllowed says, leaving the
+// console's code page aside: a set folder made without a script never meets it.
+bool setNameFits(const std::string& name, const std::string& drive, std::string& reason);
+
 // Where the set of `state` goes: its name and set folder in every form the
 // run needs. A folder typed relative is taken from the working folder.
 SetPlace setPlace(const RunState& state);
@@ -36,3 +40,10 @@ std::string folderScript(const RunState& state, const SetPlace& place, bool paus
 // pause and the screen is not cleared.
 bool prepareSetFolder(RunState& state, SetPlace& place, std::istream& in, std::ostream& out,
                       std::ostream& err, std::string& reason, bool pause = true);
+
+// Works out `place` and makes the set folder of `state` directly, without a
+// script or a command interpreter (the folders above it too), and points
+// `drive` at it; the theme is copied after it by makeThemeWhole. False, with
+// one line saying why, when the set folder cannot be made, takes no file or
+// is another user's (on POSIX).
+bool makeSetFolder(RunState& state, SetPlace& place, std::string& reason);

@@ -55,8 +55,8 @@ bool inputRereadable(const std::istream& in);
 bool readConsoleLine(std::istream& in, std::string& line);
 
 // `text` (UTF-8) as `out` shows it: on Windows, when `out` is the program's
-// standard output on a console, in the console's output code page (a
-// character it lacks becomes its stand-in); otherwise unchanged.
+// standard output or error output on a console, in the console's output code
+// page (a character it lacks becomes its stand-in); otherwise unchanged.
 std::string textForConsole(const std::ostream& out, const std::string& text);
 
 // `bytes` read in the code page of text that is neither marked nor UTF-8, in

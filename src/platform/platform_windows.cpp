@@ -144,7 +144,9 @@ bool standardOutputOpen(std::string& reason) {
 }
 
 std::string textForConsole(const std::ostream& out, const std::string& text) {
-    if (isAscii(text) || out.rdbuf() != std::cout.rdbuf() || !isConsole(STD_OUTPUT_HANDLE)) {
+    const bool console = (out.rdbuf() == std::cout.rdbuf() && isConsole(STD_OUTPUT_HANDLE)) ||
+                         (out.rdbuf() == std::cerr.rdbuf() && isConsole(STD_ERROR_HANDLE));
+    if (isAscii(text) || !console) {
         return text;
     }
     return encoded(utf8Wide(text), GetConsoleOutputCP());
