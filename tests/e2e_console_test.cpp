@@ -333,7 +333,9 @@ TEST_F(WineOnlyConsole, TheSheetProgramTakesWhatIsDraggedOntoIt) {
     ASSERT_TRUE(waitFor(run_, "Are they headings", 60000)) << run_.screen;
     type(run_, "y\r");
     ASSERT_TRUE(waitFor(run_, "Read 1 card(s) from", 60000)) << run_.screen;
-    ASSERT_TRUE(waitFor(run_, "Press any key to continue", 30000)) << run_.screen;
+    // The wait for a key is worded in the system's language.
+    ASSERT_TRUE(waitFor(run_, "index.html", 30000)) << run_.screen;
+    EXPECT_TRUE(runsFor(run_, 3000)) << run_.screen;
     type(run_, "x");
     int status = finish(run_, 30);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << run_.screen;
@@ -347,8 +349,8 @@ TEST_F(WineOnlyConsole, TheSheetProgramTakesWhatIsDraggedOntoIt) {
 
     run_ = startSheetOnTerminal({}, folder(), work(), false, "de_DE.UTF-8");
     ASSERT_GT(run_.pid, 0);
-    ASSERT_TRUE(waitFor(run_, "drag the saved file onto quorvane-sheet.exe", 60000)) << run_.screen;
-    ASSERT_TRUE(waitFor(run_, "Press any key to continue", 30000)) << run_.screen;
+    ASSERT_TRUE(waitFor(run_, "drag the saved file onto", 60000)) << run_.screen;
+    EXPECT_TRUE(runsFor(run_, 3000)) << run_.screen;
     type(run_, "x");
     status = finish(run_, 30);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << run_.screen;

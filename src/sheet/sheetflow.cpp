@@ -361,10 +361,11 @@ static bool settleFirstRow(SheetFile& sheet, SheetCount& count, std::istream& in
 
 // What the program says when double-clicked, with no sheet to read.
 static const char kDragASheet[] =
-    "quorvane-sheet makes a set of flash cards from a spreadsheet saved as CSV or as\n"
-    "text: side A of each card in the first column, side B in the second. Close this\n"
-    "window and drag the saved file onto quorvane-sheet.exe; the set's folder and its\n"
-    "start page, index.html, are named at the end.";
+    "quorvane-sheet makes a set of flash cards from a spreadsheet saved as\n"
+    "CSV or as text: side A of each card in the first column, side B in the\n"
+    "second. Close this window, then drag the saved file onto\n"
+    "quorvane-sheet.exe. The set is made, and its start page, index.html,\n"
+    "is named at the end.";
 
 // Makes the set; the result is the exit status.
 static int makeSetFromSheet(const std::vector<std::string>& given, std::istream& in,
