@@ -30,3 +30,13 @@ make_template() {
     run_program "$1/template" "$1/template-answers"
     echo "$1/template/flashcard/QVMARK/QVMARK1sidea.html"
 }
+
+# Writes into the folder `$1` the header of the designed pages' text that
+# the floor includes (design_text.h), made from src/pages/design/ as the
+# program's build makes it.
+make_design_header() {
+    local root
+    root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+    cmake "-DDESIGN_DIR=$root/src/pages/design" "-DOUTPUT=$1/design_text.h" \
+        -P "$root/cmake/EmbedDesign.cmake"
+}

@@ -31,7 +31,8 @@ done
 n=10000
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-profile-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-"${CC:-cc}" -O2 -Wall -Wextra -o "$work/floor" "$here/floor.c"
+make_design_header "$work"
+"${CC:-cc}" -O2 -Wall -Wextra -I"$work" -o "$work/floor" "$here/floor.c"
 template=$(make_template "$work")
 make_answers "$n" >"$work/answers"
 prog="$work/prog"

@@ -52,7 +52,8 @@ loadbefore=$(cut -d' ' -f1-3 /proc/loadavg)
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-"${CC:-cc}" -O2 -Wall -Wextra -o "$work/floor" "$here/floor.c"
+make_design_header "$work"
+"${CC:-cc}" -O2 -Wall -Wextra -I"$work" -o "$work/floor" "$here/floor.c"
 
 template=$(make_template "$work")
 

@@ -503,3 +503,16 @@ void FreshMachineTest::TearDown() {
     removeOwnedMachine();
     TempFolderTest::TearDown();
 }
+
+std::string systemPath(const std::string& drive, const std::string& named) {
+    if (underWine()) {
+        return named;
+    }
+    std::string path = drive + named.substr(2);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+std::string setReadyLine(const std::string& drive, const std::string& setfolder) {
+    return "The set is ready: open " + systemPath(drive, setfolder + "index.html") + "\n";
+}

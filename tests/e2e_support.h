@@ -27,14 +27,17 @@ struct TestMachine {
 // start, study and print pages and the two past either end of the set.
 constexpr unsigned kSetPages = 5;
 
-// The run's last line, naming the start page in `setfolder` (the set folder
-// as the run names it, ending in a backslash).
-inline std::string setReadyLine(const std::string& setfolder) {
-    return "The set is ready: open " + setfolder + "index.html\n";
-}
-
 // True when the program under test is the Windows build run under Wine.
 bool underWine();
+
+// The path `named` (typed from drive c:, "c:\\flashcard\\bio") as the system
+// names it on the machine whose drive c: is the host folder `drive`: as typed
+// under Wine, the host path natively.
+std::string systemPath(const std::string& drive, const std::string& named);
+
+// The run's last line, naming the start page in `setfolder` (the set folder
+// typed from drive c:, ending in a backslash) as the system names it.
+std::string setReadyLine(const std::string& drive, const std::string& setfolder);
 
 // Why the program under test cannot run on this machine at all (the Windows
 // build or Wine is not installed), with the command that installs what is

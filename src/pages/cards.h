@@ -27,6 +27,7 @@ struct CardWriter {
     char separator = ',';        // what parts the sheet's cells: the user's list separator
     std::string convertedsidea;  // side A as the pages hold it, when not ASCII
     std::string convertedsideb;  // side B so
+    std::string sheetfailure;    // why a write to the sheet failed; empty while none has
     std::string reason;          // why a page was lost
     bool saved = true;           // false once the sheet is lost
 };
@@ -56,10 +57,9 @@ bool finishSet(const SetPlace& place, SetPages& pages, int cardsmade, std::ostre
                std::ostream& err);
 
 // Asks for both sides of cards 1 to `numberofcards` and writes each card with
-// writeCard into the set folder of `place`, adding it to `pages` and to the
-// set's sheet; `cardsmade` counts the cards. Stops early when input ends
-// before a card's side A, or when `out` can no longer be written. A page that
-// cannot be written is told on `err` at once, and the loop goes on. True when
-// every page and the sheet were saved.
-bool enterCards(RunState& state, const SetPlace& place, SetPages& pages, std::istream& in,
-                std::ostream& out, std::ostream& err);
+// writeCard into `writer`; `cardsmade` counts the cards. Stops early when
+// input ends before a card's side A, or when `out` can no longer be written.
+// A page that cannot be written is told on `err` at once, and the loop goes
+// on. True when every card's pages were saved.
+bool enterCards(RunState& state, CardWriter& writer, std::istream& in, std::ostream& out,
+                std::ostream& err);

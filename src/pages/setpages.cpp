@@ -3,63 +3,48 @@
 #include <cerrno>
 #include <cstring>
 
-#include "pages/link.h"
-#include "pages/text.h"
+#include "pages/pagename.h"
 #include "platform/platform.h"
 
 // Room in the start page for "N cards", N having up to ten digits; the
 // spaces left over are white space the browser does not show.
 static const char kCountRoom[] = "                ";
 
-// Writes `text` to `file`; a failure shows in the file's error state.
-static void put(std::FILE* file, const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), file);
-}
-
-static void put(std::FILE* file, const char* text) {
-    std::fputs(text, file);
-}
-
-// The set name as a page shows it: the characters that markup gives a
-// meaning written as references, every character beyond ASCII too.
-static std::string shownName(const std::string& nameofset) {
-    std::string escaped;
-    for (const char c : nameofset) {
-        switch (c) {
-            case '&':
-                escaped += "&amp;";
-                break;
-            case '<':
-                escaped += "&lt;";
-                break;
-            case '>':
-                escaped += "&gt;";
-                break;
-            case '"':
-                escaped += "&quot;";
-                break;
-            default:
-                escaped += c;
-        }
+// Writes `size` bytes of `data` to `page`; the first failure's reason is kept.
+static void put(GrowingPage& page, const char* data, std::size_t size) {
+    if (page.failure.empty() && std::fwrite(data, 1, size, page.file) != size) {
+        page.failure = std::strerror(errno);
     }
-    return utf8ToCharacterReferences(escaped);
+}
+
+static void put(GrowingPage& page, const std::string& text) {
+    put(page, text.data(), text.size());
+}
+
+static void put(GrowingPage& page, const char* text) {
+    put(page, text, std::strlen(text));
+}
+
+std::string pageLost(const std::string& path, const std::string& why) {
+    return "Could not save the page " + path + ": " + why;
 }
 
 // The link to side A of card `card`.
 static std::string cardLink(const SetPages& pages, long long card) {
-    return pages.setlink + std::to_string(card) + "sidea.html";
+    return pageFileName(pages.setlink, card, 'a');
 }
 
 // Writes a page's head up to its heading: its title, the shared style and
 // its own `style`, then the set name as its heading.
-static void putHead(std::FILE* file, const SetPages& pages, const char* title, const char* style) {
-    put(file, kSetPageHead);
-    put(file, pages.setshown);
-    put(file, title);
-    put(file, kSetPageStyle);
-    put(file, style);
-    put(file, kSetPageBody);
-    put(file, pages.setshown);
+static void putHead(GrowingPage& page, const SetPages& pages, const char* title,
+                    const char* style) {
+    put(page, kSetPageHead);
+    put(page, pages.setshown);
+    put(page, title);
+    put(page, kSetPageStyle);
+    put(page, style);
+    put(page, kSetPageBody);
+    put(page, pages.setshown);
 }
 
 // Opens `page`, named `name` in the set folder `setfolder` (as the file
@@ -68,10 +53,10 @@ static void putHead(std::FILE* file, const SetPages& pages, const char* title, c
 static bool openPage(GrowingPage& page, const std::string& setfolder, const char* name,
                      std::string& reason) {
     page.path = setfolder + name;
-    page.fresh = page.path + ".new";
+    page.fresh = page.path + kBesideEnding;
     page.file = createFile(page.fresh, true, reason);
     if (page.file == nullptr) {
-        reason = "Could not save the page " + page.path + ": " + reason;
+        reason = pageLost(page.path, reason);
         return false;
     }
     // Speed: one write to the file system for many cards.
@@ -97,8 +82,8 @@ static void giveUp(SetPages& pages) {
 // growing pages has failed; the pages are then given up.
 static bool pagesWritten(SetPages& pages, std::string& reason) {
     for (GrowingPage* page : {&pages.index, &pages.study, &pages.print}) {
-        if (std::ferror(page->file)) {
-            reason = "Could not save the page " + page->path + ": " + std::strerror(errno);
+        if (!page->failure.empty()) {
+            reason = pageLost(page->path, page->failure);
             giveUp(pages);
             return false;
         }
@@ -109,46 +94,49 @@ static bool pagesWritten(SetPages& pages, std::string& reason) {
 bool beginSetPages(SetPages& pages, const SetPlace& place, std::string& reason) {
     const std::string& setfolder = place.folder;
     pages = SetPages();
-    pages.setprefix = place.folder + place.name;
+    pages.setprefix = place.pathprefix;
     pages.setlink = place.linkprefix;
-    pages.setshown = shownName(place.name);
-    if (!openPage(pages.index, setfolder, "index.html", reason) ||
-        !openPage(pages.study, setfolder, "study.html", reason) ||
-        !openPage(pages.print, setfolder, "print.html", reason)) {
+    pages.setshown = place.shownname;
+    if (!openPage(pages.index, setfolder, kIndexPage, reason) ||
+        !openPage(pages.study, setfolder, kStudyPage, reason) ||
+        !openPage(pages.print, setfolder, kPrintPage, reason)) {
         giveUp(pages);
         return false;
     }
     pages.open = true;
 
-    putHead(pages.index.file, pages, kIndexTitle, kIndexStyle);
-    put(pages.index.file, kIndexBeforeCount);
+    putHead(pages.index, pages, kIndexTitle, kIndexStyle);
+    put(pages.index, kIndexBeforeCount);
     // The number of cards is known at the end; its room is filled in then.
     pages.countat = std::ftell(pages.index.file);
-    put(pages.index.file, kCountRoom);
-    put(pages.index.file, kIndexBeforeCards);
+    if (pages.countat < 0 && pages.index.failure.empty()) {
+        pages.index.failure = std::strerror(errno);
+    }
+    put(pages.index, kCountRoom);
+    put(pages.index, kIndexBeforeCards);
 
-    putHead(pages.study.file, pages, kStudyTitle, kStudyStyle);
-    put(pages.study.file, kStudyBeforeCards);
+    putHead(pages.study, pages, kStudyTitle, kStudyStyle);
+    put(pages.study, kStudyBeforeCards);
 
-    putHead(pages.print.file, pages, kPrintTitle, kPrintStyle);
-    put(pages.print.file, kPrintBeforeSheets);
+    putHead(pages.print, pages, kPrintTitle, kPrintStyle);
+    put(pages.print, kPrintBeforeSheets);
     return pagesWritten(pages, reason);
 }
 
 // Writes one side of a card into the print page: its number, its text.
-static void putPrintedSide(std::FILE* file, const std::string& number, const std::string& text) {
-    put(file, kPrintCardNumber);
-    put(file, number);
-    put(file, kPrintCardText);
-    put(file, text);
-    put(file, kPrintCardEnd);
+static void putPrintedSide(GrowingPage& page, const std::string& number, const std::string& text) {
+    put(page, kPrintCardNumber);
+    put(page, number);
+    put(page, kPrintCardText);
+    put(page, text);
+    put(page, kPrintCardEnd);
 }
 
 // Ends the print page's sheet of fronts and writes the sheet of their backs,
 // each row mirrored, so that printed on the other side of the paper each
 // back lies behind its front.
 static void putBackSheet(SetPages& pages) {
-    std::FILE* file = pages.print.file;
+    GrowingPage& file = pages.print;
     put(file, kPrintSheetEnd);
     put(file, kPrintSheetHeading);
     put(file, std::to_string(pages.sheets));
@@ -176,7 +164,7 @@ bool addSetPagesCard(SetPages& pages, int card, const std::string& sidea, const 
     const std::string link = cardLink(pages, card);
     const std::string number = std::to_string(card);
 
-    std::FILE* index = pages.index.file;
+    GrowingPage& index = pages.index;
     put(index, kIndexCardLink);
     put(index, link);
     put(index, kIndexCardText);
@@ -184,14 +172,14 @@ bool addSetPagesCard(SetPages& pages, int card, const std::string& sidea, const 
     put(index, sidea.empty() ? "Card " + number : sidea);
     put(index, kIndexCardEnd);
 
-    std::FILE* study = pages.study.file;
+    GrowingPage& study = pages.study;
     put(study, kStudyCardA);
     put(study, sidea);
     put(study, kStudyCardB);
     put(study, sideb);
     put(study, kStudyCardEnd);
 
-    std::FILE* print = pages.print.file;
+    GrowingPage& print = pages.print;
     if (pages.sheetcards == 0) {
         ++pages.sheets;
         put(print, kPrintSheetHeading);
@@ -207,22 +195,20 @@ bool addSetPagesCard(SetPages& pages, int card, const std::string& sidea, const 
 }
 
 // Closes `page` and gives it its name. False, with the line that tells the
-// user, when it could not be saved.
+// user, when it could not be saved; its half-written file is then removed.
 static bool closePage(GrowingPage& page, std::string& reason) {
-    const bool written = !std::ferror(page.file);
-    const int writeerror = errno;
-    const bool closed = std::fclose(page.file) == 0;
+    // What is still buffered is written by the close, which says why it failed.
+    if (std::fclose(page.file) != 0 && page.failure.empty()) {
+        page.failure = std::strerror(errno);
+    }
     page.file = nullptr;
-    if (!written || !closed) {
-        reason = std::strerror(written ? errno : writeerror);
+    if (page.failure.empty() && replaceFile(page.fresh, page.path, page.failure)) {
+        return true;
     }
-    if (!written || !closed || !replaceFile(page.fresh, page.path, reason)) {
-        std::string ignored;
-        removeFile(page.fresh, ignored);
-        reason = "Could not save the page " + page.path + ": " + reason;
-        return false;
-    }
-    return true;
+    std::string ignored;
+    removeFile(page.fresh, ignored);
+    reason = pageLost(page.path, page.failure);
+    return false;
 }
 
 // The page past one end of a set of `cards` cards: the set starts there
@@ -256,15 +242,17 @@ bool finishSetPages(SetPages& pages, int cards, std::string& reason) {
         if (pages.sheetcards > 0) {
             putBackSheet(pages);
         }
-        put(pages.index.file, kIndexEnd);
-        put(pages.study.file, kStudyEnd);
-        put(pages.print.file, kPrintEnd);
+        put(pages.index, kIndexEnd);
+        put(pages.study, kStudyEnd);
+        put(pages.print, kPrintEnd);
         // The number of cards goes into the room left for it.
         const std::string count = cards == 0   ? "No cards yet."
                                   : cards == 1 ? "1 card"
                                                : std::to_string(cards) + " cards";
         if (std::fseek(pages.index.file, pages.countat, SEEK_SET) == 0) {
-            put(pages.index.file, count);
+            put(pages.index, count);
+        } else if (pages.index.failure.empty()) {
+            pages.index.failure = std::strerror(errno);
         }
         pages.open = false;
         for (GrowingPage* page : {&pages.index, &pages.study, &pages.print}) {
@@ -277,10 +265,9 @@ bool finishSetPages(SetPages& pages, int cards, std::string& reason) {
     // The ends of a set without cards would name pages that are not there.
     if (cards > 0) {
         for (const bool start : {true, false}) {
-            const std::string path =
-                pages.setprefix + std::to_string(start ? 0LL : cards + 1LL) + "sidea.html";
+            const std::string path = pageFileName(pages.setprefix, start ? 0LL : cards + 1LL, 'a');
             if (!saveFile(path, endPage(pages, start, cards), true, failure)) {
-                tell(reason, "Could not save the page " + path + ": " + failure);
+                tell(reason, pageLost(path, failure));
                 pages.whole = false;
             }
         }

@@ -16,6 +16,7 @@ struct GrowingPage {
     std::string path;   // the page's path as the file system takes it
     std::string fresh;  // the file it is written to until it is whole
     std::FILE* file = nullptr;
+    std::string failure;  // why a write to it failed, said by the failing call; empty while none has
 };
 
 // The set's pages while its cards come: the pages that hold every card are
@@ -36,6 +37,10 @@ struct SetPages {
     bool open = false;   // the growing pages are being written
     bool whole = true;   // no page of the set was lost
 };
+
+// The line that tells that the page `path` could not be saved, for the
+// reason `why` that the failing call gave.
+std::string pageLost(const std::string& path, const std::string& why);
 
 // Starts the set's pages in the set folder of `place`. False, with the line
 // that tells the user, when a page cannot be made there; the cards added then

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <sstream>
 
+#include "folderprep/script.h"
 #include "pages/cards.h"
 #include "pages/link.h"
 #include "test_support.h"
@@ -14,19 +14,64 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Every match of `pattern` in `text`, each as its first group that took
-// part, joined by spaces.
-std::string matches(const std::string& text, const std::string& pattern) {
+// Each piece of `text` that follows `before` and runs up to the next
+// `after`, in order, joined by spaces.
+std::string between(const std::string& text, const std::string& before, const std::string& after) {
     std::string found;
-    const std::regex re(pattern);
-    for (std::sregex_iterator it(text.begin(), text.end(), re), end; it != end; ++it) {
-        std::size_t group = 1;
-        while (group + 1 < it->size() && !(*it)[group].matched) {
-            ++group;
+    for (std::size_t at = text.find(before); at != std::string::npos; at = text.find(before, at)) {
+        at += before.size();
+        const std::size_t end = text.find(after, at);
+        if (end == std::string::npos) {
+            break;
         }
-        found += (found.empty() ? "" : " ") + (*it)[group].str();
+        found += (found.empty() ? "" : " ") + text.substr(at, end - at);
+        at = end;
     }
     return found;
+}
+
+// How often `part` is in `text`.
+int occurrences(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos;
+         at = text.find(part, at + part.size())) {
+        ++count;
+    }
+    return count;
+}
+
+// `text` with every `from` replaced by `to`.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// The print page's places in order: each card side's number ("3B"), and
+// "blank" for a place without a card.
+std::string printedPlaces(const std::string& print) {
+    const std::string number = "class=\"number\">";
+    const std::string blank = "class=\"card blank";
+    std::string found;
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t side = print.find(number, at);
+        const std::size_t empty = print.find(blank, at);
+        if (side == std::string::npos && empty == std::string::npos) {
+            return found;
+        }
+        found += found.empty() ? "" : " ";
+        if (side < empty) {
+            at = side + number.size();
+            const std::size_t end = print.find('<', at);
+            found += print.substr(at, end - at);
+        } else {
+            found += "blank";
+            at = empty + blank.size();
+        }
+    }
 }
 
 // The names of the files in `folder`, sorted, joined by spaces.
@@ -45,7 +90,7 @@ std::string listing(const std::string& folder) {
 
 // The place of the set `name` in `folder` (ending in a separator).
 SetPlace placeIn(const std::string& folder, const std::string& name) {
-    return SetPlace{name, folder, name, "\"" + folder + "\"", encodeLink(name)};
+    return placeOf(name, folder);
 }
 
 class SetPagesTest : public TempFolderTest {
@@ -105,25 +150,21 @@ TEST_F(SetPagesTest, EveryPageHoldsEveryCardInItsPlace) {
             fronts += (card > 1 ? " " : "") + ("front " + n);
             both += (card > 1 ? " " : "") + ("front " + n + "|back " + n);
         }
-        EXPECT_EQ(matches(index, "<li><a dir=\"auto\" href=\"([^\"]*)\""), links);
-        EXPECT_EQ(matches(index, "sidea.html\">([^<]*)</a></li>"), fronts);
-        EXPECT_EQ(matches(page("study.html"), "<li><div dir=\"auto\">(.*)</div></li>"),
-                  std::regex_replace(both, std::regex("\\|"), "</div><div dir=\"auto\">"));
+        EXPECT_EQ(between(index, "<li><a dir=\"auto\" href=\"", "\""), links);
+        EXPECT_EQ(between(index, "sidea.html\">", "</a></li>"), fronts);
+        EXPECT_EQ(between(page("study.html"), "<li><div dir=\"auto\">", "</div></li>"),
+                  replaced(both, "|", "</div><div dir=\"auto\">"));
 
         const std::string print = page("print.html");
-        EXPECT_EQ(matches(print, "(?:class=\"number\">([0-9]+[AB])<|class=\"card (blank))"),
-                  std::regex_replace(c.printed, std::regex("_"), "blank"));
+        EXPECT_EQ(printedPlaces(print), replaced(c.printed, "_", "blank"));
         // Each back sits behind its front: a sheet of fronts, then its backs.
         const int sheets = (c.cards + 7) / 8;
-        EXPECT_EQ(matches(print, "<h2 class=\"screen\">Sheet ([0-9]+: [a-z]+)"),
+        EXPECT_EQ(between(print, "<h2 class=\"screen\">Sheet ", "<"),
                   sheets == 0   ? ""
-                  : sheets == 1 ? "1: fronts 1: backs"
-                                : "1: fronts 1: backs 2: fronts 2: backs");
-        std::string sheetdivs;
-        for (int sheet = 0; sheet < 2 * sheets; ++sheet) {
-            sheetdivs += sheet == 0 ? "sheet" : " sheet";
-        }
-        EXPECT_EQ(matches(print, "<div class=\"(sheet)\">"), sheetdivs);
+                  : sheets == 1 ? "1: fronts 1: backs (mirrored)"
+                                : "1: fronts 1: backs (mirrored) 2: fronts 2: backs (mirrored)");
+        // One sheet of fronts and one of backs for every eight cards.
+        EXPECT_EQ(occurrences(print, "<div class=\"sheet\">"), 2 * sheets);
         for (const char* name : {"index.html", "study.html", "print.html"}) {
             EXPECT_EQ(page(name).rfind("</html>\n"), page(name).size() - 8) << name;
         }
@@ -132,7 +173,7 @@ TEST_F(SetPagesTest, EveryPageHoldsEveryCardInItsPlace) {
             for (const std::string& end : {std::string("bio0sidea.html"),
                                            "bio" + std::to_string(c.cards + 1) + "sidea.html"}) {
                 SCOPED_TRACE(end);
-                EXPECT_EQ(matches(page(end), "href=\"([^\"]*)\""),
+                EXPECT_EQ(between(page(end), "href=\"", "\""),
                           "bio1sidea.html bio" + last + "sidea.html index.html");
             }
             EXPECT_NE(page("bio0sidea.html").find("no card before card 1."), std::string::npos);
@@ -190,12 +231,15 @@ TEST_F(SetPagesTest, TheCardLoopAddsEveryCardAsItsPagesHoldIt) {
     std::string reason;
     const SetPlace place = placeIn(state.drive, state.nameofset);
     ASSERT_TRUE(beginSetPages(pages, place, reason)) << reason;
-    EXPECT_TRUE(enterCards(state, place, pages, in, out, err));
+    CardWriter writer;
+    beginCards(writer, place, pages, err);
+    EXPECT_TRUE(enterCards(state, writer, in, out, err));
+    EXPECT_TRUE(finishCards(writer, err));
     EXPECT_EQ(state.cardsmade, 2);
     EXPECT_TRUE(finishSetPages(pages, state.cardsmade, reason)) << reason;
     // Side A left empty is named by its number, so that its link has a name.
-    EXPECT_EQ(matches(page("index.html"), "sidea.html\">([^\\n]*)</a></li>"), "<b>cell</b> Card 2");
-    EXPECT_EQ(matches(page("study.html"), "<li><div dir=\"auto\">(.*)</div></li>"),
+    EXPECT_EQ(between(page("index.html"), "sidea.html\">", "</a></li>"), "<b>cell</b> Card 2");
+    EXPECT_EQ(between(page("study.html"), "<li><div dir=\"auto\">", "</div></li>"),
               "<b>cell</b></div><div dir=\"auto\">caf&#233; "
               "</div><div dir=\"auto\">empty front");
     EXPECT_TRUE(fs::exists(folder() + "/bio3sidea.html"));

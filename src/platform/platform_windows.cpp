@@ -700,3 +700,44 @@ std::vector<std::string> programArguments(int, char**) {
     LocalFree(wide);
     return arguments;
 }
+
+// The file this run holds (holdFile), open without sharing; none when invalid.
+static HANDLE heldfile = INVALID_HANDLE_VALUE;
+
+FileHold holdFile(const std::string& path, std::ostream& out, const char* notice, int seconds,
+                  std::string& reason) {
+    const std::wstring wide = widePath(path);
+    const ULONGLONG since = GetTickCount64();
+    bool told = false;
+    for (;;) {
+        // Open with no sharing, the file is this run's alone until its
+        // handle closes, which removes it, when the run ends in any way.
+        const HANDLE file =
+            CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            heldfile = file;
+            return FileHold::held;
+        }
+        const DWORD error = GetLastError();
+        if (error != ERROR_SHARING_VIOLATION) {
+            reason = failureReason(error);
+            return FileHold::failed;
+        }
+        if (GetTickCount64() - since >= static_cast<ULONGLONG>(seconds) * 1000) {
+            return FileHold::busy;
+        }
+        if (!told) {
+            out << notice << std::endl;
+            told = true;
+        }
+        Sleep(50);
+    }
+}
+
+void releaseFile() {
+    if (heldfile != INVALID_HANDLE_VALUE) {
+        CloseHandle(heldfile);
+        heldfile = INVALID_HANDLE_VALUE;
+    }
+}

@@ -13,9 +13,8 @@
 #include "dialogue/decode.h"
 #include "dialogue/runstate.h"
 #include "folderprep/script.h"
-#include "folderprep/theme.h"
 #include "pages/cards.h"
-#include "pages/setpages.h"
+#include "pages/makeset.h"
 #include "platform/platform.h"
 #include "sheet/sheet.h"
 
@@ -419,46 +418,31 @@ static int makeSetFromSheet(const std::vector<std::string>& given, std::istream&
     for (const std::string& line : oddrows) {
         tell(err, line);
     }
-    SetPlace place;
-    if (!makeSetFolder(state, place, reason)) {
-        tell(err, reason);
-        return 1;
-    }
-    const bool themewhole = makeThemeWholeAndTell(place.folder, themeFolder(state), out, err);
-    // The cards go in as quorvane's card loop puts them in, with the start,
-    // study and print pages growing as they come.
-    SetPages pages;
-    bool saved = beginSetPages(pages, place, reason);
-    if (!saved) {
-        tell(err, reason);
-    }
-    CardWriter writer;
-    beginCards(writer, place, pages, err);
-    SheetCursor cursor;
-    SheetRow row;
-    const bool started = startSheetFile(sheet, cursor);
-    // A sheet saved again since its cards were counted gives no more of them.
-    for (state.card = 1; started && state.card <= state.numberofcards && nextSheetCard(cursor, row);
-         ++state.card) {
-        saved = writeCard(writer, state, row.sidea, row.sideb, err) && saved;
-    }
-    // The sheet may be the set's own, which finishCards replaces: on Windows
-    // no file can be renamed over while it is open.
-    sheet.in.close();
-    if (!sheet.reason.empty()) {
-        tell(err, notText(sheet.name, sheet.reason));
-        saved = false;
-    }
-    saved = finishCards(writer, err) && saved;
-    saved = finishSet(place, pages, state.cardsmade, out, err) && saved;
-    saved = saved && themewhole;
-    // How many cards came from where, and where they went.
-    const std::string read =
-        "Read " + std::to_string(state.cardsmade) + " card(s) from " + arguments.file;
-    tell(out,
-         read + (saved ? "; the set is ready: open " + place.folder + "index.html"
-                       : "; the set in " + place.folder + " lacks what the lines above name."));
-    return saved ? 0 : 1;
+    // The rows are read again as the set is made, one card at a time. A sheet
+    // saved again since its cards were counted gives no more of them.
+    SetOrder order;
+    order.source = arguments.file;
+    order.pause = false;
+    order.scripted = false;
+    order.cards = [&sheet, &err](RunState& run, CardWriter& writer) {
+        bool saved = true;
+        SheetCursor cursor;
+        SheetRow row;
+        const bool started = startSheetFile(sheet, cursor);
+        for (run.card = 1; started && run.card <= run.numberofcards && nextSheetCard(cursor, row);
+             ++run.card) {
+            saved = writeCard(writer, run, row.sidea, row.sideb, err) && saved;
+        }
+        // The sheet may be the set's own, which takes its new content once the
+        // cards are written: on Windows no file can be renamed over while it is open.
+        sheet.in.close();
+        if (!sheet.reason.empty()) {
+            tell(err, notText(sheet.name, sheet.reason));
+            saved = false;
+        }
+        return saved;
+    };
+    return makeSet(state, order, in, out, err);
 }
 
 int runQuorvaneSheet(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
@@ -476,7 +460,11 @@ int runQuorvaneSheet(const std::vector<std::string>& arguments, std::istream& in
             return 0;
         }
     }
-    const int status = makeSetFromSheet(arguments, in, out, err);
-    out.flush();
-    return status;
+    // A closed standard output would be the next file's: nothing is made then.
+    std::string reason;
+    if (!standardOutputOpen(reason)) {
+        err << reason << std::endl;
+        return 1;
+    }
+    return makeSetFromSheet(arguments, in, out, err);
 }
