@@ -344,8 +344,8 @@ TEST_F(WineOnlyConsole, TheSheetProgramTakesWhatIsDraggedOntoIt) {
     closeTerminal(run_);
     const std::string set = drive() + "/flashcard/" + slova + "/";
     EXPECT_NE(readFile(set + slova + "1sidea.html").find("Hund"), std::string::npos);
-    EXPECT_FALSE(fs::exists(set + slova + "2sidea.html"));
-    EXPECT_TRUE(fs::exists(set + "index.html"));
+    // The headings answered for are no card.
+    EXPECT_EQ(readFile(set + "index.html").find("Deutsch"), std::string::npos);
 
     run_ = startSheetOnTerminal({}, folder(), work(), false, "de_DE.UTF-8");
     ASSERT_GT(run_.pid, 0);
