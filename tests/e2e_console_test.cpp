@@ -319,6 +319,44 @@ TEST_F(WineOnlyConsole, TheSheetProgramWaitsForAKeyOnlyOnItsOwnConsole) {
     }
 }
 
+// A teacher's ways in on Windows: a sheet with a Russian name dragged onto
+// the program on a German system makes its set (no script, no code page
+// stands in the way); a first row that may be headings is asked about once
+// on the program's own console; double-clicked without a file, it says to
+// drag a sheet onto it and waits for a key.
+TEST_F(WineOnlyConsole, TheSheetProgramTakesWhatIsDraggedOntoIt) {
+    const std::string slova = "\xd1\x81\xd0\xbb\xd0\xbe\xd0\xb2\xd0\xb0";
+    writeFile(work() + "/" + slova + ".csv", "Deutsch;Haus\r\nHund;dog\r\n");
+    run_ = startSheetOnTerminal({"c:\\work\\" + slova + ".csv"}, folder(), work(), false,
+                                "de_DE.UTF-8");
+    ASSERT_GT(run_.pid, 0);
+    ASSERT_TRUE(waitFor(run_, "Are they headings", 60000)) << run_.screen;
+    type(run_, "y\r");
+    ASSERT_TRUE(waitFor(run_, "Read 1 card(s) from", 60000)) << run_.screen;
+    // The wait for a key is worded in the system's language.
+    ASSERT_TRUE(waitFor(run_, "index.html", 30000)) << run_.screen;
+    EXPECT_TRUE(runsFor(run_, 3000)) << run_.screen;
+    type(run_, "x");
+    int status = finish(run_, 30);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << run_.screen;
+    EXPECT_EQ(run_.screen.find("File not found"), std::string::npos) << run_.screen;
+    EXPECT_EQ(run_.screen.find("--name"), std::string::npos) << run_.screen;
+    closeTerminal(run_);
+    const std::string set = drive() + "/flashcard/" + slova + "/";
+    EXPECT_NE(readFile(set + slova + "1sidea.html").find("Hund"), std::string::npos);
+    // The headings answered for are no card.
+    EXPECT_EQ(readFile(set + "index.html").find("Deutsch"), std::string::npos);
+
+    run_ = startSheetOnTerminal({}, folder(), work(), false, "de_DE.UTF-8");
+    ASSERT_GT(run_.pid, 0);
+    ASSERT_TRUE(waitFor(run_, "drag the saved file onto", 60000)) << run_.screen;
+    EXPECT_TRUE(runsFor(run_, 3000)) << run_.screen;
+    type(run_, "x");
+    status = finish(run_, 30);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << run_.screen;
+    EXPECT_EQ(run_.screen.find("Usage"), std::string::npos) << run_.screen;
+}
+
 // After a chcp the console's code page may not be the one the command
 // interpreter reads the script in: the folder the script made is then not
 // the set folder. The run says so, naming the set folder as typed, and

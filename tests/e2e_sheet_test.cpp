@@ -18,6 +18,7 @@
 
 #include "e2e_support.h"
 #include "pages/link.h"
+#include "sheet/sheet.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -37,7 +38,8 @@ struct SheetCase {
     std::string set;                   // the set made; empty when none may be
     std::vector<Card> cards;           // the cards it holds
     std::string err;                   // what the error output must hold
-    const char* locale = "C.UTF-8";    // LANG of the run, which sets Wine's code pages
+    const char* locale = nullptr;      // LANG of the run, which sets Wine's code pages;
+                                       // null for the table's (German, then Russian)
 };
 
 void PrintTo(const SheetCase& c, std::ostream* out) {
@@ -61,11 +63,6 @@ std::string utf16(const std::string& text, bool little) {
 }
 
 const std::string kUtf8Mark = "\xEF\xBB\xBF";
-
-// What the copy says of the missing theme folder on the error output:
-// natively the interpreter built into the program; Wine's xcopy says it on
-// the console.
-const std::string kNoThemeErr = underWine() ? "" : "File not found - flashcardfiles\n";
 
 const SheetCase kSheets[] = {
     {"commas and LF",
@@ -109,6 +106,162 @@ const SheetCase kSheets[] = {
      {{"na&#239;ve", "&#8220;quoted&#8221;"}, {"&#8364; price", "100 &#8364;"}},
      "",
      "de_DE.UTF-8"},
+    {"UTF-8 but for a line saved as ANSI text",
+     "mixed.csv",
+     "caf\xc3\xa9;coffee\r\nStra\xdf"
+     "e;street\r\n\xc3\xa0 la carte;menu\r\n",
+     {},
+     0,
+     "mixed",
+     {{"caf&#233;", "coffee"}, {"Stra&#223;e", "street"}, {"&#224; la carte", "menu"}},
+     "Line 2 of mixed.csv is not UTF-8 as the rest is: read as ANSI text instead.\n",
+     "de_DE.UTF-8"},
+    {"UTF-16 LE without a mark",
+     "bare16.txt",
+     utf16("Term\tDefinition\r\ncaf\xc3\xa9\tcoffee\r\n", true).substr(2),
+     {},
+     0,
+     "bare16",
+     {{"caf&#233;", "coffee"}},
+     ""},
+    {"UTF-16 BE without a mark",
+     "bare16be.txt",
+     utf16("na\xc3\xafve\tsimple\r\n", false).substr(2),
+     {},
+     0,
+     "bare16be",
+     {{"na&#239;ve", "simple"}},
+     ""},
+    {"a doubled UTF-8 mark",
+     "twice.csv",
+     kUtf8Mark + kUtf8Mark + "a;b\r\n",
+     {},
+     0,
+     "twice",
+     {{"a", "b"}},
+     ""},
+    {"Excel's sep= line, a title and German headings",
+     "vokabeln.csv",
+     "sep=;\r\nUnit 3: Tiere;\r\nDeutsch;Englisch\r\nHund;dog, hound\r\nKatze;cat\r\n",
+     {},
+     0,
+     "vokabeln",
+     {{"Hund", "dog, hound"}, {"Katze", "cat"}},
+     ""},
+    {"German question and answer",
+     "fragen.csv",
+     kUtf8Mark + "Frage;Antwort\r\nWas ist 3,5?;drei Komma f\xc3\xbcnf\r\n",
+     {},
+     0,
+     "fragen",
+     {{"Was ist 3,5?", "drei Komma f&#252;nf"}},
+     ""},
+    {"German sides",
+     "seiten.csv",
+     "Vorderseite;R\xc3\xbc"
+     "ckseite\r\nHaus;house\r\n",
+     {},
+     0,
+     "seiten",
+     {{"Haus", "house"}},
+     ""},
+    {"French headings in ANSI text",
+     "francais.csv",
+     "Question;R\xe9ponse\r\nchat;cat\r\n",
+     {},
+     0,
+     "francais",
+     {{"chat", "cat"}},
+     "",
+     "de_DE.UTF-8"},
+    {"Russian headings",
+     "slova.csv",
+     "\xd0\xa1\xd0\xbb\xd0\xbe\xd0\xb2\xd0\xbe;"
+     "\xd0\x9f\xd0\xb5\xd1\x80\xd0\xb5\xd0\xb2\xd0\xbe\xd0\xb4\r\n"
+     "\xd0\xb4\xd0\xbe\xd0\xbc;house\r\n",
+     {},
+     0,
+     "slova",
+     {{"&#1076;&#1086;&#1084;", "house"}},
+     ""},
+    {"a first row that may be headings stays a card, said once",
+     "doubt.csv",
+     "Deutsch;Haus\nHund;dog\n",
+     {},
+     0,
+     "doubt",
+     {{"Deutsch", "Haus"}, {"Hund", "dog"}},
+     "Line 1 of doubt.csv may be headings: it is kept as a card. Give --headings to leave it "
+     "out, or --no-headings to keep it without this line.\n"},
+    {"--headings leaves the first row out",
+     "doubt.csv",
+     "Deutsch;Haus\nHund;dog\n",
+     {"--headings"},
+     0,
+     "doubt",
+     {{"Hund", "dog"}},
+     ""},
+    {"--no-headings keeps even headings",
+     "heads.csv",
+     "Front;Back\nHund;dog\n",
+     {"--no-headings"},
+     0,
+     "heads",
+     {{"Front", "Back"}, {"Hund", "dog"}},
+     ""},
+    {"a quote inside a cell is text",
+     "nails.csv",
+     "5\" nail;Nagel\nhammer;Hammer\nsaw;S\xc3\xa4ge\n",
+     {},
+     0,
+     "nails",
+     {{"5\" nail", "Nagel"}, {"hammer", "Hammer"}, {"saw", "S&#228;ge"}},
+     ""},
+    {"a guarded formula comes back as typed",
+     "guarded.csv",
+     "'=1+1,'-ness\n",
+     {},
+     0,
+     "guarded",
+     {{"=1+1", "-ness"}},
+     ""},
+    {"many rows of one cell: a few named, then a count",
+     "lone.csv",
+     "a\nb\nc\nd\ne\nf,g\n",
+     {},
+     0,
+     "lone",
+     {{"a", ""}, {"b", ""}, {"c", ""}, {"d", ""}, {"e", ""}, {"f", "g"}},
+     "Line 1 of lone.csv has one cell: side B of card 1 is left empty.\n"
+     "Line 2 of lone.csv has one cell: side B of card 2 is left empty.\n"
+     "Line 3 of lone.csv has one cell: side B of card 3 is left empty.\n"
+     "2 more row(s) of lone.csv have one cell: side B of their cards is left empty too.\n"},
+    {"-- ends the options", "-dash.csv", "q,a\n", {"--"}, 0, "-dash", {{"q", "a"}}, ""},
+    {"an unclosed quote",
+     "unclosed.csv",
+     "a,b\n\"c,d\ne,f\ng,h\n",
+     {},
+     1,
+     "",
+     {},
+     "Line 2 of unclosed.csv opens a quote that is never closed: close it (\") or double it "
+     "(\"\") to keep it as text. Nothing was made.\n"},
+    {"an option given twice",
+     "fine.csv",
+     "a,b\n",
+     {"--name", "one", "--name", "two"},
+     2,
+     "",
+     {},
+     "quorvane-sheet: The option --name is given twice.\n"},
+    {"both --headings and --no-headings",
+     "fine.csv",
+     "a,b\n",
+     {"--headings", "--no-headings"},
+     2,
+     "",
+     {},
+     "quorvane-sheet: Give --headings or --no-headings, once.\n"},
     {"quotes doubled, separators and a line break in cells",
      "quotes.csv",
      "\"He said \"\"hi\"\"\",\"one, two\"\n\"line one\nline two\",\" spaced \"\n",
@@ -263,30 +416,45 @@ std::string storedPage(const std::string& linkset, int card, char side, const st
     return underWine() ? withCarriageReturns(page) : page;
 }
 
-class SheetEndToEnd : public FreshMachineTest, public ::testing::WithParamInterface<SheetCase> {};
+class SheetEndToEnd : public FreshMachineTest, public ::testing::WithParamInterface<SheetCase> {
+protected:
+    // Runs the case under the locale `locale` when it names none of its own.
+    void check(const char* locale);
+};
 
 TEST_P(SheetEndToEnd, MakesTheSetOfItsRowsOrSaysWhyNot) {
+    check("de_DE.UTF-8");
+}
+
+TEST_P(SheetEndToEnd, MakesTheSameSetOnARussianSystem) {
+    check("ru_RU.UTF-8");
+}
+
+void SheetEndToEnd::check(const char* locale) {
     const SheetCase& c = GetParam();
     if (c.file != "missing.csv") {
         writeFile(work() + "/" + c.file, c.bytes);
     }
     std::vector<std::string> arguments = c.options;
     arguments.push_back(c.file == "missing.csv" ? "absent.csv" : c.file);
-    const ProgramRun result = runSheet(arguments, "", c.locale);
+    const ProgramRun result = runSheet(arguments, "", c.locale != nullptr ? c.locale : locale);
     EXPECT_EQ(result.status, c.status) << result.out << result.err;
     EXPECT_NE(result.err.find(c.err), std::string::npos) << result.err;
     const std::string set = drive() + "/flashcard/" + c.set;
     if (c.status != 0) {
         // Bad input: one line (and the usage after a word it does not
         // understand), and nothing made.
-        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), c.status == 1 ? 1 : 3)
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), c.status == 1 ? 1 : 4)
             << result.err;
         EXPECT_FALSE(fs::exists(drive() + "/flashcard"));
         EXPECT_FALSE(fs::exists(work() + "/tempbatch.bat"));
         return;
     }
-    // The rows named, then what the copy of the theme says of a missing theme folder.
-    EXPECT_EQ(result.err, c.err + kNoThemeErr);
+    // The rows named, and nothing of the missing theme folder: the set folder
+    // and its theme are made without a script, which would say "File not found".
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.out.find("File(s) copied"), std::string::npos) << result.out;
+    EXPECT_FALSE(fs::exists(work() + "/tempbatch.bat"));
     const std::string linkset = encodeLink(c.set);
     // An empty side shows a no-break space, something to click.
     const auto aspage = [](const std::string& text) { return text.empty() ? "&nbsp;" : text; };
@@ -350,7 +518,13 @@ std::string randomAnswer(std::mt19937& random) {
                                                     "\xe6\x97\xa5",
                                                     "\xf0\x9f\x99\x82",
                                                     "Front",
-                                                    "Back"};
+                                                    "Back",
+                                                    "=",
+                                                    "-",
+                                                    "+",
+                                                    "@",
+                                                    "'",
+                                                    "<br>"};
     std::string answer;
     const int length = static_cast<int>(random() % 7);
     for (int i = 0; i < length; ++i) {
@@ -371,42 +545,105 @@ std::map<std::string, std::string> pagesOf(const std::string& folder) {
     return pages;
 }
 
+// `sheet` (a set's own sheet) with its cells parted by `separator`, each
+// cell written as the set's sheet writes it.
+std::string withSeparator(const std::string& sheet, char separator) {
+    SheetCursor cursor = startSheet([sheet, done = false](std::string& text) mutable {
+        text += done ? "" : sheet;
+        const bool given = !done;
+        done = true;
+        return given;
+    });
+    cursor.firstrow = FirstRow::card;
+    std::string parted = kUtf8Mark;
+    SheetRow row;
+    while (nextSheetCard(cursor, row)) {
+        const bool empty = row.sidea.empty() && row.sideb.empty();
+        appendSheetCell(parted, row.sidea, empty);
+        parted += separator;
+        appendSheetCell(parted, row.sideb, empty);
+        parted += "\r\n";
+    }
+    return parted;
+}
+
 // A set typed into quorvane and made again from its own sheet by
 // quorvane-sheet has the same pages, byte for byte: from a copy of the sheet
-// into another folder, and from the sheet where it lies, into the set it
-// remakes.
+// into another folder, from the sheet where it lies, into the set it
+// remakes, and from the sheet with its cells parted by the other separator
+// (a comma or a semicolon, as a spreadsheet saves it where the user's list
+// separator is the other). Under Wine a German system's list separator is a
+// semicolon, which the set's own sheet takes.
 TEST_F(SheetSet, ASetRemadeFromItsSheetHasTheSamePages) {
     std::mt19937 random(2021);
-    for (int round = 0; round < 3; ++round) {
-        SCOPED_TRACE(round);
-        const std::string name = "set" + std::to_string(round);
-        const int count = 20 + static_cast<int>(random() % 20);
-        std::string answers = name + "\n" + std::to_string(count) + "\n";
-        for (int i = 0; i < 2 * count; ++i) {
-            answers += randomAnswer(random) + "\n";
+    int round = 0;
+    for (const char* locale : {kTestLocale, "de_DE.UTF-8"}) {
+        for (int i = 0; i < 2; ++i, ++round) {
+            SCOPED_TRACE(std::string(locale) + " " + std::to_string(round));
+            const std::string name = "set" + std::to_string(round);
+            const int count = 20 + static_cast<int>(random() % 20);
+            std::string answers = name + "\n" + std::to_string(count) + "\n";
+            for (int a = 0; a < 2 * count; ++a) {
+                answers += randomAnswer(random) + "\n";
+            }
+            const ProgramRun typed = run(answers, 60, locale);
+            ASSERT_EQ(typed.status, 0) << typed.err;
+            const std::string set = drive() + "/flashcard/" + name;
+            const std::map<std::string, std::string> pages = pagesOf(set);
+            ASSERT_EQ(pages.size(), 2u * count + kSetPages);
+            const std::string sheet = readFile(set + "/" + name + ".csv");
+            const char separator = underWine() && round >= 2 ? ';' : ',';
+            EXPECT_EQ(sheet.substr(0, 18), kUtf8Mark + "Side A" + separator + "Side B\r\n");
+
+            fs::copy_file(set + "/" + name + ".csv", work() + "/" + name + ".csv");
+            const ProgramRun copied =
+                runSheet({"--output", "c:\\remade", name + ".csv"}, "", locale);
+            EXPECT_EQ(copied.status, 0) << copied.err;
+            EXPECT_EQ(copied.err, "");
+            EXPECT_TRUE(pagesOf(drive() + "/remade/" + name) == pages);
+            EXPECT_EQ(readFile(drive() + "/remade/" + name + "/" + name + ".csv"), sheet);
+
+            const std::string other = withSeparator(sheet, separator == ',' ? ';' : ',');
+            writeFile(work() + "/" + name + ".csv", other);
+            const ProgramRun parted =
+                runSheet({"--output", "c:\\parted", name + ".csv"}, "", locale);
+            EXPECT_EQ(parted.status, 0) << parted.err;
+            EXPECT_TRUE(pagesOf(drive() + "/parted/" + name) == pages);
+
+            const std::string inplace = underWine()
+                                            ? "c:\\flashcard\\" + name + "\\" + name + ".csv"
+                                            : set + "/" + name + ".csv";
+            const ProgramRun remade = runSheet({inplace}, "", locale);
+            EXPECT_EQ(remade.status, 0) << remade.err;
+            EXPECT_TRUE(pagesOf(set) == pages);
+            EXPECT_EQ(readFile(set + "/" + name + ".csv"), sheet);
+            EXPECT_FALSE(fs::exists(set + "/" + name + ".csv.new"));
         }
-        const ProgramRun typed = run(answers);
-        ASSERT_EQ(typed.status, 0) << typed.err;
-        const std::string set = drive() + "/flashcard/" + name;
-        const std::map<std::string, std::string> pages = pagesOf(set);
-        ASSERT_EQ(pages.size(), 2u * count + kSetPages);
-        const std::string sheet = readFile(set + "/" + name + ".csv");
-
-        fs::copy_file(set + "/" + name + ".csv", work() + "/" + name + ".csv");
-        const ProgramRun copied = runSheet({"--output", "c:\\remade", name + ".csv"});
-        EXPECT_EQ(copied.status, 0) << copied.err;
-        EXPECT_EQ(copied.err, kNoThemeErr);
-        EXPECT_TRUE(pagesOf(drive() + "/remade/" + name) == pages);
-        EXPECT_EQ(readFile(drive() + "/remade/" + name + "/" + name + ".csv"), sheet);
-
-        const std::string inplace = underWine() ? "c:\\flashcard\\" + name + "\\" + name + ".csv"
-                                                : set + "/" + name + ".csv";
-        const ProgramRun remade = runSheet({inplace});
-        EXPECT_EQ(remade.status, 0) << remade.err;
-        EXPECT_TRUE(pagesOf(set) == pages);
-        EXPECT_EQ(readFile(set + "/" + name + ".csv"), sheet);
-        EXPECT_FALSE(fs::exists(set + "/" + name + ".csv.new"));
     }
+}
+
+// A set's own sheet saved again by a spreadsheet with another separator has
+// each row in one cell: given back, it leaves the set as it was, with one
+// line that says so, and status 1. The same sheet under another name makes a
+// new set of one-sided cards, as any sheet does.
+TEST_F(SheetSet, ASheetThatLostItsColumnsLeavesTheSetAsItWas) {
+    writeFile(work() + "/bio.csv", "a;b\nc;d\ne;f\n");
+    ASSERT_EQ(runSheet({"bio.csv"}).status, 0);
+    const std::string set = drive() + "/flashcard/bio";
+    const std::map<std::string, std::string> pages = pagesOf(set);
+    const std::string sheet = readFile(set + "/bio.csv");
+    writeFile(work() + "/bio.csv", "\"a;b\"\n\"c;d\"\n\"e;f\"\n");
+    const ProgramRun lost = runSheet({"bio.csv"});
+    EXPECT_EQ(lost.status, 1);
+    EXPECT_EQ(lost.err.rfind("Most rows of bio.csv have one cell, so the set in ", 0), 0u)
+        << lost.err;
+    EXPECT_EQ(std::count(lost.err.begin(), lost.err.end(), '\n'), 1) << lost.err;
+    EXPECT_TRUE(pagesOf(set) == pages);
+    EXPECT_EQ(readFile(set + "/bio.csv"), sheet);
+
+    const ProgramRun fresh = runSheet({"--name", "bio2", "bio.csv"});
+    EXPECT_EQ(fresh.status, 0) << fresh.err;
+    EXPECT_TRUE(fs::exists(drive() + "/flashcard/bio2/bio23sidea.html"));
 }
 
 // What the path given as the sheet leads to.
@@ -473,7 +710,7 @@ TEST_P(SheetPaths, ASheetIsWhatThePathLeadsTo) {
         return;
     }
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.err, kNoThemeErr);
+    EXPECT_EQ(result.err, "");
     const std::string set = drive() + "/flashcard/given/";
     EXPECT_EQ(readFile(set + "given1sidea.html"),
               storedPage(encodeLink("given"), 1, 'a', "The cell"));

@@ -444,15 +444,16 @@ TerminalRun startProgramOnTerminal(const std::string& home, const std::string& w
 }
 
 TerminalRun startSheetOnTerminal(const std::vector<std::string>& arguments, const std::string& home,
-                                 const std::string& workfolder, bool fromconsole) {
+                                 const std::string& workfolder, bool fromconsole,
+                                 const std::string& locale) {
     if (underWine()) {
         const std::string exe = fs::path(wineExe()).replace_filename("quorvane-sheet.exe").string();
-        return startOnWineConsole(exe, arguments, wineMachine().prefix, home, workfolder,
-                                  kTestLocale, fromconsole, "");
+        return startOnWineConsole(exe, arguments, wineMachine().prefix, home, workfolder, locale,
+                                  fromconsole, "");
     }
     std::vector<std::string> argv = {QUORVANE_SHEET_EXE};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return startOnTerminal(argv, testEnvironment(home, kTestLocale), workfolder);
+    return startOnTerminal(argv, testEnvironment(home, locale), workfolder);
 }
 
 void FreshMachineTest::SetUp() {

@@ -98,10 +98,11 @@ TerminalRun startProgramOnTerminal(const std::string& home, const std::string& w
                                    bool fromconsole = false, const std::string& before = "");
 
 // Starts quorvane-sheet with `arguments` (words without spaces or quotes) on
-// a new pseudo-terminal, as startProgramOnTerminal starts quorvane: under
-// Wine, with `fromconsole`, from cmd.exe on that console.
+// a new pseudo-terminal, as startProgramOnTerminal starts quorvane, with the
+// locale `locale`: under Wine, with `fromconsole`, from cmd.exe on that console.
 TerminalRun startSheetOnTerminal(const std::vector<std::string>& arguments, const std::string& home,
-                                 const std::string& workfolder, bool fromconsole = false);
+                                 const std::string& workfolder, bool fromconsole = false,
+                                 const std::string& locale = kTestLocale);
 
 // A launcher (for runProgram) that gives the program the file `path` as its
 // standard input, as `quorvane < answers.txt` does, in place of a pipe.

@@ -180,23 +180,17 @@ bool decodeWholeInput(const std::string& bytes, std::string& text, std::string& 
     return true;
 }
 
-bool scanInputLines(std::istream& in, LineEncoding& encoding, std::string& reason) {
-    const int first = in.rdbuf()->sgetc();
-    if (first == 0xFF || first == 0xFE) {
-        // Only a mark of UTF-16 begins with one of these bytes; any other
-        // input with it is not UTF-8, which the lines below find.
-        std::string start(2, '\0');
-        const std::streamsize got = in.rdbuf()->sgetn(start.data(), 2);
-        if (got == 2 && (start == "\xFF\xFE" || start == "\xFE\xFF")) {
-            encoding = kLinesUtf16;
-            return true;
-        }
-        in.rdbuf()->pubseekoff(-got, std::ios_base::cur, std::ios_base::in);
-    }
+// Scans the lines of `in` as scanInputLines does; when `fallback` is given
+// (a sheet), lines that are not UTF-8 in a file whose other lines are (by
+// its mark, or by some being UTF-8 beyond ASCII) make a mixed encoding, and
+// `fallback` names them.
+static bool scanLines(std::istream& in, LineEncoding& encoding, FallbackLines* fallback,
+                      std::string& reason) {
     encoding = kLinesUtf8;
     // A NUL is told only once no line is found that the mark does not fit,
     // as decodeWholeInput tells it.
     std::size_t nulline = 0;
+    bool utf8beyondascii = false;
     std::string line;
     for (std::size_t number = 1; std::getline(in, line); ++number) {
         std::size_t from = 0;
@@ -205,14 +199,22 @@ bool scanInputLines(std::istream& in, LineEncoding& encoding, std::string& reaso
             from = 3;
         }
         const bool utf8 = firstNonUtf8(line, from) == line.size();
-        if (!utf8 && encoding == kLinesUtf8Marked) {
+        if (!utf8 && encoding == kLinesUtf8Marked && fallback == nullptr) {
             reason = notMarkedUtf8(number);
             return false;
         }
         if (nulline == 0 && line.find('\0', from) != std::string::npos) {
             nulline = number;
         }
-        if (!utf8) {
+        utf8beyondascii = utf8beyondascii ||
+                          (utf8 && std::any_of(line.begin() + static_cast<long>(from), line.end(),
+                                               [](char c) { return (c & 0x80) != 0; }));
+        if (!utf8 && fallback != nullptr) {
+            if (fallback->count < sizeof fallback->first / sizeof fallback->first[0]) {
+                fallback->first[fallback->count] = number;
+            }
+            ++fallback->count;
+        } else if (!utf8) {
             encoding = kLinesFallback;
         }
     }
@@ -220,7 +222,96 @@ bool scanInputLines(std::istream& in, LineEncoding& encoding, std::string& reaso
         reason = holdsNul(nulline);
         return false;
     }
+    if (fallback != nullptr && fallback->count > 0) {
+        encoding = encoding == kLinesUtf8Marked ? kLinesMixedMarked
+                   : utf8beyondascii            ? kLinesMixed
+                                                : kLinesFallback;
+    }
     return true;
+}
+
+// True when `in` starts with a mark of UTF-16, which it is then past; it is
+// left where it was otherwise.
+static bool passUtf16Mark(std::istream& in) {
+    const int first = in.rdbuf()->sgetc();
+    if (first != 0xFF && first != 0xFE) {
+        return false;
+    }
+    // Only a mark of UTF-16 begins with one of these bytes; any other
+    // input with it is not UTF-8, which the lines find.
+    std::string start(2, '\0');
+    const std::streamsize got = in.rdbuf()->sgetn(start.data(), 2);
+    if (got == 2 && (start == "\xFF\xFE" || start == "\xFE\xFF")) {
+        return true;
+    }
+    in.rdbuf()->pubseekoff(-got, std::ios_base::cur, std::ios_base::in);
+    return false;
+}
+
+bool scanInputLines(std::istream& in, LineEncoding& encoding, std::string& reason) {
+    if (passUtf16Mark(in)) {
+        encoding = kLinesUtf16;
+        return true;
+    }
+    return scanLines(in, encoding, nullptr, reason);
+}
+
+// How much of a sheet's start is looked at for the zero bytes of UTF-16
+// without a mark.
+static const std::streamsize kUtf16Sample = 512;
+
+// The UTF-16 that the start of `in` is in without a mark, told by where its
+// zero bytes stand (ASCII's high bytes, a line end's, a separator's); kLinesUtf8
+// when it is none. `in` is left where it was.
+static LineEncoding unmarkedUtf16(std::istream& in) {
+    std::string start(static_cast<std::size_t>(kUtf16Sample), '\0');
+    const std::streamsize got = in.rdbuf()->sgetn(&start[0], kUtf16Sample);
+    in.rdbuf()->pubseekoff(-got, std::ios_base::cur, std::ios_base::in);
+    std::size_t zeros[2] = {0, 0};
+    for (std::size_t i = 0; i + 1 < static_cast<std::size_t>(got); ++i) {
+        zeros[i % 2] += start[i] == '\0' ? 1 : 0;
+    }
+    // Many: a line end and a separator at least in every eight characters;
+    // a character whose low byte is zero (U+4E00, say) puts a few in the
+    // other place. A NUL or two in a text are not UTF-16.
+    const std::size_t characters = static_cast<std::size_t>(got) / 2;
+    for (int high = 0; high < 2; ++high) {
+        const std::size_t here = zeros[high], there = zeros[1 - high];
+        if (here >= 2 && here * 8 >= characters && here >= 4 * there) {
+            return high == 1 ? kLinesUtf16LeUnmarked : kLinesUtf16BeUnmarked;
+        }
+    }
+    return kLinesUtf8;
+}
+
+bool scanSheetLines(std::istream& in, LineEncoding& encoding, FallbackLines& fallback,
+                    std::string& reason) {
+    fallback = FallbackLines();
+    if (passUtf16Mark(in)) {
+        encoding = kLinesUtf16;
+        return true;
+    }
+    encoding = unmarkedUtf16(in);
+    if (encoding != kLinesUtf8) {
+        return true;
+    }
+    return scanLines(in, encoding, &fallback, reason);
+}
+
+// `lines` (whole lines, each ending in a line feed but perhaps the last) in
+// UTF-8: each line that is UTF-8 as it is, any other read in the fallback
+// code page.
+static std::string mixedLinesAsUtf8(const std::string& lines) {
+    std::string text;
+    text.reserve(lines.size());
+    for (std::size_t from = 0; from < lines.size();) {
+        const std::size_t feed = lines.find('\n', from);
+        const std::size_t end = feed == std::string::npos ? lines.size() : feed + 1;
+        const std::string line = lines.substr(from, end - from);
+        text += firstNonUtf8(line, 0) == line.size() ? line : ansiTextAsUtf8(line);
+        from = end;
+    }
+    return text;
 }
 
 // How many bytes of an input are read at a time when it is read piece by
@@ -233,13 +324,15 @@ bool readInputPiece(std::istream& in, InputPieces& pieces, std::string& text, st
     if (!pieces.started) {
         pieces.started = true;
         char mark[3];
-        const std::streamsize marksize = pieces.encoding == kLinesUtf8Marked ? 3
-                                         : pieces.encoding == kLinesUtf16    ? 2
-                                                                             : 0;
+        const LineEncoding encoding = pieces.encoding;
+        const std::streamsize marksize =
+            encoding == kLinesUtf8Marked || encoding == kLinesMixedMarked ? 3
+            : encoding == kLinesUtf16                                     ? 2
+                                                                          : 0;
         if (buffer->sgetn(mark, marksize) != marksize) {
             return false;
         }
-        pieces.little = marksize == 2 && mark[0] == '\xFF';
+        pieces.little = (marksize == 2 && mark[0] == '\xFF') || encoding == kLinesUtf16LeUnmarked;
     }
     std::string& pending = pieces.pending;
     bool last = false;
@@ -251,8 +344,9 @@ bool readInputPiece(std::istream& in, InputPieces& pieces, std::string& text, st
         last = got == 0;
         // Text in the code page is decoded whole lines at a time: no byte of
         // a line end is part of a character in one, as in UTF-8.
-        if (pieces.encoding != kLinesFallback || last ||
-            pending.find_first_of("\r\n", had) != std::string::npos) {
+        const bool bylines = pieces.encoding == kLinesFallback || pieces.encoding == kLinesMixed ||
+                             pieces.encoding == kLinesMixedMarked;
+        if (!bylines || last || pending.find_first_of("\r\n", had) != std::string::npos) {
             break;
         }
     }
@@ -264,7 +358,9 @@ bool readInputPiece(std::istream& in, InputPieces& pieces, std::string& text, st
     }
     const std::size_t from = text.size();
     switch (pieces.encoding) {
-        case kLinesUtf16: {
+        case kLinesUtf16:
+        case kLinesUtf16LeUnmarked:
+        case kLinesUtf16BeUnmarked: {
             std::size_t at = 0;
             const std::size_t line = pieces.line;
             if (!decodeUtf16(pending, at, pieces.little, last, text, pieces.line, reason)) {
@@ -279,9 +375,12 @@ bool readInputPiece(std::istream& in, InputPieces& pieces, std::string& text, st
             }
             break;
         }
-        case kLinesFallback: {
+        case kLinesFallback:
+        case kLinesMixed:
+        case kLinesMixedMarked: {
             const std::size_t end = last ? pending.size() : pending.find_last_of("\r\n") + 1;
-            text += ansiTextAsUtf8(pending.substr(0, end));
+            text += pieces.encoding == kLinesFallback ? ansiTextAsUtf8(pending.substr(0, end))
+                                                      : mixedLinesAsUtf8(pending.substr(0, end));
             pending.erase(0, end);
             break;
         }

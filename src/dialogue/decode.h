@@ -15,7 +15,18 @@
 bool decodeWholeInput(const std::string& bytes, std::string& text, std::string& reason);
 
 // How the lines of an input are to be read, as decodeWholeInput decides it.
-enum LineEncoding { kLinesUtf8, kLinesUtf8Marked, kLinesFallback, kLinesUtf16 };
+// A sheet's scan (scanSheetLines) may find UTF-16 without a mark, and UTF-8
+// with some lines in the fallback code page.
+enum LineEncoding {
+    kLinesUtf8,
+    kLinesUtf8Marked,
+    kLinesFallback,
+    kLinesUtf16,
+    kLinesUtf16LeUnmarked,
+    kLinesUtf16BeUnmarked,
+    kLinesMixed,
+    kLinesMixedMarked,
+};
 
 // Decides the encoding of all of `in` as decodeWholeInput does, reading it
 // line by line without holding it (a line feed is never part of a character
@@ -23,6 +34,20 @@ enum LineEncoding { kLinesUtf8, kLinesUtf8Marked, kLinesFallback, kLinesUtf16 };
 // is told at once, unread. False, with the line decodeWholeInput would give,
 // when the input is not valid in its mark's encoding or holds a NUL.
 bool scanInputLines(std::istream& in, LineEncoding& encoding, std::string& reason);
+
+// The lines of a sheet that are not UTF-8 when the rest is.
+struct FallbackLines {
+    std::size_t count = 0;             // how many there are
+    std::size_t first[3] = {0, 0, 0};  // the numbers of the first three, 0 past `count`
+};
+
+// Decides the encoding of a sheet as scanInputLines does an input's, but:
+// UTF-16 without a mark is known by its zero bytes (kLinesUtf16LeUnmarked,
+// kLinesUtf16BeUnmarked), and when lines that are well-formed UTF-8 beyond
+// ASCII stand with lines that are not, the file is UTF-8 but for those
+// (kLinesMixed, or kLinesMixedMarked after a mark), which `fallback` names.
+bool scanSheetLines(std::istream& in, LineEncoding& encoding, FallbackLines& fallback,
+                    std::string& reason);
 
 // Where a reading of an input piece by piece, in the encoding scanInputLines
 // decided for it, stands.
@@ -38,7 +63,8 @@ struct InputPieces {
 // Reads the next piece of `in`, from its start (its byte-order mark) on, as
 // `pieces.encoding` says, and appends it to `text` in UTF-8, as
 // decodeWholeInput would decode it; a piece in the fallback code page ends at
-// a line end. False when nothing is left, then with decodeWholeInput's line
-// in `reason` when UTF-16 proved not valid or held a NUL (other encodings are
-// checked by scanInputLines).
+// a line end; in a mixed encoding too, each line of it UTF-8 or, when it is
+// not, read in the fallback code page. False when nothing is left, then with decodeWholeInput's
+// line in `reason` when UTF-16 proved not valid or held a NUL (other encodings are checked by
+// scanInputLines).
 bool readInputPiece(std::istream& in, InputPieces& pieces, std::string& text, std::string& reason);

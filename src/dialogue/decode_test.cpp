@@ -219,4 +219,61 @@ TEST(ReadInputPiece, GivesWhatTheWholeDecodingGives) {
     }
 }
 
+// A sheet's scan finds what a spreadsheet or an editor leaves: UTF-16
+// without its mark, and a UTF-8 file with lines saved in the code page; read
+// piece by piece (a piece cutting lines anywhere), it gives each line as it
+// was meant. A file wholly in one encoding is read as any input is.
+TEST(ScanSheetLines, KnowsUnmarkedUtf16AndMixedLines) {
+    const std::string longline(20000, 'x');
+    const struct {
+        const char* what;
+        std::string bytes;
+        LineEncoding encoding;
+        std::string text;
+        std::size_t fallbackcount;
+        std::size_t firstfallback;
+    } cases[] = {
+        {"UTF-16 LE without a mark", utf16(u"a;\u0431\r\n\u4E00;c\r\n", true),
+         kLinesUtf16LeUnmarked, "a;\xD0\xB1\r\n\xE4\xB8\x80;c\r\n", 0, 0},
+        {"UTF-16 BE without a mark", utf16(u"Term\tDefinition\n", false), kLinesUtf16BeUnmarked,
+         "Term\tDefinition\n", 0, 0},
+        {"UTF-8 but for one line",
+         "caf\xC3\xA9\nStra\xDF"
+         "e\nx\n",
+         kLinesMixed,
+         "caf\xC3\xA9\nStra\xC3\x9F"
+         "e\nx\n",
+         1, 2},
+        {"marked UTF-8 but for lines", kUtf8Mark + "a\n\xE9\n" + longline + "\n\xE8\n",
+         kLinesMixedMarked, "a\n\xC3\xA9\n" + longline + "\n\xC3\xA8\n", 2, 2},
+        {"ASCII and the code page only", "a\nth\xE9\n", kLinesFallback, "a\nth\xC3\xA9\n", 1, 2},
+        {"UTF-8 throughout", "caf\xC3\xA9\n", kLinesUtf8, "caf\xC3\xA9\n", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::istringstream in(c.bytes);
+        InputPieces pieces;
+        FallbackLines fallback;
+        std::string reason;
+        ASSERT_TRUE(scanSheetLines(in, pieces.encoding, fallback, reason)) << reason;
+        EXPECT_EQ(pieces.encoding, c.encoding);
+        EXPECT_EQ(fallback.count, c.fallbackcount);
+        EXPECT_EQ(fallback.first[0], c.firstfallback);
+        in.clear();
+        in.seekg(0);
+        std::string text;
+        while (readInputPiece(in, pieces, text, reason)) {
+        }
+        EXPECT_EQ(reason, "");
+        EXPECT_EQ(text, c.text);
+    }
+    // A NUL or two in a text is no UTF-16: it is refused as a NUL.
+    std::istringstream nul(std::string("a,b\nc,d\0e\n", 10));
+    LineEncoding encoding = kLinesUtf8;
+    FallbackLines fallback;
+    std::string reason;
+    EXPECT_FALSE(scanSheetLines(nul, encoding, fallback, reason));
+    EXPECT_EQ(reason, "Line 2 of the answers holds a NUL character.");
+}
+
 }  // namespace

@@ -64,9 +64,6 @@ static std::string windowsNameProblem(const std::string& name) {
     if (name.back() == '.' || name.back() == ' ') {
         return "A set name can't end in a dot or a space.";
     }
-    if (!scriptCanHold(name)) {
-        return "A set name can't hold letters that the console's code page lacks.";
-    }
     return "";
 }
 
@@ -111,6 +108,17 @@ static std::string setFolder(const std::string& drive, const std::string& nameof
 }
 
 bool setNameAllowed(const std::string& name, const std::string& drive, std::string& reason) {
+    if (!setNameFits(name, drive, reason)) {
+        return false;
+    }
+    if (!scriptCanHold(name)) {
+        reason = "A set name can't hold letters that the console's code page lacks.";
+        return false;
+    }
+    return true;
+}
+
+bool setNameFits(const std::string& name, const std::string& drive, std::string& reason) {
     reason = windowsNameProblem(name);
     if (!reason.empty()) {
         return false;
@@ -233,10 +241,13 @@ static std::string notTheUsers(const std::string& folder, const std::string& why
     return "The set folder " + nativePath(folder) + " " + why + ", so no card is saved there.";
 }
 
-bool setFolderUsable(const RunState& state, const SetPlace& place, std::ostream& out,
+bool setFolderUsable(const RunState& state, const SetPlace& place, bool scripted, std::ostream& out,
                      std::string& reason) {
-    out << textForConsole(out, "xcopy " + state.inputdrive + " " + state.drive + state.nameofset)
-        << "\n";
+    if (scripted) {
+        out << textForConsole(out,
+                              "xcopy " + state.inputdrive + " " + state.drive + state.nameofset)
+            << "\n";
+    }
     const std::string& folder = place.typedfolder;
     // A NUL ends a path where the file system reads it: the folder made and
     // the pages' folder would not be the one typed.
@@ -258,20 +269,12 @@ bool setFolderUsable(const RunState& state, const SetPlace& place, std::ostream&
     return true;
 }
 
-bool prepareSetFolder(RunState& state, SetPlace& place, std::istream& in, std::ostream& out,
-                      std::ostream& err, std::string& reason, bool pause) {
+// Once the script has run (when `scripted`) or not, makes the set folder of
+// `place` where it is missing, checks that it is the user's and takes files,
+// and points `drive` at it. False, with one line saying why, when not.
+static bool finishSetFolder(RunState& state, const SetPlace& place, bool scripted,
+                            std::string& reason) {
     const std::string& folder = place.typedfolder;
-    place.existed = folderExists(place.folder);
-    // A script left from an earlier run, or another run's, is never run in
-    // place of this one.
-    if (!holdScript(folderScript(state, place, pause), out, kWaitingNotice, reason)) {
-        return false;
-    }
-    runCommand("tempbatch.bat", in, out, err);
-    releaseScript();
-    if (pause) {
-        clearScreen(out);
-    }
     // From here on the pages go into the set folder.
     state.drive =
         folder + (folder.empty() || (folder.back() != '\\' && folder.back() != '/') ? "\\" : "");
@@ -283,7 +286,7 @@ bool prepareSetFolder(RunState& state, SetPlace& place, std::istream& in, std::o
     if (!folderExists(place.folder)) {
         // The interpreter may read the script in another code page than the
         // console's (after a chcp): it then made a folder of another name.
-        if (place.scriptfolder != scriptFolder(folder)) {
+        if (scripted && place.scriptfolder != scriptFolder(folder)) {
             reason = "The set folder " + shown +
                      " is not the folder the script made: the command interpreter read the "
                      "script in another code page, so no card was saved.";
@@ -303,4 +306,25 @@ bool prepareSetFolder(RunState& state, SetPlace& place, std::istream& in, std::o
         return false;
     }
     return true;
+}
+
+bool prepareSetFolder(RunState& state, SetPlace& place, std::istream& in, std::ostream& out,
+                      std::ostream& err, std::string& reason, bool pause) {
+    place.existed = folderExists(place.folder);
+    // A script left from an earlier run, or another run's, is never run in
+    // place of this one.
+    if (!holdScript(folderScript(state, place, pause), out, kWaitingNotice, reason)) {
+        return false;
+    }
+    runCommand("tempbatch.bat", in, out, err);
+    releaseScript();
+    if (pause) {
+        clearScreen(out);
+    }
+    return finishSetFolder(state, place, true, reason);
+}
+
+bool makeSetFolder(RunState& state, SetPlace& place, std::string& reason) {
+    place.existed = folderExists(place.folder);
+    return finishSetFolder(state, place, false, reason);
 }

@@ -13,6 +13,10 @@
 // otherwise false, with one line saying why.
 bool setNameAllowed(const std::string& name, const std::string& drive, std::string& reason);
 
+// True when `name` can name a set folder as setNameAllowed says, leaving the
+// console's code page aside: a set folder made without a script never meets it.
+bool setNameFits(const std::string& name, const std::string& drive, std::string& reason);
+
 // The place of the set `name` whose set folder is `typedfolder` (as typed,
 // absolute, UTF-8), in every form the run needs.
 SetPlace placeOf(const std::string& name, const std::string& typedfolder);
@@ -30,10 +34,11 @@ std::string themeFolder(const RunState& state);
 // nothing typed can run a command. It ends with a pause unless `pause` is false.
 std::string folderScript(const RunState& state, const SetPlace& place, bool pause = true);
 
-// Shows the copy command and checks that the set folder of `place` is one a
-// set can go into. False, with one line saying why, when it cannot: a NUL in
-// it, a network path on POSIX, another user's folder (on POSIX).
-bool setFolderUsable(const RunState& state, const SetPlace& place, std::ostream& out,
+// Shows the copy command when the set folder is `scripted` (made by the
+// script), and checks that the set folder of `place` is one a set can go
+// into. False, with one line saying why, when it cannot: a NUL in it, a
+// network path on POSIX, another user's folder (on POSIX).
+bool setFolderUsable(const RunState& state, const SetPlace& place, bool scripted, std::ostream& out,
                      std::string& reason);
 
 // Writes and runs "tempbatch.bat" for the set of `place` (waiting while
@@ -46,3 +51,10 @@ bool setFolderUsable(const RunState& state, const SetPlace& place, std::ostream&
 // asks nothing) the script has no pause and the screen is not cleared.
 bool prepareSetFolder(RunState& state, SetPlace& place, std::istream& in, std::ostream& out,
                       std::ostream& err, std::string& reason, bool pause = true);
+
+// Makes the set folder of `place` directly, without a script or a command
+// interpreter (the folders above it too), notes in `place` whether it was
+// there before and points `drive` at it; the theme is copied after it by
+// makeThemeWhole. False, with one line saying why, when the set folder
+// cannot be made, takes no file or is another user's (on POSIX).
+bool makeSetFolder(RunState& state, SetPlace& place, std::string& reason);

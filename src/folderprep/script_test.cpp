@@ -175,7 +175,7 @@ protected:
         std::ostringstream err;
         std::string reason;
         place_ = setPlace(state);
-        const bool ok = setFolderUsable(state, place_, out, reason) &&
+        const bool ok = setFolderUsable(state, place_, true, out, reason) &&
                         prepareSetFolder(state, place_, in, out, err, reason);
         if (!ok) {
             err << reason << "\n";

@@ -88,9 +88,11 @@ static bool writePage(const RunState& state, const std::string& fliplink, const 
     return true;
 }
 
-// The headings of the set's sheet, after the mark that tells a spreadsheet
-// that it is UTF-8.
-static const char kSheetStart[] = "\xEF\xBB\xBFSide A,Side B\r\n";
+// The mark that tells a spreadsheet that the set's sheet is UTF-8, and the
+// headings of its two columns.
+static const char kSheetMark[] = "\xEF\xBB\xBF";
+static const char kSheetHeadingA[] = "Side A";
+static const char kSheetHeadingB[] = "Side B";
 
 // Says on `err` that the set's sheet could not be saved, and why.
 static void tellSheetLost(CardWriter& writer, const std::string& reason, std::ostream& err) {
@@ -125,7 +127,12 @@ void beginCards(CardWriter& writer, const SetPlace& place, SetPages& pages, std:
         tellSheetLost(writer, reason, err);
         return;
     }
-    putSheet(writer, kSheetStart, sizeof kSheetStart - 1);
+    // The sheet opens in the user's spreadsheet with a double-click as two
+    // columns: its cells are parted as the user's settings part a list.
+    writer.separator = listSeparator();
+    const std::string start =
+        std::string(kSheetMark) + kSheetHeadingA + writer.separator + kSheetHeadingB + "\r\n";
+    putSheet(writer, start.data(), start.size());
 }
 
 bool writeCard(CardWriter& writer, RunState& state, const std::string& sidea,
@@ -161,7 +168,7 @@ bool writeCard(CardWriter& writer, RunState& state, const std::string& sidea,
         const bool empty = sidea.empty() && sideb.empty();
         writer.row.clear();
         appendSheetCell(writer.row, sidea, empty);
-        writer.row += ',';
+        writer.row += writer.separator;
         appendSheetCell(writer.row, sideb, empty);
         writer.row += "\r\n";
         putSheet(writer, writer.row.data(), writer.row.size());

@@ -26,6 +26,7 @@ struct CardWriter {
     std::string row;             // the sheet's row being put together
     std::string markupsidea;     // side A with each '<' that begins no tag as "&lt;"
     std::string markupsideb;     // side B so
+    char separator = ',';        // what parts the sheet's cells: the user's list separator
     std::string convertedsidea;  // side A as the pages hold it, when not ASCII
     std::string convertedsideb;  // side B so
     std::string sheetfailure;    // why a write to the sheet failed; empty while none has

@@ -71,12 +71,16 @@ int makeSet(RunState& state, const SetOrder& order, std::istream& in, std::ostre
             std::ostream& err) {
     SetPlace place = setPlace(state);
     std::string reason;
-    if (!setFolderUsable(state, place, out, reason) || !holdSet(place, out, reason)) {
+    if (!setFolderUsable(state, place, order.scripted, out, reason) ||
+        !holdSet(place, out, reason)) {
         err << reason << std::endl;
         return 1;
     }
     // Without its folder no card could be saved: stop before any is made.
-    if (!prepareSetFolder(state, place, in, out, err, reason, order.pause)) {
+    const bool made = order.scripted
+                          ? prepareSetFolder(state, place, in, out, err, reason, order.pause)
+                          : makeSetFolder(state, place, reason);
+    if (!made) {
         err << reason << std::endl;
         releaseFile();
         return 1;

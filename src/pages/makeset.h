@@ -22,8 +22,10 @@ using CardSource = std::function<bool(RunState& state, CardWriter& writer)>;
 // What a program asks of makeSet beside the cards.
 struct SetOrder {
     CardSource cards;
-    std::string source;  // the file the cards were read from; empty when they were typed
-    bool pause = true;   // the script waits for a key and the screen is cleared after it
+    std::string source;    // the file the cards were read from; empty when they were typed
+    bool pause = true;     // the script waits for a key and the screen is cleared after it
+    bool scripted = true;  // the script makes the set folder and copies the theme; otherwise
+                           // the folder is made and the theme copied directly
 };
 
 // True when everything shown so far on `out` reached it; otherwise tells so

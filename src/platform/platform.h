@@ -17,8 +17,13 @@ void clearScreen(std::ostream& out);
 // waits for one key; never consumes answers that are not typed on a console.
 void pauseForKey(std::istream& in, std::ostream& out);
 
-// Before the program ends, waits for a key when its console is its own (no other process shares
-// it, as when started by a double-click), so its last lines stay readable; nothing otherwise.
+// True when `in` is the program's standard input on a console that is its own
+// (no other process shares it, as when started by a double-click or a file
+// dropped on its icon); always false on POSIX, where a terminal has a shell.
+bool consoleIsOwn(const std::istream& in);
+
+// Before the program ends, waits for a key when its console is its own
+// (consoleIsOwn), so its last lines stay readable; nothing otherwise.
 void pauseBeforeExit(std::istream& in, std::ostream& out);
 
 // Hands one command line to the command interpreter and waits until it ends.
@@ -50,14 +55,19 @@ bool inputRereadable(const std::istream& in);
 bool readConsoleLine(std::istream& in, std::string& line);
 
 // `text` (UTF-8) as `out` shows it: on Windows, when `out` is the program's
-// standard output on a console, in the console's output code page (a
-// character it lacks becomes its stand-in); otherwise unchanged.
+// standard output or error output on a console, in the console's output code
+// page (a character it lacks becomes its stand-in); otherwise unchanged.
 std::string textForConsole(const std::ostream& out, const std::string& text);
 
 // `bytes` read in the code page of text that is neither marked nor UTF-8, in
 // UTF-8: on Windows the ANSI code page (what Notepad's "ANSI" and a
 // spreadsheet's text export write), on POSIX Windows-1252.
 std::string ansiTextAsUtf8(const std::string& bytes);
+
+// The character that parts the cells of a sheet where the user's spreadsheet
+// opens it: on Windows the user's list separator (a comma, a semicolon or a
+// tab; a comma when the setting is another), on POSIX a comma.
+char listSeparator();
 
 // True when the command interpreter, which reads the folder-preparation script
 // in the console's code page, can read every character of `text` (UTF-8)

@@ -103,6 +103,10 @@ void pauseForKey(std::istream& in, std::ostream& out) {
     out << std::endl;
 }
 
+bool consoleIsOwn(const std::istream&) {
+    return false;
+}
+
 void pauseBeforeExit(std::istream&, std::ostream&) {
     // A terminal outlives the program: its last lines stay without a key.
 }
@@ -595,6 +599,10 @@ static const char* const kWindows1252High[32] = {
     "\u02C6",   "\u2030",   "\u0160", "\u2039", "\u0152", "\xC2\x8D", "\u017D", "\xC2\x8F",
     "\xC2\x90", "\u2018",   "\u2019", "\u201C", "\u201D", "\u2022",   "\u2013", "\u2014",
     "\u02DC",   "\u2122",   "\u0161", "\u203A", "\u0153", "\xC2\x9D", "\u017E", "\u0178"};
+
+char listSeparator() {
+    return ',';
+}
 
 std::string ansiTextAsUtf8(const std::string& bytes) {
     std::string text;

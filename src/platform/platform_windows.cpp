@@ -48,13 +48,17 @@ void pauseForKey(std::istream& in, std::ostream& out) {
     std::system(readsFromConsole(in) ? "pause" : "pause <NUL");
 }
 
+bool consoleIsOwn(const std::istream& in) {
+    DWORD processes[2];
+    return in.rdbuf() == std::cin.rdbuf() && inputIsConsole() &&
+           GetConsoleProcessList(processes, 2) == 1;
+}
+
 void pauseBeforeExit(std::istream& in, std::ostream& out) {
     // A console that no other process shares (a double-click made it)
     // closes with the program, taking its last lines with it. One started
     // from a console stays open, and redirected input has no key to give.
-    DWORD processes[2];
-    if (in.rdbuf() == std::cin.rdbuf() && inputIsConsole() &&
-        GetConsoleProcessList(processes, 2) == 1) {
+    if (consoleIsOwn(in)) {
         pauseForKey(in, out);
     }
 }
@@ -137,7 +141,9 @@ bool standardOutputOpen(std::string& reason) {
 }
 
 std::string textForConsole(const std::ostream& out, const std::string& text) {
-    if (isAscii(text) || out.rdbuf() != std::cout.rdbuf() || !isConsole(STD_OUTPUT_HANDLE)) {
+    const bool console = (out.rdbuf() == std::cout.rdbuf() && isConsole(STD_OUTPUT_HANDLE)) ||
+                         (out.rdbuf() == std::cerr.rdbuf() && isConsole(STD_ERROR_HANDLE));
+    if (isAscii(text) || !console) {
         return text;
     }
     return encoded(utf8Wide(text), GetConsoleOutputCP());
@@ -178,6 +184,15 @@ bool readConsoleLine(std::istream&, std::string& line) {
     }
     line = encoded(wide, CP_UTF8);
     return true;
+}
+
+char listSeparator() {
+    wchar_t setting[4] = {};
+    if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SLIST, setting, 4) == 0) {
+        return ',';
+    }
+    // A spreadsheet reads a sheet parted by a character of these alone.
+    return setting[0] == L';' ? ';' : setting[0] == L'\t' ? '\t' : ',';
 }
 
 std::string ansiTextAsUtf8(const std::string& bytes) {

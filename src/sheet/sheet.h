@@ -20,31 +20,63 @@ struct SheetRow {
 // when none is left.
 using SheetText = std::function<bool(std::string& text)>;
 
+// What is made of a sheet's first row: judged by its cells, or headings or a
+// card whatever it holds, as --headings and --no-headings say.
+enum class FirstRow { judged, headings, card };
+
 // Where a reading of a sheet's text stands: only the rows at hand are held.
 struct SheetCursor {
-    SheetText more;        // where the rest of the text comes from
-    std::string text;      // the text read and not yet passed
-    std::size_t at = 0;    // the next byte of `text` to read
-    int line = 1;          // the line `at` lies on
-    char separator = ',';  // what parts the cells of a row
-    bool started = false;  // the first row has been read
-    bool ended = false;    // `more` has nothing left
+    SheetText more;                        // where the rest of the text comes from
+    std::string text;                      // the text read and not yet passed
+    std::size_t at = 0;                    // the next byte of `text` to read
+    int line = 1;                          // the line `at` lies on
+    char separator = ',';                  // what parts the cells of a row
+    bool named = false;                    // a first line "sep=X" named the separator
+    bool ended = false;                    // `more` has nothing left
+    FirstRow firstrow = FirstRow::judged;  // what the first row is taken for
+    bool keepcells = true;  // past the first rows, the cells' text is kept in the rows
+    bool started = false;   // the first rows (a title, headings) are passed
+    SheetRow held;          // a row read ahead with the first rows, not yet given
+    bool holding = false;   // `held` is still to be given
+    int doubtline = 0;      // the line of a first row that may be headings, kept as a card
+    int unclosed = 0;       // the line where a quote opened that never closes, or 0
 };
 
-// A cursor at the start of the text that `more` hands over, whose separator
-// (tab, semicolon or comma) is the one found outside quotes in the most of
-// its first rows; a comma when none is. Only those rows are read ahead.
+// A cursor at the start of the text that `more` hands over. A first line
+// "sep=X" (as a spreadsheet writes it) names the separator and is passed;
+// otherwise it is the one (tab, semicolon or comma) that parts the most of
+// the first rows, each read with its own quotes; a tie goes to the one that
+// gives two cells on the most rows, then to a tab, a semicolon, a comma. A
+// leading U+FEFF (a second byte-order mark) is dropped. Only those first
+// rows, and at most a mebibyte, are read ahead.
 SheetCursor startSheet(SheetText more);
 
 // Reads the next card's row into `row`, passing over blank rows (no cell
-// quoted and none holding more than spaces) and a first row whose two cells are headings (Front
-// and Back, Side A and Side B, Term and Definition, Question and Answer, in
-// any case). False when no row is left.
+// quoted and none holding more than spaces), a first row of headings (each
+// of its two cells a heading word or a language name, see isHeadingCell) and
+// one title row of one cell above them. A first row with one such cell and
+// one other may be headings: judged, it stays a card and `doubtline` names
+// it. False when no row is left, or at a quote that never closes (then
+// `unclosed` names its line).
 bool nextSheetCard(SheetCursor& cursor, SheetRow& row);
 
-// Appends `cell` to `row` as a sheet cell: in quotes, with each quote
-// doubled, when it holds a comma, semicolon, tab, quote or line end, or
-// starts or ends with a space, so that it is read back as it is; when
-// `quoteempty`, an empty cell too, so that a row of empty cells is no blank
-// row.
+// The BCP 47 code of the language that `cell` names, in any of the languages
+// a teacher here may write the headings in ("Deutsch", "German", "allemand"
+// and "немецкий" give "de"), case and spaces aside; empty when it names none.
+std::string languageOfHeading(const std::string& cell);
+
+// True when `cell` is a heading of a sheet's column: a language's name
+// (languageOfHeading) or a word such as Front, Back, Question, Answer, Term,
+// Definition, Word, Translation in one of those languages, case and spaces
+// aside.
+bool isHeadingCell(const std::string& cell);
+
+// Appends `cell` (a card's side, its line breaks as <br>) to `row` as a
+// sheet cell: each <br> as a line break inside the
+// cell; a cell a spreadsheet would take for a formula (starting with =, +,
+// -, @, a tab or a carriage return) after an apostrophe that guards it; in
+// quotes, with each quote doubled, when it holds a comma, semicolon, tab,
+// quote or line end, or starts or ends with a space, so that it is read back
+// as it is; when `quoteempty`, an empty cell too, so that a row of empty
+// cells is no blank row.
 void appendSheetCell(std::string& row, const std::string& cell, bool quoteempty);
