@@ -95,16 +95,6 @@ class OnTheConsole : public ConsoleTest, public ::testing::WithParamInterface<Co
 // The console's own paths that have no code page in them.
 class WineOnlyConsole : public ConsoleTest {};
 
-// How often `text` holds `part`.
-int occurrences(const std::string& text, const std::string& part) {
-    int count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos;
-         at = text.find(part, at + part.size())) {
-        ++count;
-    }
-    return count;
-}
-
 // A set typed on the console: the name in the console's code page, the
 // script's pause waiting for a key (and not taking it as an answer), the
 // screen cleared before the first card, and the pages holding what was typed.

@@ -38,16 +38,6 @@ const std::string kFirstPrompt =
 const std::string kWaitingNotice =
     "Another run or program holds tempbatch.bat in this folder; waiting for it to let go.\n";
 
-// How often `text` holds `part`.
-int occurrences(const std::string& text, const std::string& part) {
-    int count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos;
-         at = text.find(part, at + part.size())) {
-        ++count;
-    }
-    return count;
-}
-
 // A machine with a working folder on drive c:, as a user has it.
 class Folders : public FreshMachineTest {
 protected:

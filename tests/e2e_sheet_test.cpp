@@ -393,8 +393,11 @@ TEST_F(SheetSet, APageThatCannotBeBegunLeavesNoHalfWrittenPage) {
     EXPECT_TRUE(fs::exists(set + "/bio1sidea.html"));
 }
 
+// What only the native program keeps: POSIX modes.
+class NativeOnlyModes : public FreshMachineTest {};
+
 // On a remake every file of the set keeps its mode, as the card pages do.
-TEST_F(SheetSet, NativeOnlyEveryFileKeepsItsModeOnARemake) {
+TEST_F(NativeOnlyModes, EveryFileOfTheSetKeepsItsModeOnARemake) {
     writeFile(work() + "/bio.csv", "a1,b1\na2,b2\n");
     ASSERT_EQ(runSheet({"bio.csv"}).status, 0);
     const std::string set = drive() + "/flashcard/bio/";
