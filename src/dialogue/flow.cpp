@@ -130,7 +130,7 @@ int runQuorvane(std::istream& in, std::ostream& out, std::ostream& err) {
                                      : buffer->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
     if (start != std::streampos(-1)) {
         LineEncoding encoding = kLinesUtf8;
-        if (!scanInputLines(in, encoding, reason)) {
+        if (!scanInputLines(in, encoding, kOfTheAnswers, reason)) {
             err << reason << " Nothing was made." << std::endl;
             return 1;
         }
