@@ -170,6 +170,15 @@ TEST_F(CountOnTheConsole, ACountThatIsNoNumberIsAskedForAgain) {
         waitFor(run_, "\x01", 100);
     }
     ASSERT_EQ(shown(prompt), 3u) << run_.screen;
+    // A count past the largest is told as too large, and asked for again.
+    type(run_, "2147483648" + enter);
+    ASSERT_TRUE(
+        waitFor(run_, "That number is too large: a set has at most 2147483647 cards.", 30000))
+        << run_.screen;
+    for (int tries = 0; tries < 300 && shown(prompt) < 4; ++tries) {
+        waitFor(run_, "\x01", 100);
+    }
+    ASSERT_EQ(shown(prompt), 4u) << run_.screen;
     type(run_, "1" + enter);
     ASSERT_TRUE(waitFor(run_, "Press any key", 30000)) << run_.screen;
     // The pause takes only a key pressed once it waits.
@@ -188,7 +197,7 @@ TEST_F(CountOnTheConsole, ACountThatIsNoNumberIsAskedForAgain) {
     const int status = finish(run_, 30);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << run_.screen;
     EXPECT_EQ(shown(told), 2u) << run_.screen;
-    EXPECT_EQ(shown(prompt), 3u) << run_.screen;
+    EXPECT_EQ(shown(prompt), 4u) << run_.screen;
     EXPECT_NE(readFile(drive() + "/flashcard/bio/bio1sideb.html").find("\">back</a>"),
               std::string::npos);
 }
