@@ -355,7 +355,8 @@ TEST_F(WineOnlyFolders, ARunThatFindsTheScriptHeldForLongGivesUp) {
               "again\n");
     EXPECT_EQ(occurrences(result.out, kWaitingNotice), 1) << result.out;
     EXPECT_GE(waited, std::chrono::seconds(10));
-    EXPECT_FALSE(fs::exists(drive() + "/flashcard"));
+    // The output folder, made to hold the set, stays empty.
+    EXPECT_TRUE(fs::is_empty(drive() + "/flashcard"));
     EXPECT_EQ(readFile(work() + "/tempbatch.bat"), "the old script");
     holder.release();
 }
