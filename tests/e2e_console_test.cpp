@@ -95,16 +95,6 @@ class OnTheConsole : public ConsoleTest, public ::testing::WithParamInterface<Co
 // The console's own paths that have no code page in them.
 class WineOnlyConsole : public ConsoleTest {};
 
-// How often `text` holds `part`.
-int occurrences(const std::string& text, const std::string& part) {
-    int count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos;
-         at = text.find(part, at + part.size())) {
-        ++count;
-    }
-    return count;
-}
-
 // A set typed on the console: the name in the console's code page, the
 // script's pause waiting for a key (and not taking it as an answer), the
 // screen cleared before the first card, and the pages holding what was typed.
@@ -180,6 +170,15 @@ TEST_F(CountOnTheConsole, ACountThatIsNoNumberIsAskedForAgain) {
         waitFor(run_, "\x01", 100);
     }
     ASSERT_EQ(shown(prompt), 3u) << run_.screen;
+    // A count past the largest is told as too large, and asked for again.
+    type(run_, "2147483648" + enter);
+    ASSERT_TRUE(
+        waitFor(run_, "That number is too large: a set has at most 2147483647 cards.", 30000))
+        << run_.screen;
+    for (int tries = 0; tries < 300 && shown(prompt) < 4; ++tries) {
+        waitFor(run_, "\x01", 100);
+    }
+    ASSERT_EQ(shown(prompt), 4u) << run_.screen;
     type(run_, "1" + enter);
     ASSERT_TRUE(waitFor(run_, "Press any key", 30000)) << run_.screen;
     // The pause takes only a key pressed once it waits.
@@ -198,7 +197,7 @@ TEST_F(CountOnTheConsole, ACountThatIsNoNumberIsAskedForAgain) {
     const int status = finish(run_, 30);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << run_.screen;
     EXPECT_EQ(shown(told), 2u) << run_.screen;
-    EXPECT_EQ(shown(prompt), 3u) << run_.screen;
+    EXPECT_EQ(shown(prompt), 4u) << run_.screen;
     EXPECT_NE(readFile(drive() + "/flashcard/bio/bio1sideb.html").find("\">back</a>"),
               std::string::npos);
 }

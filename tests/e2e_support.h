@@ -84,10 +84,11 @@ ProgramRun runProgram(const std::string& input, const std::string& home,
 
 // Starts quorvane-sheet (natively, or quorvane-sheet.exe beside quorvane.exe
 // under Wine) with `arguments` as runProgram starts quorvane, its standard
-// input `input`.
+// input `input`, through `launcher` when one is given.
 ProgramRun runSheetProgram(const std::vector<std::string>& arguments, const std::string& input,
                            const std::string& home, const std::string& workfolder, int seconds = 60,
-                           const std::string& locale = kTestLocale);
+                           const std::string& locale = kTestLocale,
+                           const std::vector<std::string>& launcher = {});
 
 // Starts the program as runProgram does, but on a new pseudo-terminal, which
 // under Wine becomes the program's console: typed keys are its input. With
@@ -139,7 +140,8 @@ protected:
                    const std::vector<std::string>& launcher = {}) const;
     // Runs quorvane-sheet with `arguments` in work() as run() runs quorvane.
     ProgramRun runSheet(const std::vector<std::string>& arguments, const std::string& input = "",
-                        const std::string& locale = kTestLocale) const;
+                        const std::string& locale = kTestLocale,
+                        const std::vector<std::string>& launcher = {}) const;
     // Under Wine the prefix that holds drive c:; empty natively.
     const std::string& wineprefix() const {
         return machine_.wineprefix;

@@ -505,6 +505,11 @@ TEST_F(EndToEnd, AnswersThatGiveNoSetNameOrCountMakeNothing) {
         return "The answer \"" + answer +
                "\" is not a number of cards (a whole number from 1 up); nothing was made.\n";
     };
+    const auto toolarge = [](const std::string& answer) {
+        return "The answer \"" + answer +
+               "\" is too large a number of cards (a set has at most 2147483647 cards); nothing "
+               "was made.\n";
+    };
     const struct {
         const char* what;
         std::string typed;
@@ -519,10 +524,10 @@ TEST_F(EndToEnd, AnswersThatGiveNoSetNameOrCountMakeNothing) {
         {"a word", "bio\nten\n" + cardAnswers(2), notacount("ten")},
         {"letters", "bio\nabc\n", notacount("abc")},
         {"hexadecimal", "bio\n0x10\n", notacount("0x10")},
-        {"words after the number", "bio\n2 cards please\n", notacount("2 cards please")},
+        {"a word glued to the number", "bio\n2cards\n", notacount("2cards")},
         {"an Arabic-Indic digit", "bio\n\xd9\xa3\n", notacount("\xd9\xa3")},
-        {"just past 32 bits", "bio\n2147483648\n", notacount("2147483648")},
-        {"eleven digits", "bio\n99999999999\n", notacount("99999999999")},
+        {"just past 32 bits", "bio\n2147483648\n", toolarge("2147483648")},
+        {"eleven digits", "bio\n99999999999 cards\n", toolarge("99999999999 cards")},
         {"text after a blank line", "bio\n\nten\n3\n", notacount("ten")},
         {"from a file saved on Windows", "bio\r\nten\r\n", notacount("ten")},
     };
@@ -535,6 +540,17 @@ TEST_F(EndToEnd, AnswersThatGiveNoSetNameOrCountMakeNothing) {
         EXPECT_EQ(addedToDrive(), std::set<std::string>{});
         EXPECT_FALSE(fs::exists(work() + "/tempbatch.bat"));
     }
+}
+
+// A count followed by a word makes that many cards, the rest of its line
+// dropped, blank lines before it skipped.
+TEST_F(EndToEnd, ACountFollowedByAWordMakesThatManyCards) {
+    const ProgramRun result = run("bio\n\n  \n2 cards please\n" + cardAnswers(2));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("Card Number 2. Side B"), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("Card Number 3"), std::string::npos) << result.out;
+    EXPECT_TRUE(fs::exists(drive() + "/flashcard/bio/bio2sideb.html"));
+    EXPECT_EQ(entriesOf(drive() + "/flashcard/bio").size(), kFilesBesidePages + 4 + kSetPages);
 }
 
 TEST_F(EndToEnd, OutputThatCannotBeWrittenEndsTheRunBeforeAnythingIsMade) {

@@ -52,6 +52,9 @@ static bool askSetName(RunState& state, std::istream& in, std::ostream& out) {
     }
 }
 
+// The most cards a set can have, as the count's answers say it.
+static const std::string kMostCards = "a set has at most 2147483647 cards";
+
 // Asks how many cards to make. Typed on a console, an answer that is no
 // number is asked for again; from a file it ends the run, as the answers
 // after it would be read for the wrong questions. False, with one line saying
@@ -69,12 +72,17 @@ static bool askCardCount(RunState& state, bool typed, std::istream& in, std::ost
             reason = "Input ended before the number of cards was typed; nothing was made.";
             return false;
         }
+        const bool large = got == kCountTooLarge;
         if (!typed) {
-            reason = "The answer \"" + answer +
-                     "\" is not a number of cards (a whole number from 1 up); nothing was made.";
+            reason = "The answer \"" + answer + "\" is " +
+                     (large ? "too large a number of cards (" + kMostCards + ")"
+                            : "not a number of cards (a whole number from 1 up)") +
+                     "; nothing was made.";
             return false;
         }
-        out << "The number of cards must be a whole number from 1 up." << std::endl;
+        out << (large ? "That number is too large: " + kMostCards + "."
+                      : std::string("The number of cards must be a whole number from 1 up."))
+            << std::endl;
     }
 }
 
@@ -122,7 +130,7 @@ int runQuorvane(std::istream& in, std::ostream& out, std::ostream& err) {
                                      : buffer->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
     if (start != std::streampos(-1)) {
         LineEncoding encoding = kLinesUtf8;
-        if (!scanInputLines(in, encoding, reason)) {
+        if (!scanInputLines(in, encoding, kOfTheAnswers, reason)) {
             err << reason << " Nothing was made." << std::endl;
             return 1;
         }

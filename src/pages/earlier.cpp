@@ -61,8 +61,9 @@ bool removeEarlierCards(const std::string& folder, const std::string& prefix, in
                 }
                 return;
             }
+            // The page past the set's end is written anew in its place, keeping its mode.
             const int number = pageNumber(name, prefix, side);
-            if (number > cardsmade) {
+            if (number > cardsmade && !(side == 'a' && number - 1 == cardsmade)) {
                 pages.emplace(name, side == 'b' ? number : -number);
             }
         },

@@ -17,7 +17,8 @@ struct GrowingPage {
     std::string path;   // the page's path as the file system takes it
     std::string fresh;  // the file it is written to until it is whole
     std::FILE* file = nullptr;
-    std::string failure;  // why a write to it failed, said by the failing call; empty while none has
+    std::string
+        failure;  // why a write to it failed, said by the failing call; empty while none has
 };
 
 // The set's pages while its cards come: the pages that hold every card are

@@ -138,12 +138,7 @@ struct SheetFile {
 
 // The line that says that the sheet `file` is no text, for the reason the
 // decoder gave.
-static std::string notText(const std::string& file, std::string reason) {
-    // The decoder words its line for an answer file; here the lines are the sheet's.
-    const std::size_t answers = reason.find(" of the answers");
-    if (answers != std::string::npos) {
-        reason.erase(answers, 15);
-    }
+static std::string notText(const std::string& file, const std::string& reason) {
     return "The sheet " + file + " is not text that can be read: " + reason;
 }
 
@@ -160,6 +155,8 @@ static bool rewindSheet(SheetFile& sheet) {
     sheet.in.clear();
     sheet.pieces = InputPieces();
     sheet.pieces.encoding = sheet.encoding;
+    // The decoder's lines name a line of the sheet by its number alone.
+    sheet.pieces.whose.clear();
     if (sheet.in.rdbuf()->pubseekpos(0, std::ios_base::in) != std::streampos(0)) {
         sheet.reason = "it could not be read again from its start.";
         return false;
