@@ -245,7 +245,7 @@
       return null;
     }
     var length = state.mode !== 'flip' && state.queue ? state.queue.length : count;
-    if (state.at < 0 || state.at >= length) {
+    if (state.at < 0 || state.at > length || (state.at === length && !state.done)) {
       return null;
     }
     return state;
@@ -396,7 +396,7 @@
         announce(fill(words.round, { round: state.round, count: state.queue.length }));
       } else if (step === 'done') {
         announce(fill(words.summary, { known: state.known, total: count }) + ' ' +
-                 fill(words.allKnown, { rounds: state.round }));
+                 (state.round === 1 ? words.allKnownFirst : fill(words.allKnown, { rounds: state.round })));
       } else {
         announce('');
       }
@@ -494,6 +494,11 @@
       }
     });
 
+    // A link to study.html#learn (or #type, #flip) opens the page in that way of studying.
+    var asked = window.location.hash.slice(1);
+    if (['flip', 'learn', 'type'].indexOf(asked) >= 0 && asked !== state.mode) {
+      setMode(state, ordered(), asked);
+    }
     $('study').hidden = false;
     show();
   }
