@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the browser tests (pages.test.mjs) under node's test runner. Exits 77,
+# Runs the browser tests (pages.test.mjs and the others here) under node's test runner. Exits 77,
 # which CTest reports as skipped, when what they need is not installed.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -21,4 +21,4 @@ if ((${#missing[@]} > 0)); then
 fi
 
 export CHROMIUM=$chromium
-exec node --test --test-concurrency=1 --test-reporter=spec pages.test.mjs setpages.test.mjs sheet.test.mjs
+exec node --test --test-concurrency=1 --test-reporter=spec pages.test.mjs setpages.test.mjs study.test.mjs sheet.test.mjs
