@@ -188,7 +188,7 @@ describe('the study page', () => {
           // A short move is a tap, not a swipe.
           await swipe(page, cdp, 150, 170);
           assert.equal((await state(page)).position, '1 of 10');
-          await page.screenshot({ path: path.join(artifacts, 'study-phone-turning.png') });
+          await page.screenshot({ path: path.join(artifacts, 'screenshot-study-phone.png') });
         } else {
           await page.keyboard.press('Space');
           assert.equal((await state(page)).side, 'side A');
@@ -275,7 +275,7 @@ describe('the study page', () => {
           if (n === 1) {
             assert.deepEqual(await axeViolations(page), [], 'a learning round, turned');
             if (device === 'phone') {
-              await page.screenshot({ path: path.join(artifacts, 'study-phone-learning.png') });
+              await page.screenshot({ path: path.join(artifacts, 'screenshot-study-phone-learning.png') });
             }
           }
           await page.locator(notKnown.has(n) ? '#notyet' : '#knew').click();
@@ -292,15 +292,16 @@ describe('the study page', () => {
           await turn();
           await page.locator(knew ? '#knew' : '#notyet').click();
         }
-        assert.equal(await page.locator('#summary').innerText(), '7 of 10 known the first time.');
-        assert.equal((await state(page)).said, '7 of 10 known the first time. Every card is known now, after 2 rounds.');
+        const summary = '7 of 10 known the first time. Every card is known now, after 2 rounds.';
+        assert.equal(await page.locator('#summary').innerText(), summary);
+        assert.equal(await page.getByRole('status').innerText(), summary);
         assert.ok(await page.locator('#card').isHidden());
         assert.deepEqual(await axeViolations(page), [], 'the summary');
         if (device === 'phone') {
-          await page.screenshot({ path: path.join(artifacts, 'study-phone-summary.png') });
+          await page.screenshot({ path: path.join(artifacts, 'screenshot-study-phone-summary.png') });
         }
         await page.reload();
-        assert.equal(await page.locator('#summary').innerText(), '7 of 10 known the first time.');
+        assert.equal(await page.locator('#summary').innerText(), summary);
         await page.locator('#roundagain').click();
         assert.equal((await state(page)).position, 'Round 1: 1 of 10 (card 1)');
         await page.locator('#restart').click();
@@ -319,7 +320,7 @@ describe('the study page', () => {
           said: 'Right: The smallest unit of life',
         });
         if (device === 'phone') {
-          await page.screenshot({ path: path.join(artifacts, 'study-phone-typing.png') });
+          await page.screenshot({ path: path.join(artifacts, 'screenshot-study-phone-typing.png') });
         }
         assert.deepEqual(await axeViolations(page), [], 'typing, checked');
         await page.locator('#nextcard').click();

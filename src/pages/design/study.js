@@ -369,7 +369,8 @@
       $('onward').hidden = state.done || state.mode !== 'type' || state.answered === null;
       $('answerlabel').textContent = words.answerLabel[1 - state.first];
       if (state.done) {
-        $('summary').textContent = fill(words.summary, { known: state.known, total: count });
+        $('summary').textContent = fill(words.summary, { known: state.known, total: count }) + ' ' +
+            (state.round === 1 ? words.allKnownFirst : fill(words.allKnown, { rounds: state.round }));
       }
       // A control that can no longer be used gives the focus to the card.
       var focused = document.activeElement;
@@ -394,9 +395,6 @@
       var step = judge(state, ordered(), knew);
       if (step === 'round') {
         announce(fill(words.round, { round: state.round, count: state.queue.length }));
-      } else if (step === 'done') {
-        announce(fill(words.summary, { known: state.known, total: count }) + ' ' +
-                 (state.round === 1 ? words.allKnownFirst : fill(words.allKnown, { rounds: state.round })));
       } else {
         announce('');
       }
