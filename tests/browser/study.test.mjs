@@ -36,6 +36,7 @@ const cards = [
   ['Where to read more', 'See <a href="https://example.org/cells">the cell page</a>'],
   [hebrew, 'Peace'],
   ['A long answer', sentences],
+  ['A longer answer', sentences.slice(0, 360)],
 ];
 for (let n = cards.length + 1; n <= 10; n++) {
   cards.push([`Card ${n} front`, `Card ${n} back`]);
@@ -351,6 +352,27 @@ describe('the study page', () => {
       });
     });
   }
+
+  test('the print page shrinks a long side to fit its card, down to the smallest size', async () => {
+    const { browser, tab } = await launchBrowser(home, devices.laptop.viewport);
+    try {
+      await tab.emulateMedia({ media: 'print' });
+      await tab.goto(pathToFileURL(path.join(setFolder(), 'print.html')).href);
+      const sides = await tab.evaluate(() => [...document.querySelectorAll('.card > div')].map((side) => ({
+        number: side.parentElement.querySelector('.number').textContent,
+        size: getComputedStyle(side).fontSize,
+        fits: side.offsetHeight <= (48 * 96) / 25.4 + 1,
+      })));
+      const side = (number) => sides.find((s) => s.number === number);
+      // 14 pt is 18.67 px, 7 pt 9.33 px.
+      assert.equal(side('1B').size, '18.6667px');
+      assert.ok(parseFloat(side('7B').size) < 18 && parseFloat(side('7B').size) > 9.4, side('7B').size);
+      assert.ok(side('7B').fits, 'the longer side fits its card');
+      assert.equal(side('6B').size, '9.33333px', 'the side too long shrinks to the smallest size');
+    } finally {
+      await browser.close();
+    }
+  });
 
   test('copied alone into an empty folder, the page shows a card\'s picture and asks for no file', async () => {
     const alone = mkdtempSync(path.join(home, 'alone-'));
