@@ -115,6 +115,8 @@ foreach(page IN LISTS pages)
         string(HEX "${piece}" hex)
         string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
         string(REGEX REPLACE "(${line_of_bytes})" "\\1\n    " bytes "${bytes}")
+        # A byte beyond ASCII (of a UTF-8 letter) is a char with its high bit set.
+        string(REGEX REPLACE "0x([89a-f][0-9a-f])," "(char)0x\\1," bytes "${bytes}")
         string(APPEND constants
                "/* ${page}: ${name} */\n"
                "static const char ${name}[] = {\n    ${bytes}0x00};\n\n")

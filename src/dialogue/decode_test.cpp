@@ -273,7 +273,7 @@ TEST(ScanSheetLines, KnowsUnmarkedUtf16AndMixedLines) {
     FallbackLines fallback;
     std::string reason;
     EXPECT_FALSE(scanSheetLines(nul, encoding, fallback, reason));
-    EXPECT_EQ(reason, "Line 2 of the answers holds a NUL character.");
+    EXPECT_EQ(reason, "Line 2 holds a NUL character.");
 }
 
 }  // namespace

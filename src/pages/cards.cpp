@@ -13,6 +13,7 @@
 #include "pages/page.h"
 #include "pages/pagename.h"
 #include "pages/setpages.h"
+#include "pages/sides.h"
 #include "pages/text.h"
 #include "platform/platform.h"
 #include "sheet/sheet.h"
@@ -162,6 +163,14 @@ bool writeCard(CardWriter& writer, RunState& state, const std::string& sidea,
                          showsb ? pageb : kNoText, writer.reason)) {
         err << writer.reason << std::endl;
         saved = false;
+    }
+    for (const bool front : {true, false}) {
+        if (printedLetters(front ? pagea : pageb) > kPrintedCardLetters) {
+            err << "Card " << state.card << ", side " << (front ? 'A' : 'B')
+                << ", is too long to print whole on its card, even in the smallest letters: "
+                   "the print page cuts it short."
+                << std::endl;
+        }
     }
     if (writer.sheet != nullptr) {
         // Both sides empty make a row that no reader takes for a blank one.

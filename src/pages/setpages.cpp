@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "pages/pagename.h"
+#include "pages/sides.h"
 #include "platform/platform.h"
 
 // Room in the start page for "N cards", N having up to ten digits; the
@@ -95,6 +96,7 @@ static bool pagesWritten(SetPages& pages, std::string& reason) {
 bool beginSetPages(SetPages& pages, const SetPlace& place, std::string& reason) {
     const std::string& setfolder = place.folder;
     pages = SetPages();
+    pages.setfolder = place.folder;
     pages.setprefix = place.pathprefix;
     pages.setlink = place.linkprefix;
     pages.setshown = place.shownname;
@@ -160,33 +162,6 @@ static void putBackSheet(SetPages& pages) {
 // A side that shows nothing, as these pages are given it.
 static const std::string kNothing;
 
-// Writes `text` into the study page's data as a JSON string: each '"', '\\'
-// and control character escaped, and each '<' as \u003c, so that nothing in
-// it can end the block that holds it. Speed: text with none of them is
-// written as it is.
-static void putJsonText(GrowingPage& page, const std::string& text, std::string& json) {
-    const auto plain = [](char c) {
-        return c != '"' && c != '\\' && c != '<' && static_cast<unsigned char>(c) >= 0x20;
-    };
-    if (std::all_of(text.begin(), text.end(), plain)) {
-        put(page, text);
-        return;
-    }
-    json.clear();
-    for (const char c : text) {
-        if (plain(c)) {
-            json += c;
-        } else if (c == '"' || c == '\\') {
-            json.append(1, '\\').append(1, c);
-        } else {
-            static const char kHex[] = "0123456789abcdef";
-            const auto byte = static_cast<unsigned char>(c);
-            json.append("\\u00").append(1, kHex[byte >> 4]).append(1, kHex[byte & 0xF]);
-        }
-    }
-    put(page, json);
-}
-
 bool addSetPagesCard(SetPages& pages, int card, const std::string& sidea, const std::string& sideb,
                      std::string& reason) {
     if (!pages.open) {
@@ -225,13 +200,14 @@ bool addSetPagesCard(SetPages& pages, int card, const std::string& sidea, const 
     }
 
     GrowingPage& study = pages.study;
-    if (card > 1) {
-        put(study, kStudyCardsApart);
-    }
+    // The study page travels alone: the pictures go inside it. Speed: a
+    // side without markup names none.
     put(study, kStudyCardA);
-    putJsonText(study, showna, pages.json);
+    put(study, showna.find('<') == std::string::npos ? showna
+                                                     : withPicturesInside(pages.setfolder, showna));
     put(study, kStudyCardB);
-    putJsonText(study, shownb, pages.json);
+    put(study, shownb.find('<') == std::string::npos ? shownb
+                                                     : withPicturesInside(pages.setfolder, shownb));
     put(study, kStudyCardEnd);
 
     GrowingPage& print = pages.print;

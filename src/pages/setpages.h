@@ -25,6 +25,7 @@ struct GrowingPage {
 // open and grow by one card at a time, so that memory does not grow with
 // the number of cards.
 struct SetPages {
+    std::string setfolder;  // the set folder, ending in a separator, as the file system takes it
     std::string setprefix;  // the set folder and the set name, as the file system takes them
     std::string setlink;    // the set name as the pages' links spell it
     std::string setshown;   // the set name as the pages show it
@@ -36,7 +37,6 @@ struct SetPages {
     std::array<std::string, QUORVANE_CARDS_PER_SHEET> backs;
     std::string safesidea;  // side A of the card being added, when its markup was filtered
     std::string safesideb;  // side B so
-    std::string json;       // a side as the study page's data holds it
     int sheetcards = 0;     // how many cards the sheet being filled holds
     int sheets = 0;         // how many sheets of fronts are begun
     bool open = false;      // the growing pages are being written
@@ -54,7 +54,8 @@ bool beginSetPages(SetPages& pages, const SetPlace& place, std::string& reason);
 
 // Adds card number `card` (the next, counting from 1) with the text of its
 // sides as the card pages hold them (empty for a side that shows nothing),
-// each kept to the safe markup that these pages may hold. False, with the line that tells the
+// each kept to the safe markup that these pages may hold; the study page
+// carries the pictures they name that are in the set folder. False, with the line that tells the
 // user, when a page could not be written; the growing pages are then given
 // up (their half-written files removed, the old pages kept) and later cards
 // go into none.

@@ -64,6 +64,10 @@ std::string printedPlaces(const std::string& print) {
     }
 }
 
+// The marks around each side in the study page's list of cards.
+const char kSideOpen[] = "<!--\xe2\x90\x9e-->";
+const char kSideClose[] = "<!--\xe2\x90\x9f-->";
+
 // The names of the files in `folder`, sorted, joined by spaces.
 std::string listing(const std::string& folder) {
     std::vector<std::string> names;
@@ -142,7 +146,7 @@ TEST_F(SetPagesTest, EveryPageHoldsEveryCardInItsPlace) {
         }
         EXPECT_EQ(between(index, "<li><a dir=\"auto\" href=\"", "\""), links);
         EXPECT_EQ(between(index, "sidea.html\">", "</a></li>"), fronts);
-        EXPECT_EQ(between(page("study.html"), "[\"", "\"]"), replaced(both, "|", "\",\""));
+        EXPECT_EQ(between(page("study.html"), kSideOpen, kSideClose), replaced(both, "|", " "));
 
         const std::string print = page("print.html");
         EXPECT_EQ(printedPlaces(print), replaced(c.printed, "_", "blank"));
@@ -163,7 +167,7 @@ TEST_F(SetPagesTest, EveryPageHoldsEveryCardInItsPlace) {
                                            "bio" + std::to_string(c.cards + 1) + "sidea.html"}) {
                 SCOPED_TRACE(end);
                 EXPECT_EQ(between(page(end), "href=\"", "\""),
-                          "bio1sidea.html bio" + last + "sidea.html index.html");
+                          "bio1sidea.html bio" + last + "sidea.html index.html study.html");
             }
             EXPECT_NE(page("bio0sidea.html").find("no card before card 1."), std::string::npos);
             EXPECT_NE(page("bio" + std::to_string(c.cards + 1) + "sidea.html")
@@ -228,8 +232,8 @@ TEST_F(SetPagesTest, TheCardLoopAddsEveryCardAsItsPagesHoldIt) {
     EXPECT_TRUE(finishSetPages(pages, state.cardsmade, reason)) << reason;
     // Side A left empty is named by its number, so that its link has a name.
     EXPECT_EQ(between(page("index.html"), "sidea.html\">", "</a></li>"), "<b>cell</b> Card 2");
-    EXPECT_EQ(between(page("study.html"), "[\"", "\"]"),
-              "\\u003cb>cell\\u003c/b>\",\"caf&#233; \",\"empty front");
+    EXPECT_EQ(between(page("study.html"), kSideOpen, kSideClose),
+              "<b>cell</b> caf&#233;  empty front");
     EXPECT_TRUE(fs::exists(folder() + "/bio3sidea.html"));
     EXPECT_NE(page("bio3sidea.html").find("no card after card 2."), std::string::npos);
 }
@@ -246,20 +250,20 @@ TEST_F(SetPagesTest, EachSideKeepsItsMarkupToTheSafeSetWithinItsCard) {
         std::string sidea;
         std::string sideb;
         std::string listed;   // the start page's item
-        std::string studied;  // the study page's data
+        std::string studied;  // both sides in the study page's list, apart by "|"
         std::string printed;  // side A on the print page
     } cards[] = {
         {"<a href=\"https://example.org/\" onclick=x>site</a>", "b\\\"q",
          "<li><a dir=\"auto\" href=\"bio1sidea.html\">Card 1</a>\n<div dir=\"auto\">"
          "<a href=\"https://example.org/\">site</a></div></li>",
-         "[\"\\u003ca href=\\\"https://example.org/\\\">site\\u003c/a>\",\"b\\\\\\\"q\"]",
+         "<a href=\"https://example.org/\">site</a>|b\\\"q",
          "<a href=\"https://example.org/\">site</a>"},
         {"<b>bold</script><!--", "<b>",
          "<li><a dir=\"auto\" href=\"bio2sidea.html\"><b>bold&lt;/script>&lt;!--</b></a></li>",
-         ",\n[\"\\u003cb>bold&lt;/script>&lt;!--\\u003c/b>\",\"\"]",
+         "<b>bold&lt;/script>&lt;!--</b>|",
          "<b>bold&lt;/script>&lt;!--</b>"},
         {"<br>", "tab\there", "<li><a dir=\"auto\" href=\"bio3sidea.html\">Card 3</a></li>",
-         ",\n[\"\",\"tab\\u0009here\"]", ""},
+         "|tab\there", ""},
     };
     int card = 0;
     for (const auto& c : cards) {
@@ -269,17 +273,19 @@ TEST_F(SetPagesTest, EachSideKeepsItsMarkupToTheSafeSetWithinItsCard) {
     const std::string index = page("index.html");
     const std::string study = page("study.html");
     const std::string print = page("print.html");
+    std::string studied;
     card = 0;
     for (const auto& c : cards) {
         SCOPED_TRACE(++card);
         EXPECT_NE(index.find(c.listed), std::string::npos) << index;
-        EXPECT_NE(study.find(c.studied), std::string::npos) << study;
+        studied += (studied.empty() ? "" : " ") + replaced(c.studied, "|", " ");
         EXPECT_NE(print.find("\">" + std::to_string(card) + "A</span><div dir=\"auto\">" +
                              c.printed + "</div>"),
                   std::string::npos);
     }
-    // Nothing a side holds ends the study page's data before its end.
-    EXPECT_EQ(study.find("</script>"), study.find("]</script>") + 1);
+    EXPECT_EQ(between(study, kSideOpen, kSideClose), studied);
+    // Nothing a side holds ends the study page's list of cards before its end.
+    EXPECT_EQ(occurrences(study, "</noscript>"), 1);
 }
 
 // A page that cannot take its name is told, and the others are saved; the
@@ -296,7 +302,7 @@ TEST_F(SetPagesTest, APageThatCannotBeSavedIsToldAndTheRestAreSaved) {
     EXPECT_EQ(reason, "Could not save the page " + folder() + "/index.html: Is a directory");
     EXPECT_EQ(listing(folder()), "bio0sidea.html bio2sidea.html index.html print.html study.html");
     EXPECT_TRUE(fs::is_directory(folder() + "/index.html"));
-    EXPECT_NE(page("study.html").find("[\"a\",\"b\"]"), std::string::npos);
+    EXPECT_EQ(between(page("study.html"), kSideOpen, kSideClose), "a b");
 }
 
 // Without a set folder no page can be begun: the user is told which, the

@@ -1,0 +1,187 @@
+// The study page's logic (src/pages/design/study.js) under node, without a
+// browser: the orders, the learning round, the typed answer compared, and
+// where progress is kept.
+import { describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { createRequire } from 'node:module';
+
+const require = createRequire(import.meta.url);
+const study = require('../../src/pages/design/study.js');
+
+// Goes through a round, saying "I knew it" to the cards in `known`; the
+// cards it met, in order, and the last step.
+function goThroughRound(state, order, known) {
+  const met = [];
+  let step;
+  do {
+    const card = study.currentCard(state, order);
+    met.push(card);
+    step = study.judge(state, order, known.has(card));
+  } while (step === 'next');
+  return { met, step };
+}
+
+describe('the study page logic', () => {
+  test('fill puts values into their slots and leaves unknown slots', () => {
+    for (const [template, values, expected] of [
+      ['{n} of {total}', { n: 3, total: 20 }, '3 of 20'],
+      ['{known} of {total} known the first time.', { known: 14, total: 20 }, '14 of 20 known the first time.'],
+      ['card {card}, {card}', { card: 7 }, 'card 7, 7'],
+      ['{missing} stays', {}, '{missing} stays'],
+    ]) {
+      assert.equal(study.fill(template, values), expected);
+    }
+  });
+
+  test('findSides finds each side between its marks, markup and empty sides too', () => {
+    const side = (text) => `<!--\u241e-->${text}<!--\u241f-->`;
+    const data = `\n<li><div>${side('The cell')}</div><div>${side('<b>life</b>')}</div></li>` +
+      `\n<li><div>${side('')}</div><div>${side('a &lt; b<br>c')}</div></li>\n`;
+    const spans = study.findSides(data);
+    const sides = [];
+    for (let i = 0; i < spans.length; i += 2) {
+      sides.push(data.slice(spans[i], spans[i + 1]));
+    }
+    assert.deepEqual(sides, ['The cell', '<b>life</b>', '', 'a &lt; b<br>c']);
+    assert.deepEqual(study.findSides('no cards here'), []);
+    // A side whose closing mark is lost ends the cards found.
+    assert.deepEqual(study.findSides(`${side('a')}<!--\u241e-->b`).length, 2);
+  });
+
+  test('an order holds every card once; shuffled, it starts with the lead card', () => {
+    assert.deepEqual(study.makeOrder(5, 0, 3), [0, 1, 2, 3, 4]);
+    const orders = new Set();
+    for (let seed = 1; seed <= 20; seed++) {
+      const order = study.makeOrder(10, seed, 6);
+      assert.equal(order[0], 6, `seed ${seed}`);
+      assert.deepEqual([...order].sort((a, b) => a - b), [0, 1, 2, 3, 4, 5, 6, 7, 8, 9]);
+      assert.deepEqual(study.makeOrder(10, seed, 6), order, 'the same seed gives the same order');
+      orders.add(order.join());
+    }
+    assert.ok(orders.size > 15, `20 seeds gave ${orders.size} orders`);
+    assert.deepEqual(study.makeOrder(1, 99, 0), [0]);
+    assert.deepEqual(study.makeOrder(0, 99, 0), []);
+  });
+
+  test('turning the cards moves within the set, and shuffling keeps the card shown', () => {
+    const state = study.freshState();
+    let order = study.makeOrder(8, 0, 0);
+    assert.equal(study.move(state, 8, -1), false);
+    assert.ok(study.move(state, 8, 1) && study.move(state, 8, 1));
+    state.turned = true;
+    assert.ok(study.move(state, 8, 1));
+    assert.equal(state.turned, false, 'a new card shows its first side');
+    assert.equal(study.currentCard(state, order), 3);
+    study.shuffle(state, order, 12345);
+    order = study.makeOrder(8, state.seed, state.lead);
+    assert.equal(state.at, 0);
+    assert.equal(study.currentCard(state, order), 3, 'the new order starts with the card shown');
+    study.move(state, 8, 4);
+    const shown = study.currentCard(state, order);
+    study.inOrder(state, order);
+    order = study.makeOrder(8, 0, 0);
+    assert.equal(study.currentCard(state, order), shown, 'in order again, on the same card');
+    assert.equal(state.at, shown);
+    for (let n = shown; n < 7; n++) {
+      study.move(state, 8, 1);
+    }
+    assert.equal(study.move(state, 8, 1), false, 'no card after the last');
+  });
+
+  test('side B first shows side B, and turning shows side A', () => {
+    const state = study.freshState();
+    assert.equal(study.shownSide(state), 0);
+    state.first = 1;
+    assert.equal(study.shownSide(state), 1);
+    state.turned = true;
+    assert.equal(study.shownSide(state), 0);
+  });
+
+  test('a learning round brings the cards not yet known round again until none is left', () => {
+    const state = study.freshState();
+    const order = study.makeOrder(20, 0, 0);
+    study.setMode(state, order, 'learn');
+    // Round 1: 14 of 20 known.
+    const first = goThroughRound(state, order, new Set([0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13]));
+    assert.deepEqual(first.met, order);
+    assert.equal(first.step, 'round');
+    assert.equal(state.round, 2);
+    assert.deepEqual(state.queue, [14, 15, 16, 17, 18, 19]);
+    // Round 2: two more not yet; round 3 only those two.
+    const second = goThroughRound(state, order, new Set([14, 16, 17, 19]));
+    assert.deepEqual(second.met, [14, 15, 16, 17, 18, 19]);
+    assert.equal(second.step, 'round');
+    assert.deepEqual(state.queue, [15, 18]);
+    const third = goThroughRound(state, order, new Set([15, 18]));
+    assert.deepEqual(third.met, [15, 18]);
+    assert.equal(third.step, 'done');
+    assert.ok(state.done);
+    assert.equal(state.known, 14, 'known the first time counts round 1 alone');
+    assert.equal(state.round, 3);
+  });
+
+  test('a round every card of which is known ends at once; choosing a mode starts a round afresh', () => {
+    const state = study.freshState();
+    const order = study.makeOrder(3, 7, 2);
+    study.setMode(state, order, 'type');
+    const { met, step } = goThroughRound(state, order, new Set(order));
+    assert.deepEqual(met, order);
+    assert.equal(step, 'done');
+    assert.equal(state.known, 3);
+    study.setMode(state, order, 'learn');
+    assert.deepEqual([state.at, state.round, state.known, state.done, state.queue], [0, 1, 0, false, null]);
+    // Shuffling in a round starts the round again in the new order.
+    study.judge(state, order, false);
+    study.shuffle(state, order, 99);
+    assert.deepEqual([state.at, state.round, state.again], [0, 1, []]);
+  });
+
+  test('a typed answer matches whatever its case and surrounding spaces', () => {
+    for (const [typed, answer, matches] of [
+      ['the smallest unit of life', 'The smallest unit of life', true],
+      ['  ATP \n', 'atp', true],
+      ['K\u00fcnste', 'KU\u0308NSTE', true],
+      ['\u0394\u039d\u0391', '\u03b4\u03bd\u03b1', true],
+      ['ATP.', 'ATP', false],
+      ['the  cell', 'the cell', false],
+      ['', 'life', false],
+      ['', '', true],
+    ]) {
+      assert.equal(study.answerMatches(typed, answer), matches, `${JSON.stringify(typed)} for ${JSON.stringify(answer)}`);
+    }
+  });
+
+  test('progress is kept per set and per cards', () => {
+    const key = study.progressKey('bio', 'The cell|life');
+    assert.match(key, /^quorvane-study:bio:[0-9a-f]{8}$/);
+    assert.equal(study.progressKey('bio', 'The cell|life'), key);
+    assert.notEqual(study.progressKey('bio', 'The cell|Life'), key, 'a card changed');
+    assert.notEqual(study.progressKey('chem', 'The cell|life'), key, 'another set');
+  });
+
+  test('a kept state comes back only when it fits the set', () => {
+    const state = study.freshState();
+    const order = study.makeOrder(10, 0, 0);
+    study.setMode(state, order, 'learn');
+    goThroughRound(state, order, new Set([0, 1, 2]));
+    study.judge(state, order, true);
+    const kept = JSON.stringify(state);
+    assert.deepEqual(study.restore(kept, 10), state);
+    // A round ended: the summary comes back.
+    const ended = study.freshState();
+    study.setMode(ended, order, 'learn');
+    goThroughRound(ended, order, new Set(order));
+    assert.deepEqual(study.restore(JSON.stringify(ended), 10), ended);
+    for (const [what, text, count] of [
+      ['not JSON', '{', 10],
+      ['not a state', '[1,2]', 10],
+      ['fewer cards now', kept, 5],
+      ['an unknown mode', JSON.stringify({ ...state, mode: 'match' }), 10],
+      ['a place past the end', JSON.stringify({ ...study.freshState(), at: 10 }), 10],
+      ['a field missing', JSON.stringify({ ...study.freshState(), again: undefined }), 10],
+      ['a card that is not a number', JSON.stringify({ ...state, again: ['x'] }), 10],
+    ]) {
+      assert.equal(study.restore(text, count), null, what);
+    }
+  });
+});
