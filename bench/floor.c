@@ -155,16 +155,26 @@ static void putCell(FILE* sheet, struct span text) {
     fputc('"', sheet);
 }
 
+/* How a page's bytes reach its file: as they are (a card page, cut from the
+ * program's own page), or as text whose lines end in a line feed (a page put
+ * together from the program's fixed text), which Windows' build
+ * (floor_windows.h) stores with a carriage return before each. */
+#ifndef FLOOR_AS_IS
+#define FLOOR_AS_IS 0
+#define FLOOR_TEXT 0
+#endif
+
 /* Writes one page as the program must: where no file has the name, made
  * anew (O_EXCL, which follows no link) with one write and a close; where one
- * has, the same into a file beside it, `fresh`, which then takes the name. */
-static void writePage(const char* path, char* fresh, const char* bytes, size_t size) {
-    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL, 0666);
+ * has, the same into a file beside it, `fresh`, which then takes the name.
+ * `how` is FLOOR_AS_IS or FLOOR_TEXT. */
+static void writePage(const char* path, char* fresh, const char* bytes, size_t size, int how) {
+    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | how, 0666);
     const int replacing = fd < 0 && errno == EEXIST;
     if (replacing) {
         strcpy(fresh, path);
         strcat(fresh, ".new");
-        fd = open(fresh, O_WRONLY | O_CREAT | O_EXCL, 0666);
+        fd = open(fresh, O_WRONLY | O_CREAT | O_EXCL | how, 0666);
     }
     if (fd < 0 || write(fd, bytes, size) != (ssize_t)size || close(fd) != 0 ||
         (replacing && rename(fresh, path) != 0)) {
@@ -186,7 +196,7 @@ static void beginGrowing(struct growing* page, const char* folder, const char* n
     snprintf(page->path, sizeof page->path, "%s%s", folder, name);
     snprintf(page->fresh, sizeof page->fresh, "%s.new", page->path);
     unlink(page->fresh);
-    const int fd = open(page->fresh, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = open(page->fresh, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | FLOOR_TEXT, 0666);
     page->file = fd < 0 ? NULL : fdopen(fd, "w");
     if (page->file == NULL) {
         perror(page->fresh);
@@ -348,7 +358,7 @@ int main(int argc, char** argv) {
             char* nameend = name;
             appendName(&nameend, set, card, side);
             *nameend = '\0';
-            writePage(path, fresh, page, (size_t)(end - page));
+            writePage(path, fresh, page, (size_t)(end - page), FLOOR_AS_IS);
         }
         fputs(kIndexCardLink, index.file);
         char* nameend = name;
@@ -357,6 +367,9 @@ int main(int argc, char** argv) {
         fputs(kIndexCardText, index.file);
         put(index.file, sides[0]);
         fputs(kIndexCardEnd, index.file);
+        if (card > 1) {
+            fputs(kStudyCardsApart, study.file);
+        }
         fputs(kStudyCardA, study.file);
         put(study.file, sides[0]);
         fputs(kStudyCardB, study.file);
@@ -385,7 +398,7 @@ int main(int argc, char** argv) {
         char* nameend = name;
         appendName(&nameend, set, start ? 0 : count + 1, 'a');
         *nameend = '\0';
-        writePage(path, fresh, page, endPage(page, set, start, count));
+        writePage(path, fresh, page, endPage(page, set, start, count), FLOOR_TEXT);
     }
     if (fclose(sheet) != 0 || rename(sheetfresh, sheetpath) != 0) {
         perror(sheetpath);

@@ -3,9 +3,12 @@
 # the mingw-w64 compiler, which writes the same pages the same way (a page
 # made anew, or made beside the old one and moved over it) and nothing else.
 # For a new set and for a rerun over its own pages it prints the median wall
-# time of each, in rounds that alternate the two, and their ratio. Both run
-# in one throwaway Wine prefix; each run also pays Wine's start, and the
-# program its script (cmd.exe and xcopy).
+# time of each, in rounds that alternate which goes first, and their ratio.
+# Both run in one throwaway Wine prefix whose server, with Wine's own
+# services, is kept running throughout: a server left to end after each run
+# is started again, with those services, by whichever run comes next, a
+# second or more that is Wine's and not the run's. The program also pays its
+# script (cmd.exe and xcopy).
 #
 # Usage: bench/wine.sh QUORVANE_EXE [N [ROUNDS]]
 #   QUORVANE_EXE  the quorvane.exe to measure (a Release build)
@@ -34,13 +37,15 @@ export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
 
-x86_64-w64-mingw32-gcc -O2 -Wall -Wextra -include "$here/floor_windows.h" -o "$work/floor.exe" \
-    "$here/floor.c"
-wineboot --init >/dev/null 2>&1
-wineserver -w
-
 # shellcheck source=bench/common.sh
 source "$here/common.sh"
+make_design_header "$work"
+x86_64-w64-mingw32-gcc -O2 -Wall -Wextra -I"$work" -include "$here/floor_windows.h" \
+    -o "$work/floor.exe" "$here/floor.c"
+wineboot --init >/dev/null 2>&1
+wineserver -w
+wineserver -p
+
 # The program's runs (in place of common.sh's): working folder on drive c:,
 # answers piped in.
 drive="$WINEPREFIX/drive_c"
@@ -67,7 +72,7 @@ mkdir -p "$floorset"
 run_floor
 if ! diff -r -x '*.jpg' -x '*.gif' "$drive/flashcard/bench" "$floorset" >"$work/diff.txt"; then
     echo "The floor's pages differ from the program's:" >&2
-    head -c 2000 "$work/diff.txt" | cat -A >&2
+    grep -E "^(diff|Only|Binary)" "$work/diff.txt" >&2; head -c 2000 "$work/diff.txt" | cat -A >&2
     exit 1
 fi
 
@@ -90,14 +95,21 @@ for case in new rerun; do
     : >"$work/program-$case"
     : >"$work/floor-$case"
     for ((round = 0; round < rounds; ++round)); do
-        if [ "$case" = new ]; then
-            rm -rf "$drive/flashcard/bench"
-        fi
-        seconds run_program "$work/answers" >>"$work/program-$case"
-        if [ "$case" = new ]; then
-            rm -rf "$floorset" && mkdir -p "$floorset"
-        fi
-        seconds run_floor >>"$work/floor-$case"
+        for who in $( ((round % 2 == 0)) && echo "program floor" || echo "floor program"); do
+            if [ "$who" = program ]; then
+                if [ "$case" = new ]; then
+                    rm -rf "$drive/flashcard/bench"
+                fi
+                sync
+                seconds run_program "$work/answers" >>"$work/program-$case"
+            else
+                if [ "$case" = new ]; then
+                    rm -rf "$floorset" && mkdir -p "$floorset"
+                fi
+                sync
+                seconds run_floor >>"$work/floor-$case"
+            fi
+        done
     done
 done
 

@@ -99,7 +99,7 @@ endif()
 add_test(NAME windows.package
   COMMAND "${CMAKE_COMMAND}" "-DWIN_BUILD=${QUORVANE_WIN_BUILD}" "-DZIP=${QUORVANE_WIN_ZIP}"
           "-DBUILT=${QUORVANE_MINGW_CXX}" "-DOBJDUMP=${QUORVANE_MINGW_OBJDUMP}"
-          "-DINSTALL=${QUORVANE_WINE_INSTALL}"
+          "-DINSTALL=${QUORVANE_WINE_INSTALL}" "-DSOURCE=${CMAKE_SOURCE_DIR}"
           -P "${CMAKE_CURRENT_LIST_DIR}/CheckWindowsPackage.cmake")
 set_tests_properties(windows.package PROPERTIES
   LABELS wine SKIP_REGULAR_EXPRESSION "^SKIPPED:")

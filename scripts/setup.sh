@@ -28,7 +28,8 @@ quick=(libgtest-dev=/usr/include/gtest/gtest.h)
 browser=(chromium=/usr/bin/chromium nodejs=node npm=npm
          ca-certificates=/etc/ssl/certs/ca-certificates.crt
          default-jre-headless=java linkchecker=linkchecker firefox-esr=firefox-esr
-         poppler-utils=pdftoppm python3=python3)
+         poppler-utils=pdftoppm python3=python3
+         python3-html5lib=/usr/lib/python3/dist-packages/html5lib/__init__.py)
 windows=(wine=wine wine64=/usr/lib/wine/wine64 g++-mingw-w64-x86-64=x86_64-w64-mingw32-g++
          locales=locale-gen)
 fuzz=(clang=clang++

@@ -95,16 +95,6 @@ class OnTheConsole : public ConsoleTest, public ::testing::WithParamInterface<Co
 // The console's own paths that have no code page in them.
 class WineOnlyConsole : public ConsoleTest {};
 
-// How often `text` holds `part`.
-int occurrences(const std::string& text, const std::string& part) {
-    int count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos;
-         at = text.find(part, at + part.size())) {
-        ++count;
-    }
-    return count;
-}
-
 // A set typed on the console: the name in the console's code page, the
 // script's pause waiting for a key (and not taking it as an answer), the
 // screen cleared before the first card, and the pages holding what was typed.
@@ -180,6 +170,15 @@ TEST_F(CountOnTheConsole, ACountThatIsNoNumberIsAskedForAgain) {
         waitFor(run_, "\x01", 100);
     }
     ASSERT_EQ(shown(prompt), 3u) << run_.screen;
+    // A count past the largest is told as too large, and asked for again.
+    type(run_, "2147483648" + enter);
+    ASSERT_TRUE(
+        waitFor(run_, "That number is too large: a set has at most 2147483647 cards.", 30000))
+        << run_.screen;
+    for (int tries = 0; tries < 300 && shown(prompt) < 4; ++tries) {
+        waitFor(run_, "\x01", 100);
+    }
+    ASSERT_EQ(shown(prompt), 4u) << run_.screen;
     type(run_, "1" + enter);
     ASSERT_TRUE(waitFor(run_, "Press any key", 30000)) << run_.screen;
     // The pause takes only a key pressed once it waits.
@@ -198,7 +197,7 @@ TEST_F(CountOnTheConsole, ACountThatIsNoNumberIsAskedForAgain) {
     const int status = finish(run_, 30);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << run_.screen;
     EXPECT_EQ(shown(told), 2u) << run_.screen;
-    EXPECT_EQ(shown(prompt), 3u) << run_.screen;
+    EXPECT_EQ(shown(prompt), 4u) << run_.screen;
     EXPECT_NE(readFile(drive() + "/flashcard/bio/bio1sideb.html").find("\">back</a>"),
               std::string::npos);
 }
@@ -317,6 +316,44 @@ TEST_F(WineOnlyConsole, TheSheetProgramWaitsForAKeyOnlyOnItsOwnConsole) {
         EXPECT_NE(readFile(drive() + "/flashcard/bio/bio1sideb.html").find("unit of life"),
                   std::string::npos);
     }
+}
+
+// A teacher's ways in on Windows: a sheet with a Russian name dragged onto
+// the program on a German system makes its set (no script, no code page
+// stands in the way); a first row that may be headings is asked about once
+// on the program's own console; double-clicked without a file, it says to
+// drag a sheet onto it and waits for a key.
+TEST_F(WineOnlyConsole, TheSheetProgramTakesWhatIsDraggedOntoIt) {
+    const std::string slova = "\xd1\x81\xd0\xbb\xd0\xbe\xd0\xb2\xd0\xb0";
+    writeFile(work() + "/" + slova + ".csv", "Deutsch;Haus\r\nHund;dog\r\n");
+    run_ = startSheetOnTerminal({"c:\\work\\" + slova + ".csv"}, folder(), work(), false,
+                                "de_DE.UTF-8");
+    ASSERT_GT(run_.pid, 0);
+    ASSERT_TRUE(waitFor(run_, "Are they headings", 60000)) << run_.screen;
+    type(run_, "y\r");
+    ASSERT_TRUE(waitFor(run_, "Read 1 card(s) from", 60000)) << run_.screen;
+    // The wait for a key is worded in the system's language.
+    ASSERT_TRUE(waitFor(run_, "index.html", 30000)) << run_.screen;
+    EXPECT_TRUE(runsFor(run_, 3000)) << run_.screen;
+    type(run_, "x");
+    int status = finish(run_, 30);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << run_.screen;
+    EXPECT_EQ(run_.screen.find("File not found"), std::string::npos) << run_.screen;
+    EXPECT_EQ(run_.screen.find("--name"), std::string::npos) << run_.screen;
+    closeTerminal(run_);
+    const std::string set = drive() + "/flashcard/" + slova + "/";
+    EXPECT_NE(readFile(set + slova + "1sidea.html").find("Hund"), std::string::npos);
+    // The headings answered for are no card.
+    EXPECT_EQ(readFile(set + "index.html").find("Deutsch"), std::string::npos);
+
+    run_ = startSheetOnTerminal({}, folder(), work(), false, "de_DE.UTF-8");
+    ASSERT_GT(run_.pid, 0);
+    ASSERT_TRUE(waitFor(run_, "drag the saved file onto", 60000)) << run_.screen;
+    EXPECT_TRUE(runsFor(run_, 3000)) << run_.screen;
+    type(run_, "x");
+    status = finish(run_, 30);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << run_.screen;
+    EXPECT_EQ(run_.screen.find("Usage"), std::string::npos) << run_.screen;
 }
 
 // After a chcp the console's code page may not be the one the command

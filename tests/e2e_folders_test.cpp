@@ -38,16 +38,6 @@ const std::string kFirstPrompt =
 const std::string kWaitingNotice =
     "Another run or program holds tempbatch.bat in this folder; waiting for it to let go.\n";
 
-// How often `text` holds `part`.
-int occurrences(const std::string& text, const std::string& part) {
-    int count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos;
-         at = text.find(part, at + part.size())) {
-        ++count;
-    }
-    return count;
-}
-
 // A machine with a working folder on drive c:, as a user has it.
 class Folders : public FreshMachineTest {
 protected:
@@ -365,7 +355,8 @@ TEST_F(WineOnlyFolders, ARunThatFindsTheScriptHeldForLongGivesUp) {
               "again\n");
     EXPECT_EQ(occurrences(result.out, kWaitingNotice), 1) << result.out;
     EXPECT_GE(waited, std::chrono::seconds(10));
-    EXPECT_FALSE(fs::exists(drive() + "/flashcard"));
+    // The output folder, made to hold the set, stays empty.
+    EXPECT_TRUE(fs::is_empty(drive() + "/flashcard"));
     EXPECT_EQ(readFile(work() + "/tempbatch.bat"), "the old script");
     holder.release();
 }

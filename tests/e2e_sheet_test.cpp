@@ -64,11 +64,6 @@ std::string utf16(const std::string& text, bool little) {
 
 const std::string kUtf8Mark = "\xEF\xBB\xBF";
 
-// What the copy says of the missing theme folder on the error output:
-// natively the interpreter built into the program; Wine's xcopy says it on
-// the console.
-const std::string kNoThemeErr = underWine() ? "" : "File not found - flashcardfiles\n";
-
 const SheetCase kSheets[] = {
     {"commas and LF",
      "bio.csv",
@@ -455,8 +450,11 @@ void SheetEndToEnd::check(const char* locale) {
         EXPECT_FALSE(fs::exists(work() + "/tempbatch.bat"));
         return;
     }
-    // The rows named, then what the copy of the theme says of a missing theme folder.
-    EXPECT_EQ(result.err, c.err + kNoThemeErr);
+    // The rows named, and nothing of the missing theme folder: the set folder
+    // and its theme are made without a script, which would say "File not found".
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.out.find("File(s) copied"), std::string::npos) << result.out;
+    EXPECT_FALSE(fs::exists(work() + "/tempbatch.bat"));
     const std::string linkset = encodeLink(c.set);
     // An empty side shows a no-break space, something to click.
     const auto aspage = [](const std::string& text) { return text.empty() ? "&nbsp;" : text; };
@@ -496,6 +494,151 @@ TEST_F(SheetSet, SheetOfATypedSetHoldsItsCards) {
               kUtf8Mark +
                   "Side A,Side B\r\nThe cell,\"unit, of life\"\r\n\"\"\"Quoted\"\"\",\" "
                   "caf\xc3\xa9 \"\r\n\"\",\"\"\r\n");
+}
+
+// Output the sheet program cannot write is told, and ends the run with 1,
+// as quorvane's: a full device at the last line, a closed output before
+// anything is made (under Wine, which gives it a handle, at the last line).
+TEST_F(SheetSet, OutputThatCannotBeWrittenIsTold) {
+    writeFile(work() + "/bio.csv", "a1,b1\n");
+    const struct {
+        const char* redirect;
+        std::string told;
+        std::string windowstold;
+    } cases[] = {
+        {">/dev/full",
+         "Could not write to the standard output: No space left on device; the run stopped.\n",
+         "Could not write to the standard output: No space left on device; the run stopped.\n"},
+        {">&-",
+         "The standard output is closed, so the dialogue could not be shown; nothing was made.\n",
+         "Could not write to the standard output: Bad file descriptor; the run stopped.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.redirect);
+        const std::vector<std::string> shell = {"bash", "-c",
+                                                std::string("exec \"$@\" ") + c.redirect, "bash"};
+        const ProgramRun result = runSheet({"bio.csv"}, "", kTestLocale, shell);
+        EXPECT_EQ(result.status, 1);
+        const std::string told = underWine() ? c.windowstold : c.told;
+        ASSERT_GE(result.err.size(), told.size()) << result.err;
+        EXPECT_EQ(result.err.substr(result.err.size() - told.size()), told);
+    }
+}
+
+// A theme image that cannot be made whole ends either program with 1.
+TEST_F(SheetSet, AThemeImageThatCannotBeMadeWholeEndsEitherProgramWithOne) {
+    writeFile(work() + "/bio.csv", "a1,b1\n");
+    for (const bool sheet : {false, true}) {
+        SCOPED_TRACE(sheet ? "quorvane-sheet" : "quorvane");
+        // A folder, with a file in it, where an image should be.
+        fs::remove_all(drive() + "/flashcard");
+        fs::create_directories(drive() + "/flashcard/bio/flashcar.jpg");
+        writeFile(drive() + "/flashcard/bio/flashcar.jpg/kept", "kept");
+        const ProgramRun result = sheet ? runSheet({"bio.csv"}) : run("bio\n1\na1\nb1\n");
+        EXPECT_EQ(result.status, 1) << result.out;
+        EXPECT_NE(result.err.find("flashcar.jpg"), std::string::npos) << result.err;
+        EXPECT_EQ(result.out.find("set is ready"), std::string::npos) << result.out;
+        EXPECT_TRUE(fs::exists(drive() + "/flashcard/bio/bio1sideb.html"));
+    }
+}
+
+// The designed pages are written beside their names; when one cannot be,
+// none of the half-written files stays behind.
+TEST_F(SheetSet, APageThatCannotBeBegunLeavesNoHalfWrittenPage) {
+    writeFile(work() + "/bio.csv", "a1,b1\n");
+    const std::string set = drive() + "/flashcard/bio";
+    fs::create_directories(set + "/study.html.new/in the way");
+    const ProgramRun result = runSheet({"bio.csv"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("Could not save the page " +
+                              (underWine() ? std::string("c:\\flashcard\\bio\\study.html")
+                                           : set + "/study.html")),
+              std::string::npos)
+        << result.err;
+    EXPECT_FALSE(fs::exists(set + "/index.html.new"));
+    EXPECT_FALSE(fs::exists(set + "/print.html.new"));
+    EXPECT_FALSE(fs::exists(set + "/index.html"));
+    EXPECT_TRUE(fs::exists(set + "/bio1sidea.html"));
+}
+
+// What only the native program keeps: POSIX modes.
+class NativeOnlyModes : public FreshMachineTest {};
+
+// On a remake every file of the set keeps its mode, as the card pages do.
+TEST_F(NativeOnlyModes, EveryFileOfTheSetKeepsItsModeOnARemake) {
+    writeFile(work() + "/bio.csv", "a1,b1\na2,b2\n");
+    ASSERT_EQ(runSheet({"bio.csv"}).status, 0);
+    const std::string set = drive() + "/flashcard/bio/";
+    const std::map<std::string, fs::perms> modes = {
+        {"index.html", fs::perms::owner_read | fs::perms::owner_write},
+        {"study.html", fs::perms::owner_read | fs::perms::owner_write},
+        {"bio.csv", fs::perms::owner_read | fs::perms::owner_write},
+        {"print.html", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read},
+        {"bio1sidea.html", fs::perms::owner_read | fs::perms::owner_write},
+        {"bio0sidea.html", fs::perms::owner_read | fs::perms::owner_write},
+        {"bio3sidea.html", fs::perms::owner_all},
+    };
+    for (const auto& [name, mode] : modes) {
+        fs::permissions(set + name, mode);
+    }
+    for (const bool sheet : {true, false}) {
+        SCOPED_TRACE(sheet ? "quorvane-sheet" : "quorvane");
+        const ProgramRun again = sheet ? runSheet({"bio.csv"}) : run("bio\n2\nc1\nd1\nc2\nd2\n");
+        EXPECT_EQ(again.status, 0) << again.err;
+        for (const auto& [name, mode] : modes) {
+            EXPECT_EQ(fs::status(set + name).permissions(), mode) << name;
+        }
+    }
+    EXPECT_NE(readFile(set + "study.html").find("d2"), std::string::npos);
+}
+
+// Two runs on one set: while one makes it, another says once that it waits,
+// gives up after ten seconds with 1 and changes nothing; the set is wholly
+// the first run's.
+TEST_F(SheetSet, ASecondRunOnTheSameSetWaitsAndChangesNothing) {
+    const std::string enter = underWine() ? "\r" : "\n";
+    writeFile(work() + "/bio.csv", "other1,other2\nother3,other4\nother5,other6\n");
+    const std::string set = drive() + "/flashcard/bio/";
+    const std::string shown = systemPath(drive(), "c:\\flashcard\\bio");
+    for (const bool sheet : {true, false}) {
+        SCOPED_TRACE(sheet ? "quorvane-sheet second" : "quorvane second");
+        fs::remove_all(drive() + "/flashcard");
+        TerminalRun first = startProgramOnTerminal(folder(), work());
+        ASSERT_GT(first.pid, 0);
+        ASSERT_TRUE(waitFor(first, "info", 60000)) << first.screen;
+        type(first, "bio" + enter);
+        ASSERT_TRUE(waitFor(first, "How many cards", 30000)) << first.screen;
+        type(first, "1" + enter);
+        ASSERT_TRUE(waitFor(first, "Press any key", 30000)) << first.screen;
+        type(first, "x");
+        // The first run holds the set while it waits for card 1.
+        ASSERT_TRUE(waitFor(first, "What should this card say?", 30000)) << first.screen;
+        const ProgramRun second = sheet ? runSheet({"bio.csv"})
+                                        : run("bio\n3\n"
+                                              "x\ny\nx\ny\nx\ny\n");
+        EXPECT_EQ(second.status, 1);
+        const std::string waiting =
+            "Another run is making the set " + shown + "; waiting for it to finish.\n";
+        const std::size_t told = second.out.find(waiting);
+        EXPECT_NE(told, std::string::npos) << second.out;
+        EXPECT_EQ(second.out.find(waiting, told + 1), std::string::npos) << second.out;
+        EXPECT_NE(second.err.find("Another run was still making the set " + shown +
+                                  " after 10 seconds; nothing was changed.\n"),
+                  std::string::npos)
+            << second.err;
+        EXPECT_FALSE(fs::exists(set + "bio2sidea.html"));
+        type(first, "front" + enter);
+        ASSERT_TRUE(waitFor(first, "Side B", 30000)) << first.screen;
+        type(first, "back" + enter);
+        ASSERT_TRUE(waitFor(first, "set is ready", 30000)) << first.screen;
+        finish(first, 30);
+        closeTerminal(first);
+        // One whole set: the first run's card, its start page and its sheet.
+        EXPECT_EQ(readFile(set + "bio.csv"), "\xEF\xBB\xBFSide A,Side B\r\nfront,back\r\n");
+        EXPECT_NE(readFile(set + "index.html").find("1 card"), std::string::npos);
+        EXPECT_FALSE(fs::exists(set + "bio3sidea.html"));
+        EXPECT_FALSE(fs::exists(drive() + "/flashcard/bio.quorvane-lock"));
+    }
 }
 
 // Random text as a teacher may type it on one line: letters, markup,
@@ -601,7 +744,7 @@ TEST_F(SheetSet, ASetRemadeFromItsSheetHasTheSamePages) {
             const ProgramRun copied =
                 runSheet({"--output", "c:\\remade", name + ".csv"}, "", locale);
             EXPECT_EQ(copied.status, 0) << copied.err;
-            EXPECT_EQ(copied.err, kNoThemeErr);
+            EXPECT_EQ(copied.err, "");
             EXPECT_TRUE(pagesOf(drive() + "/remade/" + name) == pages);
             EXPECT_EQ(readFile(drive() + "/remade/" + name + "/" + name + ".csv"), sheet);
 
@@ -622,6 +765,30 @@ TEST_F(SheetSet, ASetRemadeFromItsSheetHasTheSamePages) {
             EXPECT_FALSE(fs::exists(set + "/" + name + ".csv.new"));
         }
     }
+}
+
+// A set's own sheet saved again by a spreadsheet with another separator has
+// each row in one cell: given back, it leaves the set as it was, with one
+// line that says so, and status 1. The same sheet under another name makes a
+// new set of one-sided cards, as any sheet does.
+TEST_F(SheetSet, ASheetThatLostItsColumnsLeavesTheSetAsItWas) {
+    writeFile(work() + "/bio.csv", "a;b\nc;d\ne;f\n");
+    ASSERT_EQ(runSheet({"bio.csv"}).status, 0);
+    const std::string set = drive() + "/flashcard/bio";
+    const std::map<std::string, std::string> pages = pagesOf(set);
+    const std::string sheet = readFile(set + "/bio.csv");
+    writeFile(work() + "/bio.csv", "\"a;b\"\n\"c;d\"\n\"e;f\"\n");
+    const ProgramRun lost = runSheet({"bio.csv"});
+    EXPECT_EQ(lost.status, 1);
+    EXPECT_EQ(lost.err.rfind("Most rows of bio.csv have one cell, so the set in ", 0), 0u)
+        << lost.err;
+    EXPECT_EQ(std::count(lost.err.begin(), lost.err.end(), '\n'), 1) << lost.err;
+    EXPECT_TRUE(pagesOf(set) == pages);
+    EXPECT_EQ(readFile(set + "/bio.csv"), sheet);
+
+    const ProgramRun fresh = runSheet({"--name", "bio2", "bio.csv"});
+    EXPECT_EQ(fresh.status, 0) << fresh.err;
+    EXPECT_TRUE(fs::exists(drive() + "/flashcard/bio2/bio23sidea.html"));
 }
 
 // What the path given as the sheet leads to.
@@ -688,7 +855,7 @@ TEST_P(SheetPaths, ASheetIsWhatThePathLeadsTo) {
         return;
     }
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.err, kNoThemeErr);
+    EXPECT_EQ(result.err, "");
     const std::string set = drive() + "/flashcard/given/";
     EXPECT_EQ(readFile(set + "given1sidea.html"),
               storedPage(encodeLink("given"), 1, 'a', "The cell"));

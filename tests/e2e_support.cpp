@@ -395,18 +395,18 @@ ProgramRun runProgram(const std::string& input, const std::string& home,
 
 ProgramRun runSheetProgram(const std::vector<std::string>& arguments, const std::string& input,
                            const std::string& home, const std::string& workfolder, int seconds,
-                           const std::string& locale) {
+                           const std::string& locale, const std::vector<std::string>& launcher) {
     RunLimits limits;
     limits.seconds = seconds;
-    std::vector<std::string> argv;
+    std::vector<std::string> argv = launcher;
     if (underWine()) {
         const std::string exe = fs::path(wineExe()).replace_filename("quorvane-sheet.exe").string();
-        argv = {"wine", exe};
+        argv.insert(argv.end(), {"wine", exe});
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         return runCapped(argv, testEnvironment(home, locale, wineMachine().prefix), workfolder,
                          input, limits);
     }
-    argv = {QUORVANE_SHEET_EXE};
+    argv.push_back(QUORVANE_SHEET_EXE);
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return runCapped(argv, testEnvironment(home, locale), workfolder, input, limits);
 }
@@ -444,15 +444,16 @@ TerminalRun startProgramOnTerminal(const std::string& home, const std::string& w
 }
 
 TerminalRun startSheetOnTerminal(const std::vector<std::string>& arguments, const std::string& home,
-                                 const std::string& workfolder, bool fromconsole) {
+                                 const std::string& workfolder, bool fromconsole,
+                                 const std::string& locale) {
     if (underWine()) {
         const std::string exe = fs::path(wineExe()).replace_filename("quorvane-sheet.exe").string();
-        return startOnWineConsole(exe, arguments, wineMachine().prefix, home, workfolder,
-                                  kTestLocale, fromconsole, "");
+        return startOnWineConsole(exe, arguments, wineMachine().prefix, home, workfolder, locale,
+                                  fromconsole, "");
     }
     std::vector<std::string> argv = {QUORVANE_SHEET_EXE};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return startOnTerminal(argv, testEnvironment(home, kTestLocale), workfolder);
+    return startOnTerminal(argv, testEnvironment(home, locale), workfolder);
 }
 
 void FreshMachineTest::SetUp() {
@@ -485,8 +486,9 @@ ProgramRun FreshMachineTest::run(const std::string& input, int seconds, const st
 }
 
 ProgramRun FreshMachineTest::runSheet(const std::vector<std::string>& arguments,
-                                      const std::string& input, const std::string& locale) const {
-    ProgramRun result = runSheetProgram(arguments, input, folder(), work(), 60, locale);
+                                      const std::string& input, const std::string& locale,
+                                      const std::vector<std::string>& launcher) const {
+    ProgramRun result = runSheetProgram(arguments, input, folder(), work(), 60, locale, launcher);
     EXPECT_EQ(result.stopped, "");
     if (underWine()) {
         for (std::string* text : {&result.out, &result.err}) {
@@ -501,4 +503,17 @@ ProgramRun FreshMachineTest::runSheet(const std::vector<std::string>& arguments,
 void FreshMachineTest::TearDown() {
     removeOwnedMachine();
     TempFolderTest::TearDown();
+}
+
+std::string systemPath(const std::string& drive, const std::string& named) {
+    if (underWine()) {
+        return named;
+    }
+    std::string path = drive + named.substr(2);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+std::string setReadyLine(const std::string& drive, const std::string& setfolder) {
+    return "The set is ready: open " + systemPath(drive, setfolder + "index.html") + "\n";
 }

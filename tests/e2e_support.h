@@ -27,14 +27,17 @@ struct TestMachine {
 // start, study and print pages and the two past either end of the set.
 constexpr unsigned kSetPages = 5;
 
-// The run's last line, naming the start page in `setfolder` (the set folder
-// as the run names it, ending in a backslash).
-inline std::string setReadyLine(const std::string& setfolder) {
-    return "The set is ready: open " + setfolder + "index.html\n";
-}
-
 // True when the program under test is the Windows build run under Wine.
 bool underWine();
+
+// The path `named` (typed from drive c:, "c:\\flashcard\\bio") as the system
+// names it on the machine whose drive c: is the host folder `drive`: as typed
+// under Wine, the host path natively.
+std::string systemPath(const std::string& drive, const std::string& named);
+
+// The run's last line, naming the start page in `setfolder` (the set folder
+// typed from drive c:, ending in a backslash) as the system names it.
+std::string setReadyLine(const std::string& drive, const std::string& setfolder);
 
 // Why the program under test cannot run on this machine at all (the Windows
 // build or Wine is not installed), with the command that installs what is
@@ -81,10 +84,11 @@ ProgramRun runProgram(const std::string& input, const std::string& home,
 
 // Starts quorvane-sheet (natively, or quorvane-sheet.exe beside quorvane.exe
 // under Wine) with `arguments` as runProgram starts quorvane, its standard
-// input `input`.
+// input `input`, through `launcher` when one is given.
 ProgramRun runSheetProgram(const std::vector<std::string>& arguments, const std::string& input,
                            const std::string& home, const std::string& workfolder, int seconds = 60,
-                           const std::string& locale = kTestLocale);
+                           const std::string& locale = kTestLocale,
+                           const std::vector<std::string>& launcher = {});
 
 // Starts the program as runProgram does, but on a new pseudo-terminal, which
 // under Wine becomes the program's console: typed keys are its input. With
@@ -95,10 +99,11 @@ TerminalRun startProgramOnTerminal(const std::string& home, const std::string& w
                                    bool fromconsole = false, const std::string& before = "");
 
 // Starts quorvane-sheet with `arguments` (words without spaces or quotes) on
-// a new pseudo-terminal, as startProgramOnTerminal starts quorvane: under
-// Wine, with `fromconsole`, from cmd.exe on that console.
+// a new pseudo-terminal, as startProgramOnTerminal starts quorvane, with the
+// locale `locale`: under Wine, with `fromconsole`, from cmd.exe on that console.
 TerminalRun startSheetOnTerminal(const std::vector<std::string>& arguments, const std::string& home,
-                                 const std::string& workfolder, bool fromconsole = false);
+                                 const std::string& workfolder, bool fromconsole = false,
+                                 const std::string& locale = kTestLocale);
 
 // A launcher (for runProgram) that gives the program the file `path` as its
 // standard input, as `quorvane < answers.txt` does, in place of a pipe.
@@ -135,7 +140,8 @@ protected:
                    const std::vector<std::string>& launcher = {}) const;
     // Runs quorvane-sheet with `arguments` in work() as run() runs quorvane.
     ProgramRun runSheet(const std::vector<std::string>& arguments, const std::string& input = "",
-                        const std::string& locale = kTestLocale) const;
+                        const std::string& locale = kTestLocale,
+                        const std::vector<std::string>& launcher = {}) const;
     // Under Wine the prefix that holds drive c:; empty natively.
     const std::string& wineprefix() const {
         return machine_.wineprefix;

@@ -122,12 +122,7 @@ protected:
     // A path the program names with a drive letter, as it shows it: on
     // Windows as named, natively as the file system path it stands for.
     std::string shownPath(const std::string& named) const {
-        if (underWine()) {
-            return named;
-        }
-        std::string path = drive() + named.substr(2);
-        std::replace(path.begin(), path.end(), '\\', '/');
-        return path;
+        return systemPath(drive(), named);
     }
     // Makes a theme folder holding the thirteen images, each with its own text.
     void makeThemeFolder(const std::string& path) {
@@ -184,7 +179,7 @@ TEST_F(EndToEnd, ADozenCardsOnAFreshMachine) {
     for (int card = 1; card <= 12; ++card) {
         expected += cardOutput(card, "back <i>" + std::to_string(card));
     }
-    expected += setReadyLine("c:\\flashcard\\bio\\");
+    expected += setReadyLine(drive(), "c:\\flashcard\\bio\\");
     EXPECT_EQ(result.out, expected);
     EXPECT_EQ(result.err, kNoThemeErr);
     EXPECT_EQ(result.status, 0);
@@ -271,7 +266,7 @@ TEST_F(EndToEnd, ASecondRunWithTheSameNameReplacesThePages) {
         EXPECT_NE(second.err.find(kBioExists), std::string::npos) << second.err;
         // The run asked for nothing beyond the last card's side B.
         const std::string last = cardOutput(c.after, "b" + std::to_string(c.after)) + c.told +
-                                 setReadyLine("c:\\flashcard\\bio\\");
+                                 setReadyLine(drive(), "c:\\flashcard\\bio\\");
         ASSERT_GE(second.out.size(), last.size());
         EXPECT_EQ(second.out.substr(second.out.size() - last.size()), last);
         expectPages(set, "bio", "bio", c.after);
@@ -302,22 +297,23 @@ TEST_F(EndToEnd, TypedTextInTheNameRunsNothing) {
     expectPages(drive() + "/flashcard/" + name, name, "x%20%26%20mkdir%20pwned%20100%25%20^(y)", 1);
 }
 
-TEST_F(EndToEnd, AnEmptyNameMakesTheSetInTheOutputFolderItself) {
-    const ProgramRun result = run("\n1\n\n\n");
-    EXPECT_EQ(result.status, 0);
-    EXPECT_NE(result.out.find("xcopy \"c:\\flashcardfiles\" c:\\flashcard\\\nMaking Folder \n"),
-              std::string::npos)
+// An empty name would put the set into the output folder itself, over what
+// is there: it is asked for again, and nothing goes into that folder.
+TEST_F(EndToEnd, AnEmptyNameIsAskedForAgain) {
+    fs::create_directories(drive() + "/flashcard");
+    writeFile(drive() + "/flashcard/index.html", "the user's own start page");
+    const ProgramRun result = run("\nbio\n1\n\n\n");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out.rfind(kBanner + kFirstPrompt +
+                                   "A set needs a name. Please choose another name.\n" +
+                                   kFirstPrompt + kCountPrompt,
+                               0),
+              0u)
         << result.out;
-    const std::string set = drive() + "/flashcard";
-    EXPECT_EQ(entriesOf(set).size(), kFilesBesidePages + 2 + kSetPages);
-    // An empty side shows a no-break space, something to click.
-    EXPECT_EQ(readFile(set + "/1sidea.html"), storedPage("", 1, 'a', "&nbsp;"));
-    EXPECT_EQ(readFile(set + "/1sideb.html"), storedPage("", 1, 'b', "&nbsp;"));
-    // The fixed text of a page is 3469 characters with 70 line feeds; on
-    // Windows each line feed is stored with a carriage return before it. The
-    // inserted values are the three links and the no-break space.
-    const std::string links = "1sideb.html&nbsp;0sidea.html2sidea.html";
-    EXPECT_EQ(fs::file_size(set + "/1sidea.html"), (underWine() ? 3539u : 3469u) + links.size());
+    EXPECT_EQ(entriesOf(drive() + "/flashcard"), (std::set<std::string>{"bio", "index.html"}));
+    EXPECT_EQ(readFile(drive() + "/flashcard/index.html"), "the user's own start page");
+    EXPECT_EQ(readFile(drive() + "/flashcard/bio/bio1sidea.html"),
+              storedPage("bio", 1, 'a', "&nbsp;"));
 }
 
 TEST_F(EndToEnd, ANameWithAnUmlautIsOneFolderForTheScriptAndThePages) {
@@ -399,8 +395,8 @@ TEST_F(EndToEnd, ThreeThousandCardsArriveWhole) {
     EXPECT_EQ(entriesOf(set).size(), kFilesBesidePages + 2 * count + kSetPages);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, kNoThemeErr);
-    const std::string last =
-        cardOutput(count, b + std::to_string(count)) + setReadyLine("c:\\flashcard\\big\\");
+    const std::string last = cardOutput(count, b + std::to_string(count)) +
+                             setReadyLine(drive(), "c:\\flashcard\\big\\");
     ASSERT_GE(result.out.size(), last.size());
     EXPECT_EQ(result.out.substr(result.out.size() - last.size()), last);
 }
@@ -509,6 +505,11 @@ TEST_F(EndToEnd, AnswersThatGiveNoSetNameOrCountMakeNothing) {
         return "The answer \"" + answer +
                "\" is not a number of cards (a whole number from 1 up); nothing was made.\n";
     };
+    const auto toolarge = [](const std::string& answer) {
+        return "The answer \"" + answer +
+               "\" is too large a number of cards (a set has at most 2147483647 cards); nothing "
+               "was made.\n";
+    };
     const struct {
         const char* what;
         std::string typed;
@@ -523,10 +524,10 @@ TEST_F(EndToEnd, AnswersThatGiveNoSetNameOrCountMakeNothing) {
         {"a word", "bio\nten\n" + cardAnswers(2), notacount("ten")},
         {"letters", "bio\nabc\n", notacount("abc")},
         {"hexadecimal", "bio\n0x10\n", notacount("0x10")},
-        {"words after the number", "bio\n2 cards please\n", notacount("2 cards please")},
+        {"a word glued to the number", "bio\n2cards\n", notacount("2cards")},
         {"an Arabic-Indic digit", "bio\n\xd9\xa3\n", notacount("\xd9\xa3")},
-        {"just past 32 bits", "bio\n2147483648\n", notacount("2147483648")},
-        {"eleven digits", "bio\n99999999999\n", notacount("99999999999")},
+        {"just past 32 bits", "bio\n2147483648\n", toolarge("2147483648")},
+        {"eleven digits", "bio\n99999999999 cards\n", toolarge("99999999999 cards")},
         {"text after a blank line", "bio\n\nten\n3\n", notacount("ten")},
         {"from a file saved on Windows", "bio\r\nten\r\n", notacount("ten")},
     };
@@ -539,6 +540,17 @@ TEST_F(EndToEnd, AnswersThatGiveNoSetNameOrCountMakeNothing) {
         EXPECT_EQ(addedToDrive(), std::set<std::string>{});
         EXPECT_FALSE(fs::exists(work() + "/tempbatch.bat"));
     }
+}
+
+// A count followed by a word makes that many cards, the rest of its line
+// dropped, blank lines before it skipped.
+TEST_F(EndToEnd, ACountFollowedByAWordMakesThatManyCards) {
+    const ProgramRun result = run("bio\n\n  \n2 cards please\n" + cardAnswers(2));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("Card Number 2. Side B"), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("Card Number 3"), std::string::npos) << result.out;
+    EXPECT_TRUE(fs::exists(drive() + "/flashcard/bio/bio2sideb.html"));
+    EXPECT_EQ(entriesOf(drive() + "/flashcard/bio").size(), kFilesBesidePages + 4 + kSetPages);
 }
 
 TEST_F(EndToEnd, OutputThatCannotBeWrittenEndsTheRunBeforeAnythingIsMade) {
@@ -604,7 +616,7 @@ TEST_F(EndToEnd, InputEndingAtEachPromptKeepsWhatWasTyped) {
     };
     const std::string ended = "Input ended before card ";
     const std::string emptyside = "Input ended before side B of card ";
-    const std::string bioready = setReadyLine("c:\\flashcard\\bio\\");
+    const std::string bioready = setReadyLine(drive(), "c:\\flashcard\\bio\\");
     const struct {
         const char* where;
         std::string typed;
@@ -671,7 +683,9 @@ TEST_F(EndToEnd, AScriptThatCannotBeWrittenStopsBeforeTheFirstCard) {
     EXPECT_NE(result.out.find("xcopy \"c:\\flashcardfiles\" c:\\flashcard\\bio\n"),
               std::string::npos);
     EXPECT_EQ(result.out.find("Card Number"), std::string::npos) << result.out;
-    EXPECT_EQ(addedToDrive(), std::set<std::string>{});
+    // The output folder, made to hold the set, stays empty.
+    EXPECT_EQ(addedToDrive(), std::set<std::string>{"flashcard"});
+    EXPECT_TRUE(fs::is_empty(drive() + "/flashcard"));
 }
 
 // The menu's pauses take no piped answer: the program reads its input ahead
@@ -700,7 +714,7 @@ TEST_F(EndToEnd, AnAnswerOfTenMebibytesArrivesWhole) {
     EXPECT_EQ(firstDifference(readFile(set + "/big1sidea.html"), storedPage("big", 1, 'a', a)), "");
     EXPECT_EQ(firstDifference(readFile(set + "/big1sideb.html"), storedPage("big", 1, 'b', b)), "");
     // The console shows side B as typed, then the next card's number.
-    const std::string echo = b + "2\n" + setReadyLine("c:\\flashcard\\big\\");
+    const std::string echo = b + "2\n" + setReadyLine(drive(), "c:\\flashcard\\big\\");
     ASSERT_GE(result.out.size(), echo.size());
     EXPECT_EQ(firstDifference(result.out.substr(result.out.size() - echo.size()), echo), "");
 }

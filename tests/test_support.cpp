@@ -101,3 +101,12 @@ std::string expectedPage(const std::string& linkset, int card, char side, const 
                           linkset + std::to_string(card - 1) + "sidea.html",
                           linkset + std::to_string(card + 1) + "sidea.html");
 }
+
+int occurrences(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos;
+         at = text.find(part, at + part.size())) {
+        ++count;
+    }
+    return count;
+}

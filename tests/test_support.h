@@ -49,3 +49,6 @@ void appendUtf8(std::string& text, char32_t codepoint);
 // line feeds alone, its links spelled out here from `linkset`, the set name
 // as the links must spell it.
 std::string expectedPage(const std::string& linkset, int card, char side, const std::string& text);
+
+// How often `text` holds `part`, the pieces counted apart.
+int occurrences(const std::string& text, const std::string& part);

@@ -1,5 +1,6 @@
 #include "dialogue/answers.h"
 
+#include <algorithm>
 #include <cctype>
 #include <istream>
 #include <limits>
@@ -128,14 +129,20 @@ CountAnswer readCountAnswer(std::istream& in, int& field, std::string& line) {
             continue;
         }
         int count = 0;
+        const std::size_t start = pos;
         if (!parseInteger(line, pos, count)) {
-            return kNotACount;
+            // Digits alone that do not fit are a count all the same: one too large.
+            const bool positive = line[start] != '-';
+            const std::size_t first = start + (line[start] == '+' ? 1 : 0);
+            const std::size_t end =
+                std::min(line.find_first_not_of("0123456789", first), line.size());
+            return positive && end > first && (end == line.size() || space(line[end]))
+                       ? kCountTooLarge
+                       : kNotACount;
         }
-        while (pos < line.size() && space(line[pos])) {
-            ++pos;
-        }
-        // "0x10" or "2 cards" would give a count that was never meant.
-        if (pos != line.size()) {
+        // A word may follow the count ("2 cards"), and is dropped; "0x10" is
+        // no count that was meant.
+        if (pos != line.size() && !space(line[pos])) {
             return kNotACount;
         }
         field = count;

@@ -28,10 +28,12 @@ bool readWholeInput(std::istream& in, std::string& text, std::string& reason);
 bool readNumberAnswer(std::istream& in, int& field);
 
 // What readCountAnswer found.
-enum CountAnswer { kCountRead, kNotACount, kCountMissing };
+enum CountAnswer { kCountRead, kNotACount, kCountTooLarge, kCountMissing };
 
 // Reads the number of cards: skips blank lines, then takes one line that must
-// hold an optional sign and decimal digits that fit in 32 bits, with nothing
-// but white space around them. On kNotACount `line` holds that answer and
-// `field` is left as it was; kCountMissing when input ended before any answer.
+// begin with an optional sign and decimal digits, after white space; what
+// follows them after white space ("2 cards") is dropped. kCountTooLarge when
+// the digits, without a minus, do not fit in 32 bits. On kNotACount and
+// kCountTooLarge `line` holds that answer and `field` is left as it was;
+// kCountMissing when input ended before any answer.
 CountAnswer readCountAnswer(std::istream& in, int& field, std::string& line);

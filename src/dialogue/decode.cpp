@@ -77,15 +77,16 @@ static std::size_t lineAt(const std::string& text, std::size_t from, std::size_t
                                                    text.begin() + static_cast<long>(at), '\n'));
 }
 
-// What is said of input that its UTF-8 mark does not fit, at line `line`.
-static std::string notMarkedUtf8(std::size_t line) {
-    return "Line " + std::to_string(line) +
-           " of the answers is not UTF-8 as their byte-order mark says.";
+const char kOfTheAnswers[] = " of the answers";
+
+// What is said of input that its UTF-8 mark does not fit, at line `line` of `whose`.
+static std::string notMarkedUtf8(std::size_t line, const std::string& whose) {
+    return "Line " + std::to_string(line) + whose + " is not UTF-8 as their byte-order mark says.";
 }
 
-// What is said of input that holds a NUL at line `line`.
-static std::string holdsNul(std::size_t line) {
-    return "Line " + std::to_string(line) + " of the answers holds a NUL character.";
+// What is said of input that holds a NUL at line `line` of `whose`.
+static std::string holdsNul(std::size_t line, const std::string& whose) {
+    return "Line " + std::to_string(line) + whose + " holds a NUL character.";
 }
 
 // Appends the UTF-8 form of `codepoint` to `text`.
@@ -113,7 +114,8 @@ static void appendUtf8(char32_t codepoint, std::string& text) {
 // before a character that the end may have cut in two. False, with the
 // reason, at a lone surrogate or, when `last`, an odd byte at the end.
 static bool decodeUtf16(const std::string& bytes, std::size_t& at, bool little, bool last,
-                        std::string& text, std::size_t& line, std::string& reason) {
+                        std::string& text, std::size_t& line, const std::string& whose,
+                        std::string& reason) {
     const char* const name = little ? "UTF-16 LE" : "UTF-16 BE";
     const auto unitAt = [&](std::size_t i) {
         const auto first = static_cast<unsigned char>(bytes[i]);
@@ -129,7 +131,7 @@ static bool decodeUtf16(const std::string& bytes, std::size_t& at, bool little, 
             const bool paired = unit <= 0xDBFF && at + 3 < bytes.size() &&
                                 unitAt(at + 2) >= 0xDC00 && unitAt(at + 2) <= 0xDFFF;
             if (!paired) {
-                reason = "Line " + std::to_string(line) + " of the answers is not " + name +
+                reason = "Line " + std::to_string(line) + whose + " is not " + name +
                          " as their byte-order mark says: it holds half of a character pair.";
                 return false;
             }
@@ -140,7 +142,7 @@ static bool decodeUtf16(const std::string& bytes, std::size_t& at, bool little, 
         appendUtf8(unit, text);
     }
     if (last && at < bytes.size()) {
-        reason = "Line " + std::to_string(line) + " of the answers is not " + name +
+        reason = "Line " + std::to_string(line) + whose + " is not " + name +
                  " as their byte-order mark says: it ends in half a character.";
         return false;
     }
@@ -154,7 +156,7 @@ bool decodeWholeInput(const std::string& bytes, std::string& text, std::string& 
     if (startsWith("\xEF\xBB\xBF", 3)) {
         const std::size_t bad = firstNonUtf8(bytes, 3);
         if (bad < bytes.size()) {
-            reason = notMarkedUtf8(lineAt(bytes, 3, bad));
+            reason = notMarkedUtf8(lineAt(bytes, 3, bad), kOfTheAnswers);
             return false;
         }
         text.assign(bytes, 3, std::string::npos);
@@ -163,7 +165,7 @@ bool decodeWholeInput(const std::string& bytes, std::string& text, std::string& 
         text.reserve(bytes.size());
         std::size_t at = 2;
         std::size_t line = 1;
-        if (!decodeUtf16(bytes, at, bytes[0] == '\xFF', true, text, line, reason)) {
+        if (!decodeUtf16(bytes, at, bytes[0] == '\xFF', true, text, line, kOfTheAnswers, reason)) {
             return false;
         }
     } else if (firstNonUtf8(bytes, 0) == bytes.size()) {
@@ -174,7 +176,7 @@ bool decodeWholeInput(const std::string& bytes, std::string& text, std::string& 
     // A NUL would end a path or a page's text where the system reads it.
     const std::size_t nul = text.find('\0');
     if (nul != std::string::npos) {
-        reason = holdsNul(lineAt(text, 0, nul));
+        reason = holdsNul(lineAt(text, 0, nul), kOfTheAnswers);
         return false;
     }
     return true;
@@ -185,7 +187,7 @@ bool decodeWholeInput(const std::string& bytes, std::string& text, std::string& 
 // its mark, or by some being UTF-8 beyond ASCII) make a mixed encoding, and
 // `fallback` names them.
 static bool scanLines(std::istream& in, LineEncoding& encoding, FallbackLines* fallback,
-                      std::string& reason) {
+                      const std::string& whose, std::string& reason) {
     encoding = kLinesUtf8;
     // A NUL is told only once no line is found that the mark does not fit,
     // as decodeWholeInput tells it.
@@ -200,7 +202,7 @@ static bool scanLines(std::istream& in, LineEncoding& encoding, FallbackLines* f
         }
         const bool utf8 = firstNonUtf8(line, from) == line.size();
         if (!utf8 && encoding == kLinesUtf8Marked && fallback == nullptr) {
-            reason = notMarkedUtf8(number);
+            reason = notMarkedUtf8(number, whose);
             return false;
         }
         if (nulline == 0 && line.find('\0', from) != std::string::npos) {
@@ -219,7 +221,7 @@ static bool scanLines(std::istream& in, LineEncoding& encoding, FallbackLines* f
         }
     }
     if (nulline != 0) {
-        reason = holdsNul(nulline);
+        reason = holdsNul(nulline, whose);
         return false;
     }
     if (fallback != nullptr && fallback->count > 0) {
@@ -248,12 +250,13 @@ static bool passUtf16Mark(std::istream& in) {
     return false;
 }
 
-bool scanInputLines(std::istream& in, LineEncoding& encoding, std::string& reason) {
+bool scanInputLines(std::istream& in, LineEncoding& encoding, const std::string& whose,
+                    std::string& reason) {
     if (passUtf16Mark(in)) {
         encoding = kLinesUtf16;
         return true;
     }
-    return scanLines(in, encoding, nullptr, reason);
+    return scanLines(in, encoding, nullptr, whose, reason);
 }
 
 // How much of a sheet's start is looked at for the zero bytes of UTF-16
@@ -295,7 +298,7 @@ bool scanSheetLines(std::istream& in, LineEncoding& encoding, FallbackLines& fal
     if (encoding != kLinesUtf8) {
         return true;
     }
-    return scanLines(in, encoding, &fallback, reason);
+    return scanLines(in, encoding, &fallback, "", reason);
 }
 
 // `lines` (whole lines, each ending in a line feed but perhaps the last) in
@@ -352,7 +355,7 @@ bool readInputPiece(std::istream& in, InputPieces& pieces, std::string& text, st
     }
     if (last && pending.empty()) {
         if (pieces.nulline != 0) {
-            reason = holdsNul(pieces.nulline);
+            reason = holdsNul(pieces.nulline, pieces.whose);
         }
         return false;
     }
@@ -363,7 +366,8 @@ bool readInputPiece(std::istream& in, InputPieces& pieces, std::string& text, st
         case kLinesUtf16BeUnmarked: {
             std::size_t at = 0;
             const std::size_t line = pieces.line;
-            if (!decodeUtf16(pending, at, pieces.little, last, text, pieces.line, reason)) {
+            if (!decodeUtf16(pending, at, pieces.little, last, text, pieces.line, pieces.whose,
+                             reason)) {
                 return false;
             }
             pending.erase(0, at);

@@ -14,6 +14,10 @@
 // their mark's encoding or hold a NUL.
 bool decodeWholeInput(const std::string& bytes, std::string& text, std::string& reason);
 
+// What a line that tells of a fault in the answers names them by, after the
+// line's number ("Line 3 of the answers holds a NUL character.").
+extern const char kOfTheAnswers[];
+
 // How the lines of an input are to be read, as decodeWholeInput decides it.
 // A sheet's scan (scanSheetLines) may find UTF-16 without a mark, and UTF-8
 // with some lines in the fallback code page.
@@ -32,8 +36,10 @@ enum LineEncoding {
 // line by line without holding it (a line feed is never part of a character
 // in UTF-8 or a code page), and leaves `in` at its end. UTF-16 (by its mark)
 // is told at once, unread. False, with the line decodeWholeInput would give,
+// the input named by `whose` after the line's number (kOfTheAnswers, say),
 // when the input is not valid in its mark's encoding or holds a NUL.
-bool scanInputLines(std::istream& in, LineEncoding& encoding, std::string& reason);
+bool scanInputLines(std::istream& in, LineEncoding& encoding, const std::string& whose,
+                    std::string& reason);
 
 // The lines of a sheet that are not UTF-8 when the rest is.
 struct FallbackLines {
@@ -53,11 +59,12 @@ bool scanSheetLines(std::istream& in, LineEncoding& encoding, FallbackLines& fal
 // decided for it, stands.
 struct InputPieces {
     LineEncoding encoding = kLinesUtf8;
-    bool started = false;     // the byte-order mark is passed
-    bool little = false;      // UTF-16 is little-endian
-    std::string pending;      // bytes read and not yet decoded
-    std::size_t line = 1;     // the line of the first pending byte
-    std::size_t nulline = 0;  // the line of the first NUL found, or 0
+    bool started = false;               // the byte-order mark is passed
+    bool little = false;                // UTF-16 is little-endian
+    std::string pending;                // bytes read and not yet decoded
+    std::size_t line = 1;               // the line of the first pending byte
+    std::size_t nulline = 0;            // the line of the first NUL found, or 0
+    std::string whose = kOfTheAnswers;  // what a line that tells of a fault names the input by
 };
 
 // Reads the next piece of `in`, from its start (its byte-order mark) on, as

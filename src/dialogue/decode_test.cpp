@@ -151,7 +151,7 @@ TEST(ScanInputLines, DecidesAsTheWholeInputIsDecoded) {
         const bool whole = decodeWholeInput(input, text, wholereason);
         std::istringstream in(input);
         LineEncoding encoding = kLinesUtf8;
-        EXPECT_EQ(scanInputLines(in, encoding, reason), whole);
+        EXPECT_EQ(scanInputLines(in, encoding, kOfTheAnswers, reason), whole);
         EXPECT_EQ(reason, wholereason);
         if (!whole || encoding == kLinesUtf16) {
             EXPECT_EQ(encoding == kLinesUtf16,
@@ -199,7 +199,7 @@ TEST(ReadInputPiece, GivesWhatTheWholeDecodingGives) {
         std::istringstream in(input);
         InputPieces pieces;
         std::string reason;
-        if (!scanInputLines(in, pieces.encoding, reason)) {
+        if (!scanInputLines(in, pieces.encoding, kOfTheAnswers, reason)) {
             EXPECT_FALSE(decoded);
             continue;
         }
@@ -273,7 +273,7 @@ TEST(ScanSheetLines, KnowsUnmarkedUtf16AndMixedLines) {
     FallbackLines fallback;
     std::string reason;
     EXPECT_FALSE(scanSheetLines(nul, encoding, fallback, reason));
-    EXPECT_EQ(reason, "Line 2 of the answers holds a NUL character.");
+    EXPECT_EQ(reason, "Line 2 holds a NUL character.");
 }
 
 }  // namespace

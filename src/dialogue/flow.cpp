@@ -1,7 +1,5 @@
 #include "dialogue/flow.h"
 
-#include <cerrno>
-#include <cstring>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -11,9 +9,9 @@
 #include "dialogue/menu.h"
 #include "dialogue/runstate.h"
 #include "folderprep/script.h"
-#include "folderprep/theme.h"
 #include "pages/cards.h"
-#include "pages/setpages.h"
+#include "pages/makeset.h"
+#include "pages/words.h"
 #include "platform/platform.h"
 
 // Greets the user.
@@ -55,6 +53,9 @@ static bool askSetName(RunState& state, std::istream& in, std::ostream& out) {
     }
 }
 
+// The most cards a set can have, as the count's answers say it.
+static const std::string kMostCards = "a set has at most 2147483647 cards";
+
 // Asks how many cards to make. Typed on a console, an answer that is no
 // number is asked for again; from a file it ends the run, as the answers
 // after it would be read for the wrong questions. False, with one line saying
@@ -72,32 +73,18 @@ static bool askCardCount(RunState& state, bool typed, std::istream& in, std::ost
             reason = "Input ended before the number of cards was typed; nothing was made.";
             return false;
         }
+        const bool large = got == kCountTooLarge;
         if (!typed) {
-            reason = "The answer \"" + answer +
-                     "\" is not a number of cards (a whole number from 1 up); nothing was made.";
+            reason = "The answer \"" + answer + "\" is " +
+                     (large ? "too large a number of cards (" + kMostCards + ")"
+                            : "not a number of cards (a whole number from 1 up)") +
+                     "; nothing was made.";
             return false;
         }
-        out << "The number of cards must be a whole number from 1 up." << std::endl;
+        out << (large ? "That number is too large: " + kMostCards + "."
+                      : std::string("The number of cards must be a whole number from 1 up."))
+            << std::endl;
     }
-}
-
-// True when everything shown so far reached the console; otherwise tells so
-// on `err` with the system's reason.
-static bool shownWhole(std::ostream& out, std::ostream& err) {
-    out.flush();
-    if (out) {
-        return true;
-    }
-    // A second flush of what is still held gives the failure's own reason.
-    out.clear();
-    errno = 0;
-    out.flush();
-    const int error = errno;
-    out.setstate(std::ios::badbit);
-    err << "Could not write to the standard output"
-        << (error != 0 ? std::string(": ") + std::strerror(error) : std::string())
-        << "; the run stopped." << std::endl;
-    return false;
 }
 
 // The dialogue from the banner to the last card, reading answers from `in`
@@ -114,41 +101,17 @@ static int runDialogue(std::istream& in, bool typed, std::ostream& out, std::ost
         err << reason << std::endl;
         return 1;
     }
-    if (!shownWhole(out, err)) {
+    if (!outputShown(out, err)) {
         return 1;
     }
-    SetPlace place;
-    // Without its folder no card could be saved: stop before any is typed.
-    if (!prepareSetFolder(state, place, in, out, err, reason)) {
-        err << reason << std::endl;
-        return 1;
-    }
-    // Every image is checked against its source, whatever the copy said:
-    // images the theme folder did not provide come from the built-in theme,
-    // and one the copy left cut short is written anew, so that every page
-    // shows a whole card; without them the pages still hold their text.
-    const bool themewhole = makeThemeWholeAndTell(place.folder, themeFolder(state), out, err);
-    // The start, study and print pages grow as the cards come.
-    // Their own words are in the user's language; the cards' is not known.
-    SetLanguages languages;
-    languages.page = choosePageLanguage(userLanguages());
-    SetPages pages;
-    bool saved = beginSetPages(pages, place, languages, reason);
-    if (!saved) {
-        err << reason << std::endl;
-    }
-    saved = enterCards(state, place, pages, in, out, err) && saved;
-    saved = finishSet(place, pages, state.cardsmade, out, err) && saved;
-    saved = saved && themewhole;
-    // Where the set went, once all of it is there.
-    if (saved) {
-        out << textForConsole(out, "The set is ready: open " + state.drive + "index.html")
-            << std::endl;
-    }
-    if (!shownWhole(out, err)) {
-        return 1;
-    }
-    return saved ? 0 : 1;
+    // The cards are typed as the set is made, each asked for in turn.
+    // The pages' own words are in the user's language; the cards' is not known.
+    SetOrder order;
+    order.languages.page = choosePageLanguage(userLanguages());
+    order.cards = [&in, &out, &err](RunState& run, CardWriter& writer) {
+        return enterCards(run, writer, in, out, err);
+    };
+    return makeSet(state, order, in, out, err);
 }
 
 int runQuorvane(std::istream& in, std::ostream& out, std::ostream& err) {
@@ -170,7 +133,7 @@ int runQuorvane(std::istream& in, std::ostream& out, std::ostream& err) {
                                      : buffer->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
     if (start != std::streampos(-1)) {
         LineEncoding encoding = kLinesUtf8;
-        if (!scanInputLines(in, encoding, reason)) {
+        if (!scanInputLines(in, encoding, kOfTheAnswers, reason)) {
             err << reason << " Nothing was made." << std::endl;
             return 1;
         }

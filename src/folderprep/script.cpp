@@ -6,6 +6,8 @@
 #include <ostream>
 
 #include "pages/link.h"
+#include "pages/pagename.h"
+#include "pages/text.h"
 #include "platform/platform.h"
 
 // The names Windows keeps for devices, whatever follows them after a dot.
@@ -22,10 +24,6 @@ static const char* const kDeviceNames[] = {
     "LPT\xB2",     "LPT\xB3",     "COM\xFB",     "COM\xFD",     "COM\xFC",     "LPT\xFB",
     "LPT\xFD",     "LPT\xFC"};
 
-// What follows the set name in the longest page name a count can give: the
-// most digits a card number has (2147483647), then a side's ending.
-static const std::size_t kLongestPageEnd = 10 + 10;
-
 // The part of a name that Windows compares with its device names.
 static std::string deviceStem(const std::string& name) {
     std::string stem = name.substr(0, name.find('.'));
@@ -40,6 +38,10 @@ static std::string deviceStem(const std::string& name) {
 
 // Why `name` cannot name a folder on Windows, or an empty text when it can.
 static std::string windowsNameProblem(const std::string& name) {
+    // An empty name would put the set's pages into the output folder itself.
+    if (name.empty()) {
+        return "A set needs a name.";
+    }
     for (const char c : name) {
         if (static_cast<unsigned char>(c) < 32) {
             return "A set name can't hold control characters such as tabs.";
@@ -54,16 +56,13 @@ static std::string windowsNameProblem(const std::string& name) {
             return "\"" + stem + "\" is a name Windows keeps for a device.";
         }
     }
-    if (!name.empty() && name.find_first_not_of('.') == std::string::npos) {
+    if (name.find_first_not_of('.') == std::string::npos) {
         return "A set name can't be made of dots alone.";
     }
     // Windows drops dots and spaces from the end of a folder name, and cd
     // drops the spaces: the folder would not have the name that was typed.
-    if (!name.empty() && (name.back() == '.' || name.back() == ' ')) {
+    if (name.back() == '.' || name.back() == ' ') {
         return "A set name can't end in a dot or a space.";
-    }
-    if (!scriptCanHold(name)) {
-        return "A set name can't hold letters that the console's code page lacks.";
     }
     return "";
 }
@@ -109,6 +108,17 @@ static std::string setFolder(const std::string& drive, const std::string& nameof
 }
 
 bool setNameAllowed(const std::string& name, const std::string& drive, std::string& reason) {
+    if (!setNameFits(name, drive, reason)) {
+        return false;
+    }
+    if (!scriptCanHold(name)) {
+        reason = "A set name can't hold letters that the console's code page lacks.";
+        return false;
+    }
+    return true;
+}
+
+bool setNameFits(const std::string& name, const std::string& drive, std::string& reason) {
     reason = windowsNameProblem(name);
     if (!reason.empty()) {
         return false;
@@ -155,20 +165,35 @@ static std::string scriptFolder(const std::string& folder) {
     return "\"" + scriptText(bare, true) + "\"";
 }
 
-SetPlace setPlace(const RunState& state) {
+SetPlace placeOf(const std::string& name, const std::string& typedfolder) {
     SetPlace place;
-    place.name = state.nameofset;
-    std::string folder = setFolder(state.drive, state.nameofset);
+    place.name = name;
+    place.typedfolder = typedfolder;
     // The interpreter reads the script in its own code page, into which the
     // folder is put; the program names the same folder in UTF-8.
-    place.scriptfolder = scriptFolder(textForScript(folder));
-    place.scriptname = scriptText(textForScript(state.nameofset), false);
+    place.scriptfolder = scriptFolder(textForScript(typedfolder));
+    place.scriptname = scriptText(textForScript(name), false);
+    std::string folder = typedfolder;
     if (folder.empty() || (folder.back() != '\\' && folder.back() != '/')) {
         folder += '\\';
     }
     place.folder = nativePath(folder);
-    place.linkprefix = encodeLink(state.nameofset);
+    place.shownfolder = place.folder.substr(0, place.folder.size() - 1);
+    const std::size_t parent = place.shownfolder.find_last_of("\\/");
+    place.outputfolder =
+        parent == std::string::npos ? std::string() : place.shownfolder.substr(0, parent + 1);
+    place.linkprefix = encodeLink(name);
+    place.shownname = pageShownText(name);
+    place.pathprefix = place.folder + name;
+    place.sheetpath = place.pathprefix + kSheetEnding;
+    place.lockpath = place.shownfolder + kLockEnding;
+    place.innerlockpath = place.pathprefix + kLockEnding;
+    place.startpage = place.folder + kIndexPage;
     return place;
+}
+
+SetPlace setPlace(const RunState& state) {
+    return placeOf(state.nameofset, setFolder(state.drive, state.nameofset));
 }
 
 std::string themeFolder(const RunState& state) {
@@ -216,11 +241,14 @@ static std::string notTheUsers(const std::string& folder, const std::string& why
     return "The set folder " + nativePath(folder) + " " + why + ", so no card is saved there.";
 }
 
-bool prepareSetFolder(RunState& state, SetPlace& place, std::istream& in, std::ostream& out,
-                      std::ostream& err, std::string& reason, bool pause) {
-    out << textForConsole(out, "xcopy " + state.inputdrive + " " + state.drive + state.nameofset)
-        << "\n";
-    const std::string folder = setFolder(state.drive, state.nameofset);
+bool setFolderUsable(const RunState& state, const SetPlace& place, bool scripted, std::ostream& out,
+                     std::string& reason) {
+    if (scripted) {
+        out << textForConsole(out,
+                              "xcopy " + state.inputdrive + " " + state.drive + state.nameofset)
+            << "\n";
+    }
+    const std::string& folder = place.typedfolder;
     // A NUL ends a path where the file system reads it: the folder made and
     // the pages' folder would not be the one typed.
     if (folder.find('\0') != std::string::npos) {
@@ -238,33 +266,27 @@ bool prepareSetFolder(RunState& state, SetPlace& place, std::istream& in, std::o
         reason = notTheUsers(folder, reason);
         return false;
     }
-    place = setPlace(state);
-    place.existed = folderExists(place.folder);
-    // A script left from an earlier run, or another run's, is never run in
-    // place of this one.
-    if (!holdScript(folderScript(state, place, pause), out, kWaitingNotice, reason)) {
-        return false;
-    }
-    runCommand("tempbatch.bat", in, out, err);
-    releaseScript();
-    if (pause) {
-        clearScreen(out);
-    }
+    return true;
+}
+
+// Once the script has run (when `scripted`) or not, makes the set folder of
+// `place` where it is missing, checks that it is the user's and takes files,
+// and points `drive` at it. False, with one line saying why, when not.
+static bool finishSetFolder(RunState& state, const SetPlace& place, bool scripted,
+                            std::string& reason) {
+    const std::string& folder = place.typedfolder;
     // From here on the pages go into the set folder.
-    state.drive = folder;
-    if (folder.empty() || (folder.back() != '\\' && folder.back() != '/')) {
-        state.drive += '\\';
-    }
+    state.drive =
+        folder + (folder.empty() || (folder.back() != '\\' && folder.back() != '/') ? "\\" : "");
     if (!folderIsUsers(folder, reason)) {
         reason = notTheUsers(folder, reason);
         return false;
     }
-    // The set folder as a message names it, without the separator at its end.
-    const std::string shown = place.folder.substr(0, place.folder.size() - 1);
+    const std::string& shown = place.shownfolder;
     if (!folderExists(place.folder)) {
         // The interpreter may read the script in another code page than the
         // console's (after a chcp): it then made a folder of another name.
-        if (place.scriptfolder != scriptFolder(folder)) {
+        if (scripted && place.scriptfolder != scriptFolder(folder)) {
             reason = "The set folder " + shown +
                      " is not the folder the script made: the command interpreter read the "
                      "script in another code page, so no card was saved.";
@@ -284,4 +306,25 @@ bool prepareSetFolder(RunState& state, SetPlace& place, std::istream& in, std::o
         return false;
     }
     return true;
+}
+
+bool prepareSetFolder(RunState& state, SetPlace& place, std::istream& in, std::ostream& out,
+                      std::ostream& err, std::string& reason, bool pause) {
+    place.existed = folderExists(place.folder);
+    // A script left from an earlier run, or another run's, is never run in
+    // place of this one.
+    if (!holdScript(folderScript(state, place, pause), out, kWaitingNotice, reason)) {
+        return false;
+    }
+    runCommand("tempbatch.bat", in, out, err);
+    releaseScript();
+    if (pause) {
+        clearScreen(out);
+    }
+    return finishSetFolder(state, place, true, reason);
+}
+
+bool makeSetFolder(RunState& state, SetPlace& place, std::string& reason) {
+    place.existed = folderExists(place.folder);
+    return finishSetFolder(state, place, false, reason);
 }

@@ -92,7 +92,7 @@ TEST_F(FolderScript, SetNamesAreAllowedAsAWindowsFolderAndThePagesCanHaveThem) {
         std::string name;
         bool allowed;
     } cases[] = {
-        {"", true},
+        {"", false},
         {"bio", true},
         {"my set", true},
         {"a & mkdir pwned 100%", true},
@@ -174,7 +174,9 @@ protected:
         std::ostringstream out;
         std::ostringstream err;
         std::string reason;
-        const bool ok = prepareSetFolder(state, place_, in, out, err, reason);
+        place_ = setPlace(state);
+        const bool ok = setFolderUsable(state, place_, true, out, reason) &&
+                        prepareSetFolder(state, place_, in, out, err, reason);
         if (!ok) {
             err << reason << "\n";
         }

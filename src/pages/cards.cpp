@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <istream>
 #include <ostream>
@@ -10,7 +9,9 @@
 
 #include "dialogue/answers.h"
 #include "pages/earlier.h"
+#include "pages/markup.h"
 #include "pages/page.h"
+#include "pages/pagename.h"
 #include "pages/setpages.h"
 #include "pages/sides.h"
 #include "pages/text.h"
@@ -20,17 +21,6 @@
 std::string numberToText(std::int64_t number) {
     // Speed: a string stream's set-up and locale, for five numbers a card, cost more than this.
     return std::to_string(number);
-}
-
-// Puts the file name of one side of a card (`side` 'a' or 'b') into `name`.
-static void putPageFileName(std::string& name, const std::string& nameofset, std::int64_t number,
-                            char side) {
-    // Speed: built in the name's own storage, with no temporary string per page.
-    char digits[24];
-    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, number);
-    name.assign(nameofset);
-    name.append(digits, static_cast<std::size_t>(end.ptr - digits));
-    name.append(side == 'a' ? "sidea.html" : "sideb.html", 10);
 }
 
 // Shows side `side` ('A' or 'B') of the card with its question and reads its
@@ -59,22 +49,30 @@ static bool isAscii(const std::string& text) {
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// What the flip link of an empty side shows: a no-break space, which the
-// browser gives a width, so that there is something to click.
+// What the flip link of a side that shows nothing shows: a no-break space,
+// which the browser gives a width, so that there is something to click.
 static const std::string kEmptySideText = "&nbsp;";
 
-// `text` as the card pages hold it: the page shows the text as typed although
-// it names no character set, so every character beyond ASCII goes in as a
-// character reference. Speed: plain ASCII, most cards' text, is used as it
-// is, without a copy into `converted`.
-static const std::string& pageText(const std::string& text, std::string& converted) {
-    if (text.empty()) {
+// A side that shows nothing, as the set's pages are given it.
+static const std::string kNoText;
+
+// `text` as the card pages hold it: each '<' that begins no tag written as
+// "&lt;", so that the page shows it; and as the page shows the text as typed
+// although it names no character set, every character beyond ASCII as a
+// character reference. A side that shows nothing in a browser (white space,
+// markup without text) is the no-break space, and `shows` is false. Speed:
+// plain ASCII, most cards' text, is used as it is, without a copy.
+static const std::string& pageText(const std::string& text, std::string& markup,
+                                   std::string& converted, bool& shows) {
+    const std::string& marked = cardMarkup(text, markup);
+    shows = !showsNothing(marked);
+    if (!shows) {
         return kEmptySideText;
     }
-    if (isAscii(text)) {
-        return text;
+    if (isAscii(marked)) {
+        return marked;
     }
-    converted = utf8ToCharacterReferences(text);
+    converted = utf8ToCharacterReferences(marked);
     return converted;
 }
 
@@ -85,7 +83,7 @@ static bool writePage(const RunState& state, const std::string& fliplink, const 
                       std::string& reason) {
     if (!writeCardPage(state.currentcardlocation, fliplink, text, state.previouscardname,
                        state.nextcardname, reason)) {
-        reason = "Could not save the page " + state.currentcardlocation + ": " + reason;
+        reason = pageLost(state.currentcardlocation, reason);
         return false;
     }
     return true;
@@ -103,21 +101,29 @@ static void tellSheetLost(CardWriter& writer, const std::string& reason, std::os
     writer.saved = false;
 }
 
+// Writes `size` bytes of `data` to the set's sheet; the first failure's
+// reason is kept, and the sheet is lost.
+static void putSheet(CardWriter& writer, const char* data, std::size_t size) {
+    if (writer.sheetfailure.empty() && std::fwrite(data, 1, size, writer.sheet) != size) {
+        writer.sheetfailure = std::strerror(errno);
+    }
+}
+
 void beginCards(CardWriter& writer, const SetPlace& place, SetPages& pages, std::ostream& err) {
     // A card number and a side's ending never need encoding: every link of
     // the set is its link prefix and them, every page path the set folder,
     // the name and them.
     writer.setlink = place.linkprefix;
-    writer.pathprefix = place.folder + place.name;
+    writer.pathprefix = place.pathprefix;
     writer.pages = &pages;
     writer.saved = true;
+    writer.sheetfailure.clear();
     // The sheet is written beside its place as the cards come, and takes
     // its name only when whole: a sheet that is there (the one this set is
     // being made from, say) stays whole until then.
-    writer.sheetpath = writer.pathprefix + ".csv";
+    writer.sheetpath = place.sheetpath;
     std::string reason;
-    const std::string fresh = writer.sheetpath + ".new";
-    writer.sheet = createFile(fresh, false, reason);
+    writer.sheet = createFile(writer.sheetpath + kBesideEnding, false, reason);
     if (writer.sheet == nullptr) {
         tellSheetLost(writer, reason, err);
         return;
@@ -132,7 +138,7 @@ void beginCards(CardWriter& writer, const SetPlace& place, SetPages& pages, std:
     const std::string start = std::string(kSheetMark) +
                               (headinga.empty() ? kSheetHeadingA : headinga) + writer.separator +
                               (headingb.empty() ? kSheetHeadingB : headingb) + "\r\n";
-    std::fputs(start.c_str(), writer.sheet);
+    putSheet(writer, start.data(), start.size());
 }
 
 bool writeCard(CardWriter& writer, RunState& state, const std::string& sidea,
@@ -142,22 +148,24 @@ bool writeCard(CardWriter& writer, RunState& state, const std::string& sidea,
     nameNeighbours(state, writer.setlink);
     putPageFileName(state.currentcardnameback, writer.setlink, state.card, 'b');
     putPageFileName(state.currentcardlocation, writer.pathprefix, state.card, 'a');
-    const std::string& pagea = pageText(sidea, writer.convertedsidea);
+    bool showsa = true;
+    bool showsb = true;
+    const std::string& pagea = pageText(sidea, writer.markupsidea, writer.convertedsidea, showsa);
     if (!writePage(state, state.currentcardnameback, pagea, writer.reason)) {
         err << writer.reason << std::endl;
         saved = false;
     }
     putPageFileName(state.backlink2, writer.setlink, state.card, 'a');
     putPageFileName(state.currentcardlocation, writer.pathprefix, state.card, 'b');
-    const std::string& pageb = pageText(sideb, writer.convertedsideb);
+    const std::string& pageb = pageText(sideb, writer.markupsideb, writer.convertedsideb, showsb);
     if (!writePage(state, state.backlink2, pageb, writer.reason)) {
         err << writer.reason << std::endl;
         saved = false;
     }
     state.cardsmade = state.card;
-    // The set's pages name an empty side in their own way.
-    if (!addSetPagesCard(*writer.pages, state.card, sidea.empty() ? sidea : pagea,
-                         sideb.empty() ? sideb : pageb, writer.reason)) {
+    // The set's pages name a side that shows nothing in their own way.
+    if (!addSetPagesCard(*writer.pages, state.card, showsa ? pagea : kNoText,
+                         showsb ? pageb : kNoText, writer.reason)) {
         err << writer.reason << std::endl;
         saved = false;
     }
@@ -177,7 +185,7 @@ bool writeCard(CardWriter& writer, RunState& state, const std::string& sidea,
         writer.row += writer.separator;
         appendSheetCell(writer.row, sideb, empty);
         writer.row += "\r\n";
-        std::fwrite(writer.row.data(), 1, writer.row.size(), writer.sheet);
+        putSheet(writer, writer.row.data(), writer.row.size());
     }
     return saved;
 }
@@ -186,12 +194,14 @@ bool finishCards(CardWriter& writer, std::ostream& err) {
     if (writer.sheet == nullptr) {
         return writer.saved;
     }
-    const std::string fresh = writer.sheetpath + ".new";
-    const bool written = !std::ferror(writer.sheet);
-    const int error = errno;
+    const std::string fresh = writer.sheetpath + kBesideEnding;
     std::string reason;
-    if (std::fclose(writer.sheet) != 0 || !written) {
-        tellSheetLost(writer, std::strerror(written ? errno : error), err);
+    // What is still buffered is written by the close, which says why it failed.
+    if (std::fclose(writer.sheet) != 0 && writer.sheetfailure.empty()) {
+        writer.sheetfailure = std::strerror(errno);
+    }
+    if (!writer.sheetfailure.empty()) {
+        tellSheetLost(writer, writer.sheetfailure, err);
         removeFile(fresh, reason);
     } else if (!replaceFile(fresh, writer.sheetpath, reason)) {
         tellSheetLost(writer, reason, err);
@@ -219,21 +229,15 @@ bool finishSet(const SetPlace& place, SetPages& pages, int cardsmade, std::ostre
     return whole;
 }
 
-bool enterCards(RunState& state, const SetPlace& place, SetPages& pages, std::istream& in,
-                std::ostream& out, std::ostream& err) {
-    state.cardsmade = 0;
-    if (state.numberofcards < 1) {
-        return true;
-    }
-    CardWriter writer;
-    beginCards(writer, place, pages, err);
+bool enterCards(RunState& state, CardWriter& writer, std::istream& in, std::ostream& out,
+                std::ostream& err) {
     std::string prompt;
     std::string nextline;
     std::string sidea;
     // A lost page is told at its card, so the user sees it there; the loop
     // goes on and the run's status says it.
     bool saved = true;
-    for (state.card = 1;; ++state.card) {
+    for (state.card = 1; state.card <= state.numberofcards; ++state.card) {
         // With the console gone the run ends: no card could be asked for.
         if (!out) {
             break;
@@ -272,5 +276,5 @@ bool enterCards(RunState& state, const SetPlace& place, SetPages& pages, std::is
             break;
         }
     }
-    return finishCards(writer, err) && saved;
+    return saved;
 }

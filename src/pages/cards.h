@@ -24,9 +24,12 @@ struct CardWriter {
     std::string sheetpath;       // the set's sheet, as the file system takes it
     std::FILE* sheet = nullptr;  // the sheet being written beside its place; null when lost
     std::string row;             // the sheet's row being put together
+    std::string markupsidea;     // side A with each '<' that begins no tag as "&lt;"
+    std::string markupsideb;     // side B so
     char separator = ',';        // what parts the sheet's cells: the user's list separator
     std::string convertedsidea;  // side A as the pages hold it, when not ASCII
     std::string convertedsideb;  // side B so
+    std::string sheetfailure;    // why a write to the sheet failed; empty while none has
     std::string reason;          // why a page was lost
     bool saved = true;           // false once the sheet is lost
 };
@@ -37,8 +40,9 @@ struct CardWriter {
 // is told on `err`.
 void beginCards(CardWriter& writer, const SetPlace& place, SetPages& pages, std::ostream& err);
 
-// Writes both pages of card `state.card`, showing `sidea` and `sideb` (UTF-8;
-// an empty side as a no-break space), adds the card to the set's pages and its row to the sheet,
+// Writes both pages of card `state.card`, showing `sidea` and `sideb` (UTF-8,
+// as typed: a '<' that begins no tag is shown as the character; a side that
+// shows nothing as a no-break space), adds the card to the set's pages and its row to the sheet,
 // and counts it in `cardsmade`. A page that cannot be saved is told on `err`, and the result is
 // false.
 bool writeCard(CardWriter& writer, RunState& state, const std::string& sidea,
@@ -56,10 +60,9 @@ bool finishSet(const SetPlace& place, SetPages& pages, int cardsmade, std::ostre
                std::ostream& err);
 
 // Asks for both sides of cards 1 to `numberofcards` and writes each card with
-// writeCard into the set folder of `place`, adding it to `pages` and to the
-// set's sheet; `cardsmade` counts the cards. Stops early when input ends
-// before a card's side A, or when `out` can no longer be written. A page that
-// cannot be written is told on `err` at once, and the loop goes on. True when
-// every page and the sheet were saved.
-bool enterCards(RunState& state, const SetPlace& place, SetPages& pages, std::istream& in,
-                std::ostream& out, std::ostream& err);
+// writeCard into `writer`; `cardsmade` counts the cards. Stops early when
+// input ends before a card's side A, or when `out` can no longer be written.
+// A page that cannot be written is told on `err` at once, and the loop goes
+// on. True when every card's pages were saved.
+bool enterCards(RunState& state, CardWriter& writer, std::istream& in, std::ostream& out,
+                std::ostream& err);

@@ -22,6 +22,17 @@ struct LoopRun {
     std::string err;
 };
 
+// Runs the card loop as a set's making runs it: the writer begun in `place`,
+// the cards entered, the sheet finished.
+bool enterAll(RunState& state, const SetPlace& place, std::istream& in, std::ostream& out,
+              std::ostream& err) {
+    SetPages pages;
+    CardWriter writer;
+    beginCards(writer, place, pages, err);
+    const bool saved = enterCards(state, writer, in, out, err);
+    return finishCards(writer, err) && saved;
+}
+
 LoopRun runLoop(const std::string& folder, const std::string& set, int count,
                 const std::string& input) {
     LoopRun run;
@@ -31,9 +42,7 @@ LoopRun runLoop(const std::string& folder, const std::string& set, int count,
     std::istringstream in(input);
     std::ostringstream out;
     std::ostringstream err;
-    const SetPlace place{set, folder + "/", set, "\"" + folder + "\"", encodeLink(set)};
-    SetPages pages;
-    run.saved = enterCards(run.state, place, pages, in, out, err);
+    run.saved = enterAll(run.state, placeOf(set, folder), in, out, err);
     run.out = out.str();
     run.err = err.str();
     return run;
@@ -97,13 +106,25 @@ TEST_F(CardLoop, LinksLeadToTheFilesAndTextShowsAsTyped) {
     }
 }
 
-TEST_F(CardLoop, AnEmptySideShowsANoBreakSpaceToClick) {
-    // Any other text, blanks alone included, goes in as typed.
+TEST_F(CardLoop, ASideThatShowsNothingShowsANoBreakSpaceToClick) {
+    // A side a browser shows nothing of (blanks, a break, markup without
+    // text) gets the space; any other text goes in as typed, a '<' that
+    // begins no tag as the character.
     const struct {
         std::string typed;
         std::string shown;
     } cases[] = {
-        {"", "&nbsp;"}, {" ", " "}, {"\t", "\t"}, {"&nbsp;", "&nbsp;"}, {"0", "0"},
+        {"", "&nbsp;"},
+        {" ", "&nbsp;"},
+        {"\t", "&nbsp;"},
+        {"<br>", "&nbsp;"},
+        {"<b> </b>", "&nbsp;"},
+        {"<!-- x -->", "&nbsp;"},
+        {"&nbsp;", "&nbsp;"},
+        {"0", "0"},
+        {"x<y", "x&lt;y"},
+        {"<i>x</i>", "<i>x</i>"},
+        {"<img src=a.png>", "<img src=a.png>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("[" + c.typed + "]");
@@ -143,8 +164,7 @@ TEST_F(CardLoop, PagesGoToTheSetFolderAsTyped) {
         std::istringstream in("one\nuno\ntwo\ndos\n");
         std::ostringstream out;
         std::ostringstream err;
-        SetPages pages;
-        enterCards(state, setPlace(state), pages, in, out, err);
+        enterAll(state, setPlace(state), in, out, err);
         EXPECT_EQ(err.str(), "");
         EXPECT_EQ(readFile((set / "a b1sidea.html").string()),
                   expectedPage("a%20b", 1, 'a', "one"));
@@ -224,7 +244,9 @@ TEST_F(CardLoop, NoCountMakesNoCards) {
         const LoopRun run = runLoop(folder(), "bio", count, "unread\n");
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, "");
-        EXPECT_TRUE(fs::is_empty(folder()));
+        // The set's sheet alone, with its headings: no card.
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder()), fs::directory_iterator()), 1);
+        EXPECT_EQ(readFile(folder() + "/bio.csv"), "\xEF\xBB\xBFSide A,Side B\r\n");
     }
 }
 

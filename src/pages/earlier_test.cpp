@@ -37,7 +37,8 @@ TEST_F(EarlierCards, OnlyTheSetsPagesBeyondTheCountAndLeftOversGo) {
          {},
          {},
          2,
-         {"bio3sidea.html", "bio3sideb.html", "bio4sidea.html", "bio4sideb.html"},
+         // Side A of card 3 stays: it becomes the set's end, in place.
+         {"bio3sideb.html", "bio4sidea.html", "bio4sideb.html"},
          kTold + "3 to 4 of the earlier set: this set has 2 card(s).\n"},
         {"names that are not exactly the set's pages stay",
          "bio",
@@ -56,7 +57,7 @@ TEST_F(EarlierCards, OnlyTheSetsPagesBeyondTheCountAndLeftOversGo) {
          {},
          {},
          2,
-         {"bio3sidea.html", "bio3sideb.html", "bio4sidea.html"},
+         {"bio3sideb.html", "bio4sidea.html"},
          kTold + "3 of the earlier set: this set has 2 card(s).\n"},
         {"cards with gaps",
          "bio",

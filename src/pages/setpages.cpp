@@ -4,64 +4,48 @@
 #include <cerrno>
 #include <cstring>
 
-#include "pages/link.h"
+#include "pages/pagename.h"
 #include "pages/sides.h"
-#include "pages/text.h"
 #include "platform/platform.h"
 
 // The largest count of cards the start page leaves room for: ten digits.
 static const long long kLargestCount = 9999999999LL;
 
-// Writes `text` to `file`; a failure shows in the file's error state.
-static void put(std::FILE* file, const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), file);
-}
-
-static void put(std::FILE* file, const char* text) {
-    std::fputs(text, file);
-}
-
-// The set name as a page shows it: the characters that markup gives a
-// meaning written as references, every character beyond ASCII too.
-static std::string shownName(const std::string& nameofset) {
-    std::string escaped;
-    for (const char c : nameofset) {
-        switch (c) {
-            case '&':
-                escaped += "&amp;";
-                break;
-            case '<':
-                escaped += "&lt;";
-                break;
-            case '>':
-                escaped += "&gt;";
-                break;
-            case '"':
-                escaped += "&quot;";
-                break;
-            default:
-                escaped += c;
-        }
+// Writes `size` bytes of `data` to `page`; the first failure's reason is kept.
+static void put(GrowingPage& page, const char* data, std::size_t size) {
+    if (page.failure.empty() && std::fwrite(data, 1, size, page.file) != size) {
+        page.failure = std::strerror(errno);
     }
-    return utf8ToCharacterReferences(escaped);
+}
+
+static void put(GrowingPage& page, const std::string& text) {
+    put(page, text.data(), text.size());
+}
+
+static void put(GrowingPage& page, const char* text) {
+    put(page, text, std::strlen(text));
+}
+
+std::string pageLost(const std::string& path, const std::string& why) {
+    return "Could not save the page " + path + ": " + why;
 }
 
 // The link to side A of card `card`.
 static std::string cardLink(const SetPages& pages, long long card) {
-    return pages.setlink + std::to_string(card) + "sidea.html";
+    return pageFileName(pages.setlink, card, 'a');
 }
 
 // Writes a page's head up to its heading: its title, the shared style and
 // its own `style`, then the set name as its heading.
-static void putHead(std::FILE* file, const SetPages& pages, const std::string& title,
+static void putHead(GrowingPage& page, const SetPages& pages, const std::string& title,
                     const char* style) {
-    put(file, pages.text.head);
-    put(file, pages.setshown);
-    put(file, title);
-    put(file, kSetPageStyle);
-    put(file, style);
-    put(file, kSetPageBody);
-    put(file, pages.setshown);
+    put(page, pages.text.head);
+    put(page, pages.setshown);
+    put(page, title);
+    put(page, kSetPageStyle);
+    put(page, style);
+    put(page, kSetPageBody);
+    put(page, pages.setshown);
 }
 
 // Opens `page`, named `name` in the set folder `setfolder` (as the file
@@ -70,10 +54,10 @@ static void putHead(std::FILE* file, const SetPages& pages, const std::string& t
 static bool openPage(GrowingPage& page, const std::string& setfolder, const char* name,
                      std::string& reason) {
     page.path = setfolder + name;
-    page.fresh = page.path + ".new";
+    page.fresh = page.path + kBesideEnding;
     page.file = createFile(page.fresh, true, reason);
     if (page.file == nullptr) {
-        reason = "Could not save the page " + page.path + ": " + reason;
+        reason = pageLost(page.path, reason);
         return false;
     }
     // Speed: one write to the file system for many cards.
@@ -99,8 +83,8 @@ static void giveUp(SetPages& pages) {
 // growing pages has failed; the pages are then given up.
 static bool pagesWritten(SetPages& pages, std::string& reason) {
     for (GrowingPage* page : {&pages.index, &pages.study, &pages.print}) {
-        if (std::ferror(page->file)) {
-            reason = "Could not save the page " + page->path + ": " + std::strerror(errno);
+        if (!page->failure.empty()) {
+            reason = pageLost(page->path, page->failure);
             giveUp(pages);
             return false;
         }
@@ -129,7 +113,8 @@ static void fillPageText(SetPages& pages) {
     text.head = fillSlots(kSetPageHead, words, languages, 0);
     text.indextitle = fillSlots(kIndexTitle, words, languages, 0);
     text.indexcards = fillSlots(kIndexBeforeCards, words, languages, 0);
-    text.indexlink = fillSlots(kIndexCardLink, words, languages, 'a');
+    text.indextext = fillSlots(kIndexCardText, words, languages, 'a');
+    text.indexbeside = fillSlots(kIndexCardBeside, words, languages, 'a');
     text.studytitle = fillSlots(kStudyTitle, words, languages, 0);
     text.studycards = fillSlots(kStudyBeforeCards, words, languages, 0);
     text.studycarda = fillSlots(kStudyCardA, words, languages, 'a');
@@ -154,51 +139,54 @@ bool beginSetPages(SetPages& pages, const SetPlace& place, const SetLanguages& l
     const std::string& setfolder = place.folder;
     pages = SetPages();
     pages.setfolder = place.folder;
-    pages.setprefix = place.folder + place.name;
+    pages.setprefix = place.pathprefix;
     pages.setlink = place.linkprefix;
-    pages.setshown = shownName(place.name);
+    pages.setshown = place.shownname;
     pages.languages = languages;
     pages.words = pageWords(languages.page);
     fillPageText(pages);
-    if (!openPage(pages.index, setfolder, "index.html", reason) ||
-        !openPage(pages.study, setfolder, "study.html", reason) ||
-        !openPage(pages.print, setfolder, "print.html", reason)) {
+    if (!openPage(pages.index, setfolder, kIndexPage, reason) ||
+        !openPage(pages.study, setfolder, kStudyPage, reason) ||
+        !openPage(pages.print, setfolder, kPrintPage, reason)) {
         giveUp(pages);
         return false;
     }
     pages.open = true;
 
-    putHead(pages.index.file, pages, pages.text.indextitle, kIndexStyle);
-    put(pages.index.file, kIndexBeforeCount);
+    putHead(pages.index, pages, pages.text.indextitle, kIndexStyle);
+    put(pages.index, kIndexBeforeCount);
     // The number of cards is known at the end; its room is filled in then.
     pages.countat = std::ftell(pages.index.file);
-    put(pages.index.file, countRoom(pages.words));
-    put(pages.index.file, pages.text.indexcards);
+    if (pages.countat < 0 && pages.index.failure.empty()) {
+        pages.index.failure = std::strerror(errno);
+    }
+    put(pages.index, countRoom(pages.words));
+    put(pages.index, pages.text.indexcards);
 
-    putHead(pages.study.file, pages, pages.text.studytitle, kStudyStyle);
-    put(pages.study.file, pages.text.studycards);
+    putHead(pages.study, pages, pages.text.studytitle, kStudyStyle);
+    put(pages.study, pages.text.studycards);
 
-    putHead(pages.print.file, pages, pages.text.printtitle, kPrintStyle);
-    put(pages.print.file, pages.text.printsheets);
+    putHead(pages.print, pages, pages.text.printtitle, kPrintStyle);
+    put(pages.print, pages.text.printsheets);
     return pagesWritten(pages, reason);
 }
 
 // Writes one side of a card into the print page: its number, `before` (the
 // side's filled kPrintCardText), its text.
-static void putPrintedSide(std::FILE* file, const std::string& number, const std::string& before,
+static void putPrintedSide(GrowingPage& page, const std::string& number, const std::string& before,
                            const std::string& text) {
-    put(file, kPrintCardNumber);
-    put(file, number);
-    put(file, before);
-    put(file, text);
-    put(file, kPrintCardEnd);
+    put(page, kPrintCardNumber);
+    put(page, number);
+    put(page, before);
+    put(page, text);
+    put(page, kPrintCardEnd);
 }
 
 // Ends the print page's sheet of fronts and writes the sheet of their backs,
 // each row mirrored, so that printed on the other side of the paper each
 // back lies behind its front.
 static void putBackSheet(SetPages& pages) {
-    std::FILE* file = pages.print.file;
+    GrowingPage& file = pages.print;
     put(file, kPrintSheetEnd);
     put(file, pages.text.printheading);
     put(file, std::to_string(pages.sheets));
@@ -219,6 +207,9 @@ static void putBackSheet(SetPages& pages) {
     pages.sheetcards = 0;
 }
 
+// A side that shows nothing, as these pages are given it.
+static const std::string kNothing;
+
 bool addSetPagesCard(SetPages& pages, int card, const std::string& sidea, const std::string& sideb,
                      std::string& reason) {
     if (!pages.open) {
@@ -226,35 +217,56 @@ bool addSetPagesCard(SetPages& pages, int card, const std::string& sidea, const 
     }
     const std::string link = cardLink(pages, card);
     const std::string number = std::to_string(card);
+    // No card's markup reaches past its side, nor can it run, load from the
+    // network, or take the page over.
+    MarkupFacts factsa;
+    MarkupFacts factsb;
+    const std::string& safea = safeMarkup(sidea, pages.safesidea, factsa);
+    const std::string& safeb = safeMarkup(sideb, pages.safesideb, factsb);
+    const std::string& showna = factsa.showsnothing ? kNothing : safea;
+    const std::string& shownb = factsb.showsnothing ? kNothing : safeb;
 
-    std::FILE* index = pages.index.file;
-    put(index, pages.text.indexlink);
+    GrowingPage& index = pages.index;
+    put(index, kIndexCardLink);
     put(index, link);
-    put(index, kIndexCardText);
-    // A link needs a name: side A left empty is named by its number.
-    put(index, sidea.empty() ? wordWithNumber(pages.words, "index.card", card) : sidea);
-    put(index, kIndexCardEnd);
+    if (factsa.showsnothing || factsa.haslink) {
+        // A link needs a name, and holds no other link: such a side A
+        // names the card by its number, and shows beside it.
+        put(index, kIndexCardNumber);
+        put(index, wordWithNumber(pages.words, "index.card", card));
+        if (factsa.showsnothing) {
+            put(index, kIndexCardEnd);
+        } else {
+            put(index, pages.text.indexbeside);
+            put(index, showna);
+            put(index, kIndexCardBesideEnd);
+        }
+    } else {
+        put(index, pages.text.indextext);
+        put(index, showna);
+        put(index, kIndexCardEnd);
+    }
 
-    std::FILE* study = pages.study.file;
+    GrowingPage& study = pages.study;
     // The study page travels alone: the pictures go inside it. Speed: a
     // side without markup names none.
     put(study, pages.text.studycarda);
-    put(study,
-        sidea.find('<') == std::string::npos ? sidea : withPicturesInside(pages.setfolder, sidea));
+    put(study, showna.find('<') == std::string::npos ? showna
+                                                     : withPicturesInside(pages.setfolder, showna));
     put(study, pages.text.studycardb);
-    put(study,
-        sideb.find('<') == std::string::npos ? sideb : withPicturesInside(pages.setfolder, sideb));
+    put(study, shownb.find('<') == std::string::npos ? shownb
+                                                     : withPicturesInside(pages.setfolder, shownb));
     put(study, kStudyCardEnd);
 
-    std::FILE* print = pages.print.file;
+    GrowingPage& print = pages.print;
     if (pages.sheetcards == 0) {
         ++pages.sheets;
         put(print, pages.text.printheading);
         put(print, std::to_string(pages.sheets));
         put(print, pages.text.printfronts);
     }
-    putPrintedSide(print, number + "A", pages.text.printtexta, sidea);
-    pages.backs[static_cast<std::size_t>(pages.sheetcards)] = sideb;
+    putPrintedSide(print, number + "A", pages.text.printtexta, showna);
+    pages.backs[static_cast<std::size_t>(pages.sheetcards)] = shownb;
     if (++pages.sheetcards == QUORVANE_CARDS_PER_SHEET) {
         putBackSheet(pages);
     }
@@ -262,22 +274,20 @@ bool addSetPagesCard(SetPages& pages, int card, const std::string& sidea, const 
 }
 
 // Closes `page` and gives it its name. False, with the line that tells the
-// user, when it could not be saved.
+// user, when it could not be saved; its half-written file is then removed.
 static bool closePage(GrowingPage& page, std::string& reason) {
-    const bool written = !std::ferror(page.file);
-    const int writeerror = errno;
-    const bool closed = std::fclose(page.file) == 0;
+    // What is still buffered is written by the close, which says why it failed.
+    if (std::fclose(page.file) != 0 && page.failure.empty()) {
+        page.failure = std::strerror(errno);
+    }
     page.file = nullptr;
-    if (!written || !closed) {
-        reason = std::strerror(written ? errno : writeerror);
+    if (page.failure.empty() && replaceFile(page.fresh, page.path, page.failure)) {
+        return true;
     }
-    if (!written || !closed || !replaceFile(page.fresh, page.path, reason)) {
-        std::string ignored;
-        removeFile(page.fresh, ignored);
-        reason = "Could not save the page " + page.path + ": " + reason;
-        return false;
-    }
-    return true;
+    std::string ignored;
+    removeFile(page.fresh, ignored);
+    reason = pageLost(page.path, page.failure);
+    return false;
 }
 
 // The page past one end of a set of `cards` cards: the set starts there
@@ -313,13 +323,15 @@ bool finishSetPages(SetPages& pages, int cards, std::string& reason) {
         if (pages.sheetcards > 0) {
             putBackSheet(pages);
         }
-        put(pages.index.file, kIndexEnd);
-        put(pages.study.file, kStudyEnd);
-        put(pages.print.file, kPrintEnd);
+        put(pages.index, kIndexEnd);
+        put(pages.study, kStudyEnd);
+        put(pages.print, kPrintEnd);
         // The number of cards goes into the room left for it.
         const std::string count = cardCount(pages.words, cards);
         if (std::fseek(pages.index.file, pages.countat, SEEK_SET) == 0) {
-            put(pages.index.file, count);
+            put(pages.index, count);
+        } else if (pages.index.failure.empty()) {
+            pages.index.failure = std::strerror(errno);
         }
         pages.open = false;
         for (GrowingPage* page : {&pages.index, &pages.study, &pages.print}) {
@@ -332,10 +344,9 @@ bool finishSetPages(SetPages& pages, int cards, std::string& reason) {
     // The ends of a set without cards would name pages that are not there.
     if (cards > 0) {
         for (const bool start : {true, false}) {
-            const std::string path =
-                pages.setprefix + std::to_string(start ? 0LL : cards + 1LL) + "sidea.html";
+            const std::string path = pageFileName(pages.setprefix, start ? 0LL : cards + 1LL, 'a');
             if (!saveFile(path, endPage(pages, start, cards), true, failure)) {
-                tell(reason, "Could not save the page " + path + ": " + failure);
+                tell(reason, pageLost(path, failure));
                 pages.whole = false;
             }
         }

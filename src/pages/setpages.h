@@ -9,6 +9,7 @@
 #include <string>
 
 #include "folderprep/setplace.h"
+#include "pages/markup.h"
 #include "pages/setpages_text.h"
 #include "pages/words.h"
 
@@ -18,7 +19,8 @@ struct SetPageText {
     std::string head;          // kSetPageHead
     std::string indextitle;    // kIndexTitle
     std::string indexcards;    // kIndexBeforeCards
-    std::string indexlink;     // kIndexCardLink, with side A's language
+    std::string indextext;     // kIndexCardText, with side A's language
+    std::string indexbeside;   // kIndexCardBeside, with side A's language
     std::string studytitle;    // kStudyTitle
     std::string studycards;    // kStudyBeforeCards
     std::string studycarda;    // kStudyCardA, with side A's language
@@ -43,6 +45,8 @@ struct GrowingPage {
     std::string path;   // the page's path as the file system takes it
     std::string fresh;  // the file it is written to until it is whole
     std::FILE* file = nullptr;
+    std::string
+        failure;  // why a write to it failed, said by the failing call; empty while none has
 };
 
 // The set's pages while its cards come: the pages that hold every card are
@@ -62,21 +66,28 @@ struct SetPages {
     long countat = 0;  // where in the start page the number of cards goes
     // The backs of the print page's sheet being filled, to follow its fronts.
     std::array<std::string, QUORVANE_CARDS_PER_SHEET> backs;
-    int sheetcards = 0;  // how many cards the sheet being filled holds
-    int sheets = 0;      // how many sheets of fronts are begun
-    bool open = false;   // the growing pages are being written
-    bool whole = true;   // no page of the set was lost
+    std::string safesidea;  // side A of the card being added, when its markup was filtered
+    std::string safesideb;  // side B so
+    int sheetcards = 0;     // how many cards the sheet being filled holds
+    int sheets = 0;         // how many sheets of fronts are begun
+    bool open = false;      // the growing pages are being written
+    bool whole = true;      // no page of the set was lost
 };
 
-// Starts the set's pages in the set folder of `place`, in `languages`. False, with the line
+// The line that tells that the page `path` could not be saved, for the
+// reason `why` that the failing call gave.
+std::string pageLost(const std::string& path, const std::string& why);
+
+// Starts the set's pages in the set folder of `place`. False, with the line
 // that tells the user, when a page cannot be made there; the cards added then
 // go into no page, and finishSetPages writes the ends alone.
 bool beginSetPages(SetPages& pages, const SetPlace& place, const SetLanguages& languages,
                    std::string& reason);
 
 // Adds card number `card` (the next, counting from 1) with the text of its
-// sides as the card pages hold them; the study page carries the pictures
-// they name that are in the set folder. False, with the line that tells the
+// sides as the card pages hold them (empty for a side that shows nothing),
+// each kept to the safe markup that these pages may hold; the study page
+// carries the pictures they name that are in the set folder. False, with the line that tells the
 // user, when a page could not be written; the growing pages are then given
 // up (their half-written files removed, the old pages kept) and later cards
 // go into none.

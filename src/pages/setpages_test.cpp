@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <sstream>
 
+#include "folderprep/script.h"
 #include "pages/cards.h"
 #include "pages/link.h"
 #include "test_support.h"
@@ -14,23 +14,59 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Every match of `pattern` in `text`, each as its first group that took
-// part, joined by spaces.
-std::string matches(const std::string& text, const std::string& pattern) {
+// Each piece of `text` that follows `before` and runs up to the next
+// `after`, in order, joined by spaces.
+std::string between(const std::string& text, const std::string& before, const std::string& after) {
     std::string found;
-    const std::regex re(pattern);
-    for (std::sregex_iterator it(text.begin(), text.end(), re), end; it != end; ++it) {
-        std::size_t group = 1;
-        while (group + 1 < it->size() && !(*it)[group].matched) {
-            ++group;
+    for (std::size_t at = text.find(before); at != std::string::npos; at = text.find(before, at)) {
+        at += before.size();
+        const std::size_t end = text.find(after, at);
+        if (end == std::string::npos) {
+            break;
         }
-        found += (found.empty() ? "" : " ") + (*it)[group].str();
+        found += (found.empty() ? "" : " ") + text.substr(at, end - at);
+        at = end;
     }
     return found;
 }
 
-// Each side in the study page's list of cards, between its two marks.
-const char kStudySide[] = "<!--\xe2\x90\x9e-->(.*?)<!--\xe2\x90\x9f-->";
+// `text` with every `from` replaced by `to`.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// The print page's places in order: each card side's number ("3B"), and
+// "blank" for a place without a card.
+std::string printedPlaces(const std::string& print) {
+    const std::string number = "class=\"number\">";
+    const std::string blank = "class=\"card blank";
+    std::string found;
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t side = print.find(number, at);
+        const std::size_t empty = print.find(blank, at);
+        if (side == std::string::npos && empty == std::string::npos) {
+            return found;
+        }
+        found += found.empty() ? "" : " ";
+        if (side < empty) {
+            at = side + number.size();
+            const std::size_t end = print.find('<', at);
+            found += print.substr(at, end - at);
+        } else {
+            found += "blank";
+            at = empty + blank.size();
+        }
+    }
+}
+
+// The marks around each side in the study page's list of cards.
+const char kSideOpen[] = "<!--\xe2\x90\x9e-->";
+const char kSideClose[] = "<!--\xe2\x90\x9f-->";
 
 // The names of the files in `folder`, sorted, joined by spaces.
 std::string listing(const std::string& folder) {
@@ -48,7 +84,7 @@ std::string listing(const std::string& folder) {
 
 // The place of the set `name` in `folder` (ending in a separator).
 SetPlace placeIn(const std::string& folder, const std::string& name) {
-    return SetPlace{name, folder, name, "\"" + folder + "\"", encodeLink(name)};
+    return placeOf(name, folder);
 }
 
 class SetPagesTest : public TempFolderTest {
@@ -109,25 +145,20 @@ TEST_F(SetPagesTest, EveryPageHoldsEveryCardInItsPlace) {
             fronts += (card > 1 ? " " : "") + ("front " + n);
             both += (card > 1 ? " " : "") + ("front " + n + "|back " + n);
         }
-        EXPECT_EQ(matches(index, "<li><a dir=\"auto\" href=\"([^\"]*)\""), links);
-        EXPECT_EQ(matches(index, "sidea.html\">([^<]*)</a></li>"), fronts);
-        EXPECT_EQ(matches(page("study.html"), kStudySide),
-                  std::regex_replace(both, std::regex("\\|"), " "));
+        EXPECT_EQ(between(index, "<li><a dir=\"auto\" href=\"", "\""), links);
+        EXPECT_EQ(between(index, "sidea.html\">", "</a></li>"), fronts);
+        EXPECT_EQ(between(page("study.html"), kSideOpen, kSideClose), replaced(both, "|", " "));
 
         const std::string print = page("print.html");
-        EXPECT_EQ(matches(print, "(?:class=\"number\">([0-9]+[AB])<|class=\"card (blank))"),
-                  std::regex_replace(c.printed, std::regex("_"), "blank"));
+        EXPECT_EQ(printedPlaces(print), replaced(c.printed, "_", "blank"));
         // Each back sits behind its front: a sheet of fronts, then its backs.
         const int sheets = (c.cards + 7) / 8;
-        EXPECT_EQ(matches(print, "<h2 class=\"screen\">Sheet ([0-9]+: [a-z]+)"),
+        EXPECT_EQ(between(print, "<h2 class=\"screen\">Sheet ", "<"),
                   sheets == 0   ? ""
-                  : sheets == 1 ? "1: fronts 1: backs"
-                                : "1: fronts 1: backs 2: fronts 2: backs");
-        std::string sheetdivs;
-        for (int sheet = 0; sheet < 2 * sheets; ++sheet) {
-            sheetdivs += sheet == 0 ? "sheet" : " sheet";
-        }
-        EXPECT_EQ(matches(print, "<div class=\"(sheet)\">"), sheetdivs);
+                  : sheets == 1 ? "1: fronts 1: backs (mirrored)"
+                                : "1: fronts 1: backs (mirrored) 2: fronts 2: backs (mirrored)");
+        // One sheet of fronts and one of backs for every eight cards.
+        EXPECT_EQ(occurrences(print, "<div class=\"sheet\">"), 2 * sheets);
         for (const char* name : {"index.html", "study.html", "print.html"}) {
             EXPECT_EQ(page(name).rfind("</html>\n"), page(name).size() - 8) << name;
         }
@@ -136,7 +167,7 @@ TEST_F(SetPagesTest, EveryPageHoldsEveryCardInItsPlace) {
             for (const std::string& end : {std::string("bio0sidea.html"),
                                            "bio" + std::to_string(c.cards + 1) + "sidea.html"}) {
                 SCOPED_TRACE(end);
-                EXPECT_EQ(matches(page(end), "href=\"([^\"]*)\""),
+                EXPECT_EQ(between(page(end), "href=\"", "\""),
                           "bio1sidea.html bio" + last + "sidea.html index.html study.html");
             }
             EXPECT_NE(page("bio0sidea.html").find("no card before card 1."), std::string::npos);
@@ -194,14 +225,68 @@ TEST_F(SetPagesTest, TheCardLoopAddsEveryCardAsItsPagesHoldIt) {
     std::string reason;
     const SetPlace place = placeIn(state.drive, state.nameofset);
     ASSERT_TRUE(beginSetPages(pages, place, SetLanguages(), reason)) << reason;
-    EXPECT_TRUE(enterCards(state, place, pages, in, out, err));
+    CardWriter writer;
+    beginCards(writer, place, pages, err);
+    EXPECT_TRUE(enterCards(state, writer, in, out, err));
+    EXPECT_TRUE(finishCards(writer, err));
     EXPECT_EQ(state.cardsmade, 2);
     EXPECT_TRUE(finishSetPages(pages, state.cardsmade, reason)) << reason;
     // Side A left empty is named by its number, so that its link has a name.
-    EXPECT_EQ(matches(page("index.html"), "sidea.html\">([^\\n]*)</a></li>"), "<b>cell</b> Card 2");
-    EXPECT_EQ(matches(page("study.html"), kStudySide), "<b>cell</b> caf&#233;  empty front");
+    EXPECT_EQ(between(page("index.html"), "sidea.html\">", "</a></li>"), "<b>cell</b> Card 2");
+    EXPECT_EQ(between(page("study.html"), kSideOpen, kSideClose),
+              "<b>cell</b> caf&#233;  empty front");
     EXPECT_TRUE(fs::exists(folder() + "/bio3sidea.html"));
     EXPECT_NE(page("bio3sidea.html").find("no card after card 2."), std::string::npos);
+}
+
+// Each side keeps to the safe markup within its card: a link on side A is
+// shown beside the card's own link, never inside it; what could run or end
+// a block is text; the study page's data holds each side as a JSON string
+// that nothing can end early.
+TEST_F(SetPagesTest, EachSideKeepsItsMarkupToTheSafeSetWithinItsCard) {
+    SetPages pages;
+    std::string reason;
+    ASSERT_TRUE(beginSetPages(pages, placeIn(folder() + "/", "bio"), SetLanguages(), reason))
+        << reason;
+    const struct {
+        std::string sidea;
+        std::string sideb;
+        std::string listed;   // the start page's item
+        std::string studied;  // both sides in the study page's list, apart by "|"
+        std::string printed;  // side A on the print page
+    } cards[] = {
+        {"<a href=\"https://example.org/\" onclick=x>site</a>", "b\\\"q",
+         "<li><a dir=\"auto\" href=\"bio1sidea.html\">Card 1</a>\n<div dir=\"auto\">"
+         "<a href=\"https://example.org/\">site</a></div></li>",
+         "<a href=\"https://example.org/\">site</a>|b\\\"q",
+         "<a href=\"https://example.org/\">site</a>"},
+        {"<b>bold</script><!--", "<b>",
+         "<li><a dir=\"auto\" href=\"bio2sidea.html\"><b>bold&lt;/script>&lt;!--</b></a></li>",
+         "<b>bold&lt;/script>&lt;!--</b>|", "<b>bold&lt;/script>&lt;!--</b>"},
+        {"<br>", "tab\there", "<li><a dir=\"auto\" href=\"bio3sidea.html\">Card 3</a></li>",
+         "|tab\there", ""},
+    };
+    int card = 0;
+    for (const auto& c : cards) {
+        ASSERT_TRUE(addSetPagesCard(pages, ++card, c.sidea, c.sideb, reason)) << reason;
+    }
+    ASSERT_TRUE(finishSetPages(pages, card, reason)) << reason;
+    const std::string index = page("index.html");
+    const std::string study = page("study.html");
+    const std::string print = page("print.html");
+    std::string studied;
+    card = 0;
+    for (const auto& c : cards) {
+        SCOPED_TRACE(++card);
+        EXPECT_NE(index.find(c.listed), std::string::npos) << index;
+        studied += (studied.empty() ? "" : " ") + replaced(c.studied, "|", " ");
+        EXPECT_NE(print.find("\">" + std::to_string(card) + "A</span><div dir=\"auto\">" +
+                             c.printed + "</div>"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(between(study, kSideOpen, kSideClose), studied);
+    // Nothing a side holds ends the study page's list of cards before its end.
+    EXPECT_EQ(occurrences(study, "</noscript>"), 1);
 }
 
 // A page that cannot take its name is told, and the others are saved; the
@@ -219,7 +304,7 @@ TEST_F(SetPagesTest, APageThatCannotBeSavedIsToldAndTheRestAreSaved) {
     EXPECT_EQ(reason, "Could not save the page " + folder() + "/index.html: Is a directory");
     EXPECT_EQ(listing(folder()), "bio0sidea.html bio2sidea.html index.html print.html study.html");
     EXPECT_TRUE(fs::is_directory(folder() + "/index.html"));
-    EXPECT_EQ(matches(page("study.html"), kStudySide), "a b");
+    EXPECT_EQ(between(page("study.html"), kSideOpen, kSideClose), "a b");
 }
 
 // Without a set folder no page can be begun: the user is told which, the

@@ -4,8 +4,8 @@
 
 #include <sstream>
 
+#include "folderprep/script.h"
 #include "pages/cards.h"
-#include "pages/link.h"
 #include "test_support.h"
 
 namespace {
@@ -78,9 +78,12 @@ TEST_F(SidesTest, ASideTooLongToPrintIsNamed) {
     std::ostringstream err;
     SetPages pages;
     std::string reason;
-    const SetPlace place{"bio", folder() + "/", "bio", "\"" + folder() + "/\"", encodeLink("bio")};
+    const SetPlace place = placeOf("bio", folder() + "/");
     ASSERT_TRUE(beginSetPages(pages, place, SetLanguages(), reason)) << reason;
-    EXPECT_TRUE(enterCards(state, place, pages, in, out, err));
+    CardWriter writer;
+    beginCards(writer, place, pages, err);
+    EXPECT_TRUE(enterCards(state, writer, in, out, err));
+    EXPECT_TRUE(finishCards(writer, err));
     EXPECT_TRUE(finishSetPages(pages, state.cardsmade, reason)) << reason;
     const std::string tail =
         ", is too long to print whole on its card, even in the smallest letters: the print page "

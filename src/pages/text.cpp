@@ -58,3 +58,26 @@ std::string utf8ToCharacterReferences(const std::string& utf8) {
     }
     return text;
 }
+
+std::string pageShownText(const std::string& text) {
+    std::string escaped;
+    for (const char c : text) {
+        switch (c) {
+            case '&':
+                escaped += "&amp;";
+                break;
+            case '<':
+                escaped += "&lt;";
+                break;
+            case '>':
+                escaped += "&gt;";
+                break;
+            case '"':
+                escaped += "&quot;";
+                break;
+            default:
+                escaped += c;
+        }
+    }
+    return utf8ToCharacterReferences(escaped);
+}

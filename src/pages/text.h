@@ -8,3 +8,7 @@
 // character set shows it. ASCII, markup included, and bytes that are not part
 // of a well-formed sequence are kept byte for byte.
 std::string utf8ToCharacterReferences(const std::string& utf8);
+
+// `text` (UTF-8) as a page shows it: & < > and " written as references, and
+// every character beyond ASCII as utf8ToCharacterReferences writes it.
+std::string pageShownText(const std::string& text);

@@ -55,8 +55,8 @@ bool inputRereadable(const std::istream& in);
 bool readConsoleLine(std::istream& in, std::string& line);
 
 // `text` (UTF-8) as `out` shows it: on Windows, when `out` is the program's
-// standard output on a console, in the console's output code page (a
-// character it lacks becomes its stand-in); otherwise unchanged.
+// standard output or error output on a console, in the console's output code
+// page (a character it lacks becomes its stand-in); otherwise unchanged.
 std::string textForConsole(const std::ostream& out, const std::string& text);
 
 // `bytes` read in the code page of text that is neither marked nor UTF-8, in
@@ -162,8 +162,8 @@ bool saveFile(const std::string& path, const std::string& content, bool text, st
 std::FILE* createFile(const std::string& path, bool text, std::string& reason);
 
 // Gives the file `from` the name `to` (both as nativePath gives them) in
-// one step, replacing what had that name. False, with the system's reason,
-// when it could not.
+// one step, replacing what had that name; on POSIX it takes the mode of the
+// regular file it replaces. False, with the system's reason, when it could not.
 bool replaceFile(const std::string& from, const std::string& to, std::string& reason);
 
 // Holds the working folder's script for this run: while another run in the
@@ -178,6 +178,24 @@ bool holdScript(const std::string& content, std::ostream& out, const char* notic
 
 // Lets other runs in the working folder have the script again.
 void releaseScript();
+
+// What holdFile found.
+enum class FileHold {
+    held,    // this run holds the file
+    busy,    // another run held it all the while it was waited for
+    failed,  // the file could not be made or held; the reason says why
+};
+
+// Holds the file `path` (as nativePath gives it) for this run, making it when
+// it is missing: while another run holds it, shows `notice` on `out` once and
+// tries again for up to `seconds`. On POSIX a lock on the file (flock), on
+// Windows the file open with no sharing. Held until releaseFile, which
+// removes it; a run that ends without letting go lets go all the same.
+FileHold holdFile(const std::string& path, std::ostream& out, const char* notice, int seconds,
+                  std::string& reason);
+
+// Removes the file that holdFile holds, and lets it go.
+void releaseFile();
 
 // The arguments the program was started with, less its own name, in UTF-8:
 // on Windows taken from the wide (UTF-16) command line, so that a file

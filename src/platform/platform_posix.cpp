@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <thread>
 #include <vector>
 
 #include "platform/platform.h"
@@ -414,6 +416,13 @@ std::FILE* createFile(const std::string& path, bool, std::string& reason) {
 }
 
 bool replaceFile(const std::string& from, const std::string& to, std::string& reason) {
+    // The file keeps the mode of the one it replaces, as saveFile's do.
+    struct stat old;
+    if (lstat(to.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
+        chmod(from.c_str(), old.st_mode & 07777) != 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
     if (rename(from.c_str(), to.c_str()) != 0) {
         reason = std::strerror(errno);
         return false;
@@ -469,6 +478,66 @@ void releaseScript() {
         close(scriptlock);
         scriptlock = -1;
         heldscript.clear();
+    }
+}
+
+// The file this run holds (holdFile), open and locked, and its path; -1 when none.
+static int heldfile = -1;
+static std::string heldpath;
+
+// True when `fd` is the file that has the name `path`, not one that another
+// run removed as it let it go.
+static bool stillNamed(int fd, const std::string& path) {
+    struct stat open;
+    struct stat named;
+    return fstat(fd, &open) == 0 && lstat(path.c_str(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+FileHold holdFile(const std::string& path, std::ostream& out, const char* notice, int seconds,
+                  std::string& reason) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    bool told = false;
+    for (;;) {
+        const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            reason = std::strerror(errno);
+            return FileHold::failed;
+        }
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            if (stillNamed(fd, path)) {
+                heldfile = fd;
+                heldpath = path;
+                return FileHold::held;
+            }
+            close(fd);
+            continue;
+        }
+        const int error = errno;
+        close(fd);
+        if (error != EWOULDBLOCK && error != EINTR) {
+            reason = std::strerror(error);
+            return FileHold::failed;
+        }
+        if (std::chrono::steady_clock::now() >= until) {
+            return FileHold::busy;
+        }
+        if (!told) {
+            out << notice << std::endl;
+            told = true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+void releaseFile() {
+    if (heldfile >= 0) {
+        // Removed while still held: a run waiting for it then finds it gone
+        // and makes it anew.
+        unlink(heldpath.c_str());
+        close(heldfile);
+        heldfile = -1;
+        heldpath.clear();
     }
 }
 

@@ -5,9 +5,6 @@
 #include <sys/stat.h>
 #include <windows.h>
 
-// After windows.h, whose types it uses.
-#include <shellapi.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -145,7 +142,9 @@ bool standardOutputOpen(std::string& reason) {
 }
 
 std::string textForConsole(const std::ostream& out, const std::string& text) {
-    if (isAscii(text) || out.rdbuf() != std::cout.rdbuf() || !isConsole(STD_OUTPUT_HANDLE)) {
+    const bool console = (out.rdbuf() == std::cout.rdbuf() && isConsole(STD_OUTPUT_HANDLE)) ||
+                         (out.rdbuf() == std::cerr.rdbuf() && isConsole(STD_ERROR_HANDLE));
+    if (isAscii(text) || !console) {
         return text;
     }
     return encoded(utf8Wide(text), GetConsoleOutputCP());
@@ -451,20 +450,37 @@ bool removeFile(const std::string& path, std::string& reason) {
     return true;
 }
 
+// `text` as a file in text mode holds it: a carriage return before every
+// line feed.
+static std::string withCarriageReturns(const std::string& text) {
+    std::string stored;
+    stored.reserve(text.size() + text.size() / 32);
+    for (const char c : text) {
+        if (c == '\n') {
+            stored += '\r';
+        }
+        stored += c;
+    }
+    return stored;
+}
+
 // Makes `path` anew (never a file that is there) and writes `content` into
 // it, in text mode when `text`; a failed write removes what it made. errno
 // is EEXIST when something already has the name.
 static bool writeNew(const std::wstring& path, const std::string& content, bool text,
                      std::string& reason) {
     const int fd =
-        _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | (text ? _O_TEXT : _O_BINARY),
-               _S_IREAD | _S_IWRITE);
+        _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
     if (fd < 0) {
         reason = std::strerror(errno);
         return false;
     }
-    const bool written = _write(fd, content.data(), static_cast<unsigned>(content.size())) ==
-                         static_cast<int>(content.size());
+    // The line ends are made here, so that a page goes down in one write:
+    // the C library's text mode writes it in pieces of a few KiB.
+    const std::string stored = text ? withCarriageReturns(content) : std::string();
+    const std::string& bytes = text ? stored : content;
+    const bool written = _write(fd, bytes.data(), static_cast<unsigned>(bytes.size())) ==
+                         static_cast<int>(bytes.size());
     const int saved = errno;
     if (_close(fd) != 0 || !written) {
         reason = std::strerror(written ? errno : saved);
@@ -612,14 +628,7 @@ static HANDLE writtenScript(const std::string& content, std::string& reason) {
         reason = failureReason(GetLastError());
         return script;
     }
-    // Text mode: a carriage return before every line feed.
-    std::string stored;
-    for (const char c : content) {
-        if (c == '\n') {
-            stored += '\r';
-        }
-        stored += c;
-    }
+    const std::string stored = withCarriageReturns(content);
     DWORD wrote = 0;
     if (!WriteFile(script, stored.data(), static_cast<DWORD>(stored.size()), &wrote, nullptr) ||
         wrote != stored.size()) {
@@ -689,14 +698,28 @@ void releaseScript() {
     }
 }
 
+// The shell's splitting of a command line, CommandLineToArgvW.
+using SplitCommandLine = LPWSTR*(WINAPI*)(LPCWSTR, int*);
+
 std::vector<std::string> programArguments(int, char**) {
+    // The shell's library is loaded here, not linked: it brings the window
+    // and font machinery with it, which costs a run of quorvane, which takes
+    // no arguments, a second's start under Wine.
+    const HMODULE shell = LoadLibraryExW(L"shell32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    const SplitCommandLine split =
+        shell == nullptr ? nullptr
+                         : reinterpret_cast<SplitCommandLine>(reinterpret_cast<void (*)()>(
+                               GetProcAddress(shell, "CommandLineToArgvW")));
     int count = 0;
-    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    wchar_t** wide = split == nullptr ? nullptr : split(GetCommandLineW(), &count);
     std::vector<std::string> arguments;
     for (int i = 1; wide != nullptr && i < count; ++i) {
         arguments.push_back(encoded(wide[i], CP_UTF8));
     }
     LocalFree(wide);
+    if (shell != nullptr) {
+        FreeLibrary(shell);
+    }
     return arguments;
 }
 
@@ -716,4 +739,45 @@ std::vector<std::string> userLanguages() {
         languages.push_back(encoded(name, CP_UTF8));
     }
     return languages;
+}
+
+// The file this run holds (holdFile), open without sharing; none when invalid.
+static HANDLE heldfile = INVALID_HANDLE_VALUE;
+
+FileHold holdFile(const std::string& path, std::ostream& out, const char* notice, int seconds,
+                  std::string& reason) {
+    const std::wstring wide = widePath(path);
+    const ULONGLONG since = GetTickCount64();
+    bool told = false;
+    for (;;) {
+        // Open with no sharing, the file is this run's alone until its
+        // handle closes, which removes it, when the run ends in any way.
+        const HANDLE file =
+            CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            heldfile = file;
+            return FileHold::held;
+        }
+        const DWORD error = GetLastError();
+        if (error != ERROR_SHARING_VIOLATION) {
+            reason = failureReason(error);
+            return FileHold::failed;
+        }
+        if (GetTickCount64() - since >= static_cast<ULONGLONG>(seconds) * 1000) {
+            return FileHold::busy;
+        }
+        if (!told) {
+            out << notice << std::endl;
+            told = true;
+        }
+        Sleep(50);
+    }
+}
+
+void releaseFile() {
+    if (heldfile != INVALID_HANDLE_VALUE) {
+        CloseHandle(heldfile);
+        heldfile = INVALID_HANDLE_VALUE;
+    }
 }

@@ -303,6 +303,17 @@ INSTANTIATE_TEST_SUITE_P(
                         shownFor("bio", "c:\\theme\\a.jpg\n1 File(s) copied\n"),
                         "",
                         {"theme/", "theme/a.jpg = A", "sets/", "sets/bio/", "sets/bio/a.jpg = A"}},
+        // As Windows' xcopy, the copy stops at the first file it cannot copy.
+        ScriptShapeCase{
+            "ACopyThatFailsStopsTheRest",
+            {"theme/", "theme/a.jpg = A", "theme/b.jpg = B", "theme/c.jpg = C", "sets/",
+             "sets/bio/", "sets/bio/b.jpg/", "sets/bio/b.jpg/x = X"},
+            {},
+            scriptFor("bio", "c:\\sets\\bio", "c:\\theme"),
+            shownFor("bio", "c:\\theme\\a.jpg\nc:\\theme\\b.jpg\n1 File(s) copied\n"),
+            "A subdirectory or file c:\\sets\\bio already exists.\nAccess is denied.\n",
+            {"theme/", "theme/a.jpg = A", "theme/b.jpg = B", "theme/c.jpg = C", "sets/",
+             "sets/bio/", "sets/bio/a.jpg = A", "sets/bio/b.jpg/", "sets/bio/b.jpg/x = X"}},
         ScriptShapeCase{"TheThemeFolderAsTheSetFolder",
                         {"theme/", "theme/a.jpg = A"},
                         {},

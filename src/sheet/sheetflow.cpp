@@ -5,17 +5,17 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <istream>
 #include <ostream>
-#include <sstream>
 
 #include "buildvalues.h"
 #include "dialogue/decode.h"
 #include "dialogue/runstate.h"
 #include "folderprep/script.h"
-#include "folderprep/theme.h"
 #include "pages/cards.h"
-#include "pages/setpages.h"
+#include "pages/makeset.h"
+#include "pages/words.h"
 #include "platform/platform.h"
 #include "sheet/sheet.h"
 
@@ -183,12 +183,7 @@ struct SheetFile {
 
 // The line that says that the sheet `file` is no text, for the reason the
 // decoder gave.
-static std::string notText(const std::string& file, std::string reason) {
-    // The decoder words its line for an answer file; here the lines are the sheet's.
-    const std::size_t answers = reason.find(" of the answers");
-    if (answers != std::string::npos) {
-        reason.erase(answers, 15);
-    }
+static std::string notText(const std::string& file, const std::string& reason) {
     return "The sheet " + file + " is not text that can be read: " + reason;
 }
 
@@ -205,6 +200,8 @@ static bool rewindSheet(SheetFile& sheet) {
     sheet.in.clear();
     sheet.pieces = InputPieces();
     sheet.pieces.encoding = sheet.encoding;
+    // The decoder's lines name a line of the sheet by its number alone.
+    sheet.pieces.whose.clear();
     if (sheet.in.rdbuf()->pubseekpos(0, std::ios_base::in) != std::streampos(0)) {
         sheet.reason = "it could not be read again from its start.";
         return false;
@@ -275,6 +272,13 @@ static bool openSheet(SheetFile& sheet, std::string& reason) {
     return true;
 }
 
+// Writes `line` and a line end on `stream`, in the console's code page when
+// the stream is the console's: a line may name a sheet or a folder whatever
+// letters their names have.
+static void tell(std::ostream& stream, const std::string& line) {
+    stream << textForConsole(stream, line) << std::endl;
+}
+
 // How many rows with one cell are named one by one before the rest are counted.
 static const int kOneCellRowsNamed = 3;
 
@@ -286,49 +290,61 @@ static void tellFallbackLines(const SheetFile& sheet, std::ostream& err) {
         return;
     }
     const std::size_t named = std::min<std::size_t>(fallback.count, 3);
-    err << (fallback.count == 1 ? "Line " : "Lines ");
+    std::string line = fallback.count == 1 ? "Line " : "Lines ";
     for (std::size_t i = 0; i < named; ++i) {
-        err << (i == 0 ? "" : i + 1 == fallback.count ? " and " : ", ") << fallback.first[i];
+        line += (i == 0                    ? ""
+                 : i + 1 == fallback.count ? " and "
+                                           : ", ") +
+                std::to_string(fallback.first[i]);
     }
     if (fallback.count > named) {
-        err << " and " << fallback.count - named << " more";
+        line += " and " + std::to_string(fallback.count - named) + " more";
     }
-    err << " of " << sheet.name << (fallback.count == 1 ? " is" : " are")
-        << " not UTF-8 as the rest is: read as ANSI text instead." << std::endl;
+    tell(err, line + " of " + sheet.name + (fallback.count == 1 ? " is" : " are") +
+                  " not UTF-8 as the rest is: read as ANSI text instead.");
 }
 
-// Counts the cards of the sheet, naming on `err` the first few rows with one
-// cell (and how many more there are) and the first with a third column.
-// `doubtline` gets the line of a first row that may be headings, kept as a
-// card. False, with the line that says why, when it has none or a quote in
-// it never closes.
-static bool countCards(SheetFile& sheet, int& cards, int& doubtline, std::ostream& err,
+// What the counting of a sheet's cards found.
+struct SheetCount {
+    int cards = 0;      // the cards it gives
+    int onecell = 0;    // of them, those whose rows have one cell
+    int doubtline = 0;  // the line of a first row that may be headings, kept as a card; or 0
+};
+
+// Counts the cards of the sheet into `count`, and the rows among them with
+// one cell. The first few of those (and how many more there are) and the
+// first row with a third column are told by `tellrows` when given. False,
+// with the line that says why, when it has no card or a quote in it never
+// closes.
+static bool countCards(SheetFile& sheet, SheetCount& count,
+                       const std::function<void(const std::string&)>& tellrows,
                        std::string& reason) {
     SheetCursor cursor;
     SheetRow row;
     bool toldmore = false;
-    int onecell = 0;
-    cards = 0;
+    count = SheetCount();
     const bool started = startSheetFile(sheet, cursor);
     cursor.keepcells = false;
+    const std::string of = " of " + sheet.name;
     while (started && nextSheetCard(cursor, row)) {
-        ++cards;
-        if (row.cells == 1 && ++onecell <= kOneCellRowsNamed) {
-            err << "Line " << row.line << " of " << sheet.name << " has one cell: side B of card "
-                << cards << " is left empty." << std::endl;
+        ++count.cards;
+        if (row.cells == 1 && ++count.onecell <= kOneCellRowsNamed) {
+            tellrows("Line " + std::to_string(row.line) + of + " has one cell: side B of card " +
+                     std::to_string(count.cards) + " is left empty.");
         }
         if (row.more && !toldmore) {
-            err << "Line " << row.line << " of " << sheet.name
-                << " has a third column: only the first two columns make the cards." << std::endl;
+            tellrows("Line " + std::to_string(row.line) + of +
+                     " has a third column: only the first two columns make the cards.");
             toldmore = true;
         }
     }
-    if (onecell > kOneCellRowsNamed) {
-        err << onecell - kOneCellRowsNamed << " more row(s) of " << sheet.name
-            << " have one cell: side B of their cards is left empty too." << std::endl;
+    if (count.onecell > kOneCellRowsNamed) {
+        tellrows(std::to_string(count.onecell - kOneCellRowsNamed) + " more row(s)" + of +
+                 " have one cell: side B of their cards is left empty too.");
     }
-    doubtline = cursor.doubtline;
+    count.doubtline = cursor.doubtline;
     sheet.headings = cursor.headings;
+    const int cards = count.cards;
     if (!sheet.reason.empty()) {
         reason = notText(sheet.name, sheet.reason);
         return false;
@@ -360,19 +376,19 @@ static std::string rowShown(SheetFile& sheet, int line) {
 
 // Settles a first row that may be headings: on the program's own console (a
 // sheet dropped on its icon) by asking once, otherwise by keeping it as a
-// card and saying so on `err`. Then counts the cards again when it is left
-// out. False as countCards.
-static bool settleFirstRow(SheetFile& sheet, int doubtline, int& cards, std::istream& in,
-                           std::ostream& out, std::ostream& err, std::string& reason) {
-    const std::string where = "Line " + std::to_string(doubtline) + " of " + sheet.name;
+// card and saying so through `tellrows`. Then counts the cards again when
+// it is left out. False as countCards.
+static bool settleFirstRow(SheetFile& sheet, SheetCount& count, std::istream& in, std::ostream& out,
+                           const std::function<void(const std::string&)>& tellrows,
+                           std::string& reason) {
+    const std::string where = "Line " + std::to_string(count.doubtline) + " of " + sheet.name;
     if (!consoleIsOwn(in)) {
-        err << where
-            << " may be headings: it is kept as a card. Give --headings to leave it "
-               "out, or --no-headings to keep it without this line."
-            << std::endl;
+        tellrows(where +
+                 " may be headings: it is kept as a card. Give --headings to leave it "
+                 "out, or --no-headings to keep it without this line.");
         return true;
     }
-    const std::string shown = rowShown(sheet, doubtline);
+    const std::string shown = rowShown(sheet, count.doubtline);
     out << textForConsole(out, where + " holds " + shown +
                                    ". Are they headings, to be left out? Type y for yes, or press "
                                    "Enter to keep them as a card: ");
@@ -381,10 +397,17 @@ static bool settleFirstRow(SheetFile& sheet, int doubtline, int& cards, std::ist
     const bool headings =
         readConsoleLine(in, answer) && !answer.empty() && (answer[0] == 'y' || answer[0] == 'Y');
     sheet.firstrow = headings ? FirstRow::headings : FirstRow::card;
-    int unused = 0;
-    std::ostringstream quiet;
-    return !headings || countCards(sheet, cards, unused, quiet, reason);
+    return !headings || countCards(
+                            sheet, count, [](const std::string&) {}, reason);
 }
+
+// What the program says when double-clicked, with no sheet to read.
+static const char kDragASheet[] =
+    "quorvane-sheet makes a set of flash cards from a spreadsheet saved as\n"
+    "CSV or as text: side A of each card in the first column, side B in the\n"
+    "second. Close this window, then drag the saved file onto\n"
+    "quorvane-sheet.exe. The set is made, and its start page, index.html,\n"
+    "is named at the end.";
 
 // Makes the set; the result is the exit status.
 static int makeSetFromSheet(const std::vector<std::string>& given, std::istream& in,
@@ -394,6 +417,11 @@ static int makeSetFromSheet(const std::vector<std::string>& given, std::istream&
     SetLanguages languages;
     languages.page = choosePageLanguage(userLanguages());
     std::string reason;
+    // Double-clicked: a window of its own, and no file dragged onto it.
+    if (given.empty() && consoleIsOwn(in)) {
+        tell(out, kDragASheet);
+        return 2;
+    }
     if (!readArguments(given, arguments, state, reason) ||
         !readLanguages(arguments, languages, reason)) {
         err << "quorvane-sheet: " << reason << "\n"
@@ -405,75 +433,68 @@ static int makeSetFromSheet(const std::vector<std::string>& given, std::istream&
     SheetFile sheet;
     sheet.name = arguments.file;
     sheet.firstrow = arguments.firstrow;
-    int doubtline = 0;
-    if (!openSheet(sheet, reason) ||
-        !countCards(sheet, state.numberofcards, doubtline, err, reason) ||
-        (doubtline != 0 &&
-         !settleFirstRow(sheet, doubtline, state.numberofcards, in, out, err, reason))) {
-        err << reason << std::endl;
+    SheetCount count;
+    // The odd rows are told once the set is to be made: a sheet that would
+    // wreck a set is refused in one line.
+    std::vector<std::string> oddrows;
+    const auto tellrow = [&oddrows](const std::string& line) { oddrows.push_back(line); };
+    if (!openSheet(sheet, reason) || !countCards(sheet, count, tellrow, reason) ||
+        (count.doubtline != 0 && !settleFirstRow(sheet, count, in, out, tellrow, reason))) {
+        tell(err, reason);
+        return 1;
+    }
+    state.numberofcards = count.cards;
+    state.nameofset = arguments.named ? arguments.name : nameFromFile(arguments.file);
+    if (!setNameFits(state.nameofset, state.drive, reason)) {
+        tell(err, "The set cannot be named \"" + state.nameofset + "\": " + reason +
+                      (arguments.named ? "" : " Give it another name with --name NAME."));
+        return 1;
+    }
+    // A set made before is made anew only from a sheet that kept its
+    // columns: one saved with another separator has one cell in most rows.
+    const std::string setfolder = state.drive + state.nameofset;
+    if (count.onecell * 2 > count.cards && folderExists(setfolder)) {
+        tell(err, "Most rows of " + sheet.name + " have one cell, so the set in " + setfolder +
+                      " is left as it was: the sheet lost its columns when it was saved. Save "
+                      "it again as CSV with the cards in two columns, or give it with --name NAME "
+                      "to make a new set.");
         return 1;
     }
     tellFallbackLines(sheet, err);
+    for (const std::string& line : oddrows) {
+        tell(err, line);
+    }
     // Headings that name languages say which language each side is in.
     if (arguments.languages.empty()) {
         languages.sidea = languageOfHeading(sheet.headings.sidea);
         languages.sideb = languageOfHeading(sheet.headings.sideb);
     }
-    state.nameofset = arguments.named ? arguments.name : nameFromFile(arguments.file);
-    if (!setNameAllowed(state.nameofset, state.drive, reason)) {
-        err << "The set cannot be named \"" << state.nameofset << "\": " << reason
-            << (arguments.named ? "" : " Give it another name with --name NAME.") << std::endl;
-        return 1;
-    }
-    for (const std::string* folder : {&state.drive, &state.inputdrive}) {
-        if (!scriptCanHold(*folder)) {
-            err << "The folder " << *folder
-                << " can't be used: it holds letters that the console's code page lacks."
-                << std::endl;
-            return 1;
+    // The rows are read again as the set is made, one card at a time. A sheet
+    // saved again since its cards were counted gives no more of them.
+    SetOrder order;
+    order.source = arguments.file;
+    order.pause = false;
+    order.scripted = false;
+    order.languages = languages;
+    order.cards = [&sheet, &err](RunState& run, CardWriter& writer) {
+        bool saved = true;
+        SheetCursor cursor;
+        SheetRow row;
+        const bool started = startSheetFile(sheet, cursor);
+        for (run.card = 1; started && run.card <= run.numberofcards && nextSheetCard(cursor, row);
+             ++run.card) {
+            saved = writeCard(writer, run, row.sidea, row.sideb, err) && saved;
         }
-    }
-    SetPlace place;
-    if (!prepareSetFolder(state, place, in, out, err, reason, false)) {
-        err << reason << std::endl;
-        return 1;
-    }
-    const bool themewhole = makeThemeWholeAndTell(place.folder, themeFolder(state), out, err);
-    // The cards go in as quorvane's card loop puts them in, with the start,
-    // study and print pages growing as they come.
-    SetPages pages;
-    bool saved = beginSetPages(pages, place, languages, reason);
-    if (!saved) {
-        err << reason << std::endl;
-    }
-    CardWriter writer;
-    beginCards(writer, place, pages, err);
-    SheetCursor cursor;
-    SheetRow row;
-    const bool started = startSheetFile(sheet, cursor);
-    // A sheet saved again since its cards were counted gives no more of them.
-    for (state.card = 1; started && state.card <= state.numberofcards && nextSheetCard(cursor, row);
-         ++state.card) {
-        saved = writeCard(writer, state, row.sidea, row.sideb, err) && saved;
-    }
-    // The sheet may be the set's own, which finishCards replaces: on Windows
-    // no file can be renamed over while it is open.
-    sheet.in.close();
-    if (!sheet.reason.empty()) {
-        err << notText(sheet.name, sheet.reason) << std::endl;
-        saved = false;
-    }
-    saved = finishCards(writer, err) && saved;
-    saved = finishSet(place, pages, state.cardsmade, out, err) && saved;
-    saved = saved && themewhole;
-    // How many cards came from where, and where they went.
-    out << "Read " << state.cardsmade << " card(s) from " << arguments.file;
-    if (saved) {
-        out << "; the set is ready: open " << place.folder << "index.html" << std::endl;
-    } else {
-        out << "; the set in " << place.folder << " lacks what the lines above name." << std::endl;
-    }
-    return saved ? 0 : 1;
+        // The sheet may be the set's own, which takes its new content once the
+        // cards are written: on Windows no file can be renamed over while it is open.
+        sheet.in.close();
+        if (!sheet.reason.empty()) {
+            tell(err, notText(sheet.name, sheet.reason));
+            saved = false;
+        }
+        return saved;
+    };
+    return makeSet(state, order, in, out, err);
 }
 
 int runQuorvaneSheet(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
@@ -491,7 +512,11 @@ int runQuorvaneSheet(const std::vector<std::string>& arguments, std::istream& in
             return 0;
         }
     }
-    const int status = makeSetFromSheet(arguments, in, out, err);
-    out.flush();
-    return status;
+    // A closed standard output would be the next file's: nothing is made then.
+    std::string reason;
+    if (!standardOutputOpen(reason)) {
+        err << reason << std::endl;
+        return 1;
+    }
+    return makeSetFromSheet(arguments, in, out, err);
 }

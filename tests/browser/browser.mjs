@@ -6,8 +6,8 @@ import { chromium } from 'playwright-core';
 const browserPath = process.env.CHROMIUM || '/usr/bin/chromium';
 
 // Debian's Chromium, headless, with a fresh profile in `folder`, showing a
-// window of `viewport`.
-export async function launchBrowser(folder, viewport = { width: 800, height: 560 }) {
+// window of `viewport`; `options` adds to playwright's (hasTouch, say).
+export async function launchBrowser(folder, viewport = { width: 800, height: 560 }, options = {}) {
   const browser = await chromium.launchPersistentContext(mkdtempSync(path.join(folder, 'profile-')), {
     executablePath: browserPath,
     headless: true,
@@ -21,6 +21,7 @@ export async function launchBrowser(folder, viewport = { width: 800, height: 560
       '--disable-component-update',
       '--disable-sync',
     ],
+    ...options,
   });
   return { browser, tab: browser.pages()[0] ?? (await browser.newPage()) };
 }

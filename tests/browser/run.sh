@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs the browser tests (pages.test.mjs) under node's test runner. Exits 77,
-# which CTest reports as skipped, when what they need is not installed.
+# Runs the browser tests (the .test.mjs files here) under node's test runner.
+# Exits 77, which CTest reports as skipped, when what they need is not
+# installed.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -21,4 +22,5 @@ if ((${#missing[@]} > 0)); then
 fi
 
 export CHROMIUM=$chromium
-exec node --test --test-concurrency=1 --test-reporter=spec pages.test.mjs setpages.test.mjs sheet.test.mjs languages.test.mjs
+exec node --test --test-concurrency=1 --test-reporter=spec pages.test.mjs setpages.test.mjs \
+  study.test.mjs sheet.test.mjs markup.test.mjs languages.test.mjs

@@ -123,7 +123,9 @@ describe("a set's start, study, print and end pages", () => {
     chmodSync(home, 0o755);
     mkdirSync(path.join(home, 'work'));
     const out = makeSet('bio', cards);
-    assert.ok(out.endsWith('The set is ready: open c:\\flashcard\\bio\\index.html\n'), out.slice(-200));
+    // The start page as the system names it: the home folder stands for drive c:.
+    const ready = `The set is ready: open ${path.join(home, 'flashcard', 'bio', 'index.html')}\n`;
+    assert.ok(out.endsWith(ready), out.slice(-200));
     makeSet(unit, unitCards);
     ({ browser: context, tab: page } = await launchBrowser(home));
   });

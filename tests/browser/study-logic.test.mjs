@@ -167,6 +167,11 @@ describe('the study page logic', () => {
     study.judge(state, order, true);
     const kept = JSON.stringify(state);
     assert.deepEqual(study.restore(kept, 10), state);
+    // A round ended: the summary comes back.
+    const ended = study.freshState();
+    study.setMode(ended, order, 'learn');
+    goThroughRound(ended, order, new Set(order));
+    assert.deepEqual(study.restore(JSON.stringify(ended), 10), ended);
     for (const [what, text, count] of [
       ['not JSON', '{', 10],
       ['not a state', '[1,2]', 10],

@@ -245,7 +245,7 @@
       return null;
     }
     var length = state.mode !== 'flip' && state.queue ? state.queue.length : count;
-    if (state.at < 0 || state.at >= length) {
+    if (state.at < 0 || state.at > length || (state.at === length && !state.done)) {
       return null;
     }
     return state;
@@ -412,7 +412,8 @@
       $('onward').hidden = state.done || state.mode !== 'type' || state.answered === null;
       $('answerlabel').textContent = words.answerLabel[1 - state.first];
       if (state.done) {
-        $('summary').textContent = fill(words.summary, { known: state.known, total: count });
+        $('summary').textContent = fill(words.summary, { known: state.known, total: count }) + ' ' +
+            (state.round === 1 ? words.allKnownFirst : fill(words.allKnown, { rounds: state.round }));
       }
       // A control that can no longer be used gives the focus to the card.
       var focused = document.activeElement;
@@ -437,9 +438,6 @@
       var step = judge(state, ordered(), knew);
       if (step === 'round') {
         announce(fill(words.round, { round: state.round, count: state.queue.length }));
-      } else if (step === 'done') {
-        announce(fill(words.summary, { known: state.known, total: count }) + ' ' +
-                 fill(words.allKnown, { rounds: state.round }));
       } else {
         announce('');
       }
@@ -544,6 +542,11 @@
       }
     });
 
+    // A link to study.html#learn (or #type, #flip) opens the page in that way of studying.
+    var asked = window.location.hash.slice(1);
+    if (['flip', 'learn', 'type'].indexOf(asked) >= 0 && asked !== state.mode) {
+      setMode(state, ordered(), asked);
+    }
     $('study').hidden = false;
     show();
   }

@@ -1,0 +1,428 @@
+// The study page of a set made as a teacher makes one, studied as a student
+// would: in Debian's Chromium on a laptop (mouse and keys) and on a phone
+// (touch: tap and swipe), in each way of studying, with a reload in the
+// middle of a round, axe-core in every state, in Firefox, without script,
+// and copied alone into an empty folder.
+//
+//   QUORVANE_EXE        the built program (required)
+//   QUORVANE_ARTIFACTS  folder for the screenshots (required)
+//   CHROMIUM            the browser (default /usr/bin/chromium)
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { chmodSync, copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { launchBrowser } from './browser.mjs';
+
+const exe = process.env.QUORVANE_EXE;
+const artifacts = process.env.QUORVANE_ARTIFACTS;
+const here = path.dirname(fileURLToPath(import.meta.url));
+const axeSource = readFileSync(path.join(here, 'node_modules/axe-core/axe.min.js'), 'utf8');
+
+// A picture of 2 x 1 pixels, the cell a card shows.
+const cellPng = Buffer.from(
+  'iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAIAAAB7QOjdAAAAD0lEQVR4nGM4IScnd0IOAAfNAgmVUUq7AAAAAElFTkSuQmCC',
+  'base64',
+);
+const sentences = Array.from({ length: 60 }, (_, n) => `Sentence ${n + 1} of the long side.`).join(' ');
+const hebrew = '\u05e9\u05dc\u05d5\u05dd';
+// Ten cards: markup, a picture, a link, Hebrew and a very long side among them.
+const cards = [
+  ['The cell', 'The smallest unit of life'],
+  ['<b>Mitochondria</b> make?', 'ATP'],
+  ['<img src="cell.png" alt="A cell"> What is this?', 'A cell'],
+  ['Where to read more', 'See <a href="https://example.org/cells">the cell page</a>'],
+  [hebrew, 'Peace'],
+  ['A long answer', sentences],
+  ['A longer answer', sentences.slice(0, 360)],
+];
+for (let n = cards.length + 1; n <= 10; n++) {
+  cards.push([`Card ${n} front`, `Card ${n} back`]);
+}
+const shown = (typed) => typed.replace(/<[^>]*>/g, '').trim();
+
+const devices = {
+  laptop: { viewport: { width: 1280, height: 800 }, options: {} },
+  phone: { viewport: { width: 375, height: 667 }, options: { hasTouch: true, isMobile: true } },
+};
+
+let home;
+const setFolder = () => path.join(home, 'flashcard', 'bio');
+const studyUrl = (hash = '') => pathToFileURL(path.join(setFolder(), 'study.html')).href + hash;
+
+// Makes the set bio by typing its answers into quorvane; its error output.
+function makeSet() {
+  const typed = ['bio', String(cards.length), ...cards.flat()].join('\n') + '\n';
+  const run = spawnSync(exe, [], {
+    cwd: path.join(home, 'work'),
+    input: typed,
+    env: { ...process.env, HOME: home },
+    timeout: 60000,
+    encoding: 'utf8',
+  });
+  assert.equal(run.status, 0, `quorvane: ${run.stderr}`);
+  return run.stderr;
+}
+
+// What the study page shows: where, which side, the side's text, what it said.
+async function state(page) {
+  return page.evaluate(() => ({
+    position: document.getElementById('position').textContent,
+    side: document.getElementById('side').textContent,
+    text: document.getElementById('text').textContent.trim(),
+    said: document.getElementById('say').textContent,
+  }));
+}
+
+// axe-core's violations on the page shown, as "rule: the elements".
+async function axeViolations(page) {
+  if (!(await page.evaluate(() => 'axe' in window))) {
+    await page.addScriptTag({ content: axeSource });
+  }
+  const violations = await page.evaluate(async () => (await window.axe.run()).violations);
+  return violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+}
+
+// Fails unless every control shown and the card lie within the window.
+async function assertControlsOnScreen(page, viewport, what) {
+  const boxes = await page.evaluate(() =>
+    [...document.querySelectorAll('#card, #study button, #study select, #study input')]
+      .filter((e) => e.offsetParent !== null && !e.closest('.keep'))
+      .map((e) => ({ id: e.id, ...e.getBoundingClientRect().toJSON() })));
+  assert.ok(boxes.length > 0);
+  for (const box of boxes) {
+    assert.ok(box.left >= 0 && box.top >= 0 && box.right <= viewport.width && box.bottom <= viewport.height,
+      `${what}: #${box.id} at ${JSON.stringify(box)}`);
+  }
+}
+
+// A swipe across the card, from `from` to `to` pixels across, by touch.
+async function swipe(page, cdp, from, to) {
+  const box = await page.locator('#card').boundingBox();
+  const y = box.y + box.height / 2;
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: from, y }] });
+  for (let step = 1; step <= 6; step++) {
+    const x = from + ((to - from) * step) / 6;
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x, y }] });
+  }
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+describe('the study page', () => {
+  let stderr;
+
+  before(() => {
+    assert.ok(exe && existsSync(exe), `QUORVANE_EXE must name the built program (got ${exe})`);
+    assert.ok(artifacts, 'QUORVANE_ARTIFACTS must name a folder for the screenshots');
+    mkdirSync(artifacts, { recursive: true });
+    home = mkdtempSync(path.join(tmpdir(), 'quorvane-study-'));
+    chmodSync(home, 0o755);
+    mkdirSync(path.join(home, 'work'));
+    // The picture goes into the set folder, and the set is made again with it.
+    makeSet();
+    writeFileSync(path.join(setFolder(), 'cell.png'), cellPng);
+    stderr = makeSet();
+  });
+
+  after(() => {
+    if (home) {
+      rmSync(home, { recursive: true, force: true });
+    }
+  });
+
+  test('the run names the side too long to print', () => {
+    assert.match(stderr, /^Card 6, side B, is too long to print whole on its card/m);
+    assert.equal(stderr.match(/too long to print/g).length, 1, stderr);
+  });
+
+  for (const [device, { viewport, options }] of Object.entries(devices)) {
+    const size = `${viewport.width}x${viewport.height}`;
+    describe(`on a ${device}, ${size}`, () => {
+      let context;
+      let page;
+      // Turns the card with a tap or a click on its corner, away from a link.
+      const turn = () => {
+        const corner = { position: { x: 24, y: 24 } };
+        return device === 'phone' ? page.locator('#card').tap(corner) : page.locator('#card').click(corner);
+      };
+      // Opens the study page with nothing kept from an earlier test.
+      const fresh = async (hash = '') => {
+        await page.goto(studyUrl());
+        await page.evaluate(() => localStorage.clear());
+        await page.goto('about:blank');
+        await page.goto(studyUrl(hash));
+      };
+
+      before(async () => {
+        ({ browser: context, tab: page } = await launchBrowser(home, viewport, options));
+        await page.goto(studyUrl());
+      });
+      after(async () => {
+        await context?.close();
+      });
+
+      test('turning the cards: turn, move, shuffle in one press, side B first', async () => {
+        await fresh();
+        assert.deepEqual(await state(page), { position: '1 of 10', side: 'side A', text: 'The cell', said: '' });
+        // The document holds the card shown, not the set.
+        assert.ok(await page.evaluate(() => document.querySelectorAll('*').length) < 120);
+        // The card's name says which side shows and that it turns.
+        assert.equal(await page.locator('#text').getAttribute('aria-label'), 'Card 1, side A. Select it to turn it over.');
+        assert.equal(await page.getByRole('button', { name: 'Side A shows: turn over to side B' }).count(), 1);
+        // The hint speaks of what the device has.
+        const hints = await page.evaluate(() => [...document.querySelectorAll('.hint')].filter((e) => e.offsetParent).map((e) => e.className));
+        assert.deepEqual(hints, [device === 'phone' ? 'hint touch' : 'hint keys']);
+        await assertControlsOnScreen(page, viewport, 'card 1');
+        await turn();
+        assert.equal((await state(page)).text, 'The smallest unit of life');
+        assert.equal(await page.locator('#text').getAttribute('aria-label'), 'Card 1, side B. Select it to turn it over.');
+        if (device === 'phone') {
+          const cdp = await context.newCDPSession(page);
+          await swipe(page, cdp, 300, 60);
+          assert.deepEqual(await state(page), { position: '2 of 10', side: 'side A', text: 'Mitochondria make?', said: '' });
+          await swipe(page, cdp, 60, 300);
+          assert.equal((await state(page)).position, '1 of 10');
+          await swipe(page, cdp, 60, 300);
+          assert.equal((await state(page)).position, '1 of 10', 'no card before the first');
+          // A short move is a tap, not a swipe.
+          await swipe(page, cdp, 150, 170);
+          assert.equal((await state(page)).position, '1 of 10');
+          await page.screenshot({ path: path.join(artifacts, 'screenshot-study-phone.png') });
+        } else {
+          await page.keyboard.press('Space');
+          assert.equal((await state(page)).side, 'side A');
+          await page.locator('#text').focus();
+          await page.keyboard.press('Enter');
+          assert.equal((await state(page)).side, 'side B');
+          await page.keyboard.press('ArrowRight');
+          assert.equal((await state(page)).position, '2 of 10');
+          await page.keyboard.press('ArrowLeft');
+        }
+        assert.ok(await page.locator('#previous').isDisabled());
+        for (let n = 1; n < 4; n++) {
+          await page.locator('#next').click();
+        }
+        // A card that holds a link: the link is no part of a control, and it
+        // stays a link.
+        await turn();
+        assert.equal((await state(page)).text, 'See the cell page');
+        assert.equal(await page.locator('#text a').evaluate((a) => a.parentElement.closest('a, button') === null), true);
+        assert.equal(await page.locator('#text a').getAttribute('href'), 'https://example.org/cells');
+        assert.deepEqual(await axeViolations(page), [], 'a card with a link');
+
+        // Shuffle: one press, a new order that starts with this card.
+        await page.locator('#shuffle').click();
+        const shuffled = await state(page);
+        assert.equal(shuffled.position, '1 of 10 (card 4)');
+        assert.equal(shuffled.said, 'Shuffled: a new order, starting with the card you are on, card 4.');
+        assert.deepEqual(await axeViolations(page), [], 'shuffled');
+        const seen = [];
+        for (let at = 1; at <= 10; at++) {
+          const now = await state(page);
+          const match = now.position.match(/^(\d+) of 10 \(card (\d+)\)$/);
+          assert.ok(match, now.position);
+          assert.equal(Number(match[1]), at);
+          seen.push(Number(match[2]));
+          assert.equal(now.text, shown(cards[Number(match[2]) - 1][0]));
+          if (at < 10) {
+            await page.locator('#next').click();
+          }
+        }
+        assert.deepEqual([...seen].sort((x, y) => x - y), [1, 2, 3, 4, 5, 6, 7, 8, 9, 10]);
+        assert.ok(await page.locator('#next').isDisabled());
+        const last = seen[9];
+        await page.locator('#inorder').click();
+        assert.deepEqual(await state(page), {
+          position: `${last} of 10`, side: 'side A', text: shown(cards[last - 1][0]),
+          said: `In order again: you stay on card ${last}.`,
+        });
+        // Side B first.
+        await page.locator('#first').selectOption('1');
+        const backFirst = await state(page);
+        assert.equal(backFirst.side, 'side B');
+        assert.equal(backFirst.text, shown(cards[last - 1][1]));
+        assert.equal(backFirst.said, 'Each card shows side B first.');
+        assert.deepEqual(await axeViolations(page), [], 'side B first');
+        await page.locator('#first').selectOption('0');
+        await page.locator('#restart').click();
+      });
+
+      test('a long side scrolls inside the card, and the controls stay on screen', async () => {
+        await fresh();
+        for (let n = 1; n < 6; n++) {
+          await page.locator('#next').click();
+        }
+        await turn();
+        assert.ok((await state(page)).text.startsWith('Sentence 1 of the long side.'));
+        const [scroll, height] = await page.locator('#text').evaluate((e) => [e.scrollHeight, e.clientHeight]);
+        assert.ok(scroll > height, `the side is ${scroll} px in ${height} px`);
+        await assertControlsOnScreen(page, viewport, 'the long side');
+        assert.deepEqual(await axeViolations(page), [], 'a long side');
+        await page.locator('#restart').click();
+      });
+
+      test('a learning round: the cards not yet known come round again; a reload keeps the place', async () => {
+        await fresh();
+        await page.locator('#mode').selectOption('learn');
+        assert.match((await state(page)).said, /^A learning round/);
+        assert.deepEqual(await axeViolations(page), [], 'a learning round');
+        const notKnown = new Set([2, 5, 9]);
+        for (let n = 1; n <= 10; n++) {
+          assert.equal((await state(page)).position, `Round 1: ${n} of 10 (card ${n})`);
+          assert.ok(await page.locator('#knew').isHidden(), 'judged before turning');
+          await turn();
+          if (n === 1) {
+            assert.deepEqual(await axeViolations(page), [], 'a learning round, turned');
+            if (device === 'phone') {
+              await page.screenshot({ path: path.join(artifacts, 'screenshot-study-phone-learning.png') });
+            }
+          }
+          await page.locator(notKnown.has(n) ? '#notyet' : '#knew').click();
+        }
+        assert.equal((await state(page)).said, 'Round 2: 3 left to learn.');
+        assert.equal((await state(page)).position, 'Round 2: 1 of 3 (card 2)');
+        await turn();
+        await page.locator('#knew').click();
+        // A reload in the middle of round 2 comes back to the same place.
+        await page.reload();
+        assert.equal((await state(page)).position, 'Round 2: 2 of 3 (card 5)');
+        assert.equal(await page.locator('#mode').inputValue(), 'learn');
+        for (const knew of [true, true]) {
+          await turn();
+          await page.locator(knew ? '#knew' : '#notyet').click();
+        }
+        const summary = '7 of 10 known the first time. Every card is known now, after 2 rounds.';
+        assert.equal(await page.locator('#summary').innerText(), summary);
+        assert.equal(await page.getByRole('status').innerText(), summary);
+        assert.ok(await page.locator('#card').isHidden());
+        assert.deepEqual(await axeViolations(page), [], 'the summary');
+        if (device === 'phone') {
+          await page.screenshot({ path: path.join(artifacts, 'screenshot-study-phone-summary.png') });
+        }
+        await page.reload();
+        assert.equal(await page.locator('#summary').innerText(), summary);
+        await page.locator('#roundagain').click();
+        assert.equal((await state(page)).position, 'Round 1: 1 of 10 (card 1)');
+        await page.locator('#restart').click();
+        assert.equal((await state(page)).position, '1 of 10');
+        assert.equal(await page.evaluate(() => localStorage.length), 0, 'start again keeps nothing');
+      });
+
+      test('typing the answer: compared whatever its case and spaces, the answer shown either way', async () => {
+        await fresh('#type');
+        assert.equal(await page.locator('#answerlabel').innerText(), 'Type side B');
+        assert.deepEqual(await axeViolations(page), [], 'typing');
+        await page.locator('#answer').fill('  the SMALLEST unit of life ');
+        await page.locator('#check').click();
+        assert.deepEqual(await state(page), {
+          position: 'Round 1: 1 of 10 (card 1)', side: 'side B', text: 'The smallest unit of life',
+          said: 'Right: The smallest unit of life',
+        });
+        if (device === 'phone') {
+          await page.screenshot({ path: path.join(artifacts, 'screenshot-study-phone-typing.png') });
+        }
+        assert.deepEqual(await axeViolations(page), [], 'typing, checked');
+        await page.locator('#nextcard').click();
+        await page.locator('#answer').fill('ADP');
+        await page.locator('#answer').press('Enter');
+        assert.equal((await state(page)).said, 'Not quite. The answer: ATP');
+        assert.equal((await state(page)).text, 'ATP');
+        await page.locator('#nextcard').click();
+        // Side B first: side A is typed.
+        await page.locator('#first').selectOption('1');
+        assert.equal(await page.locator('#answerlabel').innerText(), 'Type side A');
+        await page.locator('#restart').click();
+      });
+
+      test('the page works where the browser keeps nothing', async () => {
+        await page.addInitScript(() => {
+          Object.defineProperty(window, 'localStorage', { get() { throw new DOMException('denied', 'SecurityError'); } });
+        });
+        const errors = [];
+        page.on('pageerror', (error) => errors.push(String(error)));
+        await page.goto(studyUrl());
+        await page.locator('#next').click();
+        await turn();
+        assert.deepEqual(await state(page), { position: '2 of 10', side: 'side B', text: 'ATP', said: '' });
+        await page.reload();
+        assert.equal((await state(page)).position, '1 of 10');
+        assert.deepEqual(errors, []);
+      });
+    });
+  }
+
+  test('the print page shrinks a long side to fit its card, down to the smallest size', async () => {
+    const { browser, tab } = await launchBrowser(home, devices.laptop.viewport);
+    try {
+      await tab.emulateMedia({ media: 'print' });
+      await tab.goto(pathToFileURL(path.join(setFolder(), 'print.html')).href);
+      const sides = await tab.evaluate(() => [...document.querySelectorAll('.card > div')].map((side) => ({
+        number: side.parentElement.querySelector('.number').textContent,
+        size: getComputedStyle(side).fontSize,
+        fits: side.offsetHeight <= (48 * 96) / 25.4 + 1,
+      })));
+      const side = (number) => sides.find((s) => s.number === number);
+      // 14 pt is 18.67 px, 7 pt 9.33 px.
+      assert.equal(side('1B').size, '18.6667px');
+      assert.ok(parseFloat(side('7B').size) < 18 && parseFloat(side('7B').size) > 9.4, side('7B').size);
+      assert.ok(side('7B').fits, 'the longer side fits its card');
+      assert.equal(side('6B').size, '9.33333px', 'the side too long shrinks to the smallest size');
+    } finally {
+      await browser.close();
+    }
+  });
+
+  test('copied alone into an empty folder, the page shows a card\'s picture and asks for no file', async () => {
+    const alone = mkdtempSync(path.join(home, 'alone-'));
+    copyFileSync(path.join(setFolder(), 'study.html'), path.join(alone, 'study.html'));
+    const { browser, tab } = await launchBrowser(home, devices.laptop.viewport);
+    try {
+      const asked = [];
+      tab.on('request', (request) => asked.push(request.url()));
+      const url = pathToFileURL(path.join(alone, 'study.html')).href;
+      await tab.goto(url);
+      await tab.locator('#next').click();
+      await tab.locator('#next').click();
+      const picture = tab.locator('#text img');
+      await picture.evaluate((img) => img.decode());
+      assert.equal(await picture.evaluate((img) => img.naturalWidth), 2);
+      assert.deepEqual(asked.filter((u) => !u.startsWith('data:')), [url]);
+      // Nothing on it leads to a page that is not there.
+      assert.deepEqual(await tab.evaluate(() => [...document.querySelectorAll('a[href]')].map((a) => a.href)), []);
+    } finally {
+      await browser.close();
+    }
+  });
+
+  test('without script the page lists every card', async () => {
+    const { browser, tab } = await launchBrowser(home, devices.phone.viewport, { javaScriptEnabled: false });
+    try {
+      await tab.goto(studyUrl());
+      const items = tab.locator('#cards > li');
+      assert.equal(await items.count(), 10);
+      assert.equal(await items.nth(0).innerText(), 'The cell\nThe smallest unit of life');
+      assert.ok(await tab.locator('#study').isHidden());
+    } finally {
+      await browser.close();
+    }
+  });
+
+  test('Firefox shows each way of studying', () => {
+    const shots = [];
+    for (const mode of ['flip', 'learn', 'type']) {
+      const profile = mkdtempSync(path.join(home, 'firefox-'));
+      const picture = path.join(home, `firefox-${mode}.png`);
+      const run = spawnSync('firefox-esr',
+        ['--headless', '--no-remote', '--profile', profile, '--window-size', '375,667',
+          '--screenshot', picture, studyUrl(`#${mode}`)],
+        { env: { ...process.env, HOME: home, MOZ_CRASHREPORTER_DISABLE: '1' }, encoding: 'utf8', timeout: 240000 });
+      assert.ok(existsSync(picture), `no screenshot of ${mode}: ${run.status}\n${run.stderr}`);
+      copyFileSync(picture, path.join(artifacts, `firefox-study-${mode}.png`));
+      shots.push(readFileSync(picture).toString('base64'));
+    }
+    // The ways look different: the typing box, the round's position line.
+    assert.equal(new Set(shots).size, 3);
+  });
+});
