@@ -63,6 +63,11 @@ describe('the pages in every language', () => {
         assert.equal(await page.evaluate(() => document.documentElement.lang), language, where);
         const [scroll, width] = await page.evaluate(() => [document.documentElement.scrollWidth, window.innerWidth]);
         assert.ok(scroll <= width, `${where} is ${scroll} px wide in ${width} px`);
+        // A button as narrow as its longest word: its words are not cut off.
+        const cut = await page.evaluate(() => [...document.querySelectorAll('button')]
+          .filter((button) => button.offsetParent !== null && button.scrollWidth > button.clientWidth)
+          .map((button) => button.textContent));
+        assert.deepEqual(cut, [], `${where}: buttons cut off`);
         await page.addScriptTag({ content: axeSource });
         const violations = await page.evaluate(async () => (await window.axe.run()).violations);
         assert.deepEqual(violations.map((v) => v.id), [], where);
