@@ -63,9 +63,22 @@ describe('the pages in every language', () => {
         assert.equal(await page.evaluate(() => document.documentElement.lang), language, where);
         const [scroll, width] = await page.evaluate(() => [document.documentElement.scrollWidth, window.innerWidth]);
         assert.ok(scroll <= width, `${where} is ${scroll} px wide in ${width} px`);
-        // A button as narrow as its longest word: its words are not cut off.
+        // No button is narrower than its longest word, which it would cut off.
         const cut = await page.evaluate(() => [...document.querySelectorAll('button')]
-          .filter((button) => button.offsetParent !== null && button.scrollWidth > button.clientWidth)
+          .filter((button) => button.offsetParent !== null)
+          .filter((button) => {
+            const style = getComputedStyle(button);
+            const room = button.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+            const probe = document.createElement('span');
+            probe.style.cssText = 'position:absolute;white-space:nowrap;font:' + style.font;
+            document.body.append(probe);
+            const widest = Math.max(...button.textContent.trim().split(/\s+/).map((word) => {
+              probe.textContent = word;
+              return probe.getBoundingClientRect().width;
+            }));
+            probe.remove();
+            return widest > room + 0.5;
+          })
           .map((button) => button.textContent));
         assert.deepEqual(cut, [], `${where}: buttons cut off`);
         await page.addScriptTag({ content: axeSource });
