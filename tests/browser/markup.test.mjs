@@ -248,7 +248,9 @@ describe('what a card may hold, on every page of its set', () => {
     for (const set of sets) {
       const sheet = readFileSync(path.join(setFolder(set.name), `${set.name}.csv`), 'utf8');
       for (const [typed] of texts) {
-        assert.ok(sheet.includes(typed.replaceAll('"', '""')), `${set.name}: ${typed}`);
+        // A line break in a card is a line break inside its cell.
+        const cell = typed.replaceAll('"', '""').replaceAll('<br>', '\n');
+        assert.ok(sheet.includes(cell), `${set.name}: ${typed}`);
       }
     }
   });

@@ -388,9 +388,10 @@
         var html = sideHtml(n, side);
         // The side is card content: it goes into its own element, and what
         // its markup says cannot reach beyond it.
-        // A side whose language is known says so.
+        // The side is one block, so that its letters, pictures and marks
+        // flow as on its card page; a side whose language is known says so.
         var lang = words.sideLang[side];
-        text.innerHTML = lang ? '<span lang="' + lang + '">' + html + '</span>' : html;
+        text.innerHTML = '<div' + (lang ? ' lang="' + lang + '"' : '') + '>' + html + '</div>';
         if (text.textContent.trim() === '' && !text.querySelector('img')) {
           text.textContent = words.empty;
         }
