@@ -232,6 +232,9 @@ describe('what a card may hold, on every page of its set', () => {
     const n = texts.findIndex(([typed]) => typed.startsWith('<a href="https:')) + 1;
     const url = pageUrl(set, 'study.html');
     await open(url);
+    // The place the tests before left the page at is forgotten: card 1 again.
+    await page.evaluate(() => window.localStorage.clear());
+    await open(url);
     for (let at = 1; at < n; at++) {
       await page.locator('#next').click();
     }
