@@ -709,7 +709,12 @@ TEST_F(EndToEnd, AnAnswerOfTenMebibytesArrivesWhole) {
     }
     const ProgramRun result = run("big\n1\n" + a + "\n" + b + "\n", 300);
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, kNoThemeErr);
+    // Both sides are far too long for a printed card, and are named.
+    const std::string toolong =
+        ", is too long to print whole on its card, even in the smallest letters: the print page "
+        "cuts it short.\n";
+    EXPECT_EQ(result.err,
+              std::string(kNoThemeErr) + "Card 1, side A" + toolong + "Card 1, side B" + toolong);
     const std::string set = drive() + "/flashcard/big";
     EXPECT_EQ(firstDifference(readFile(set + "/big1sidea.html"), storedPage("big", 1, 'a', a)), "");
     EXPECT_EQ(firstDifference(readFile(set + "/big1sideb.html"), storedPage("big", 1, 'b', b)), "");

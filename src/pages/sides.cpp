@@ -9,17 +9,23 @@
 static const int kLineLetters = 30;
 static const int kPictureLetters = 300;
 
+// Whether `word` (lower case) stands in `text` at `at`, whatever its case.
+static bool standsAt(const std::string& text, std::size_t at, const char* word) {
+    std::size_t n = 0;
+    for (; word[n] != '\0'; ++n) {
+        if (at + n >= text.size() ||
+            std::tolower(static_cast<unsigned char>(text[at + n])) != word[n]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Where `word` (lower case) begins in `text` from `from`, whatever its case;
 // npos when nowhere.
 static std::size_t findNoCase(const std::string& text, const char* word, std::size_t from) {
-    const std::string lower(word);
-    for (std::size_t at = from; at + lower.size() <= text.size(); ++at) {
-        std::size_t n = 0;
-        while (n < lower.size() &&
-               std::tolower(static_cast<unsigned char>(text[at + n])) == lower[n]) {
-            ++n;
-        }
-        if (n == lower.size()) {
+    for (std::size_t at = from; at < text.size(); ++at) {
+        if (standsAt(text, at, word)) {
             return at;
         }
     }
@@ -158,9 +164,9 @@ int printedLetters(const std::string& side) {
         if (c == '<') {
             const std::size_t end = side.find('>', at);
             if (end != std::string::npos) {
-                if (findNoCase(side, "<br", at) == at) {
+                if (standsAt(side, at, "<br")) {
                     letters += kLineLetters;
-                } else if (findNoCase(side, "<img", at) == at) {
+                } else if (standsAt(side, at, "<img")) {
                     letters += kPictureLetters;
                 }
                 at = end;
