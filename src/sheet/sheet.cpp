@@ -901,22 +901,33 @@ static std::string withLineBreaks(const std::string& cell) {
 }
 
 void appendSheetCell(std::string& row, const std::string& cell, bool quoteempty) {
-    std::string text = withLineBreaks(cell);
-    if (apostrophesBeforeFormula(text) != std::string::npos) {
-        text.insert(0, 1, '\'');
+    // Speed: a cell without a line break, most of them, is written from its
+    // own storage, and a quoted one in runs between its quotes.
+    const bool breaks = cell.find(kBreak) != std::string::npos;
+    const std::string text = breaks ? withLineBreaks(cell) : std::string();
+    const std::string& shown = breaks ? text : cell;
+    // A guarded cell starts with the apostrophe, so it is neither empty nor
+    // starts with a space.
+    const bool guard = apostrophesBeforeFormula(shown) != std::string::npos;
+    const bool quote =
+        (quoteempty && shown.empty()) || holdsSeparator(shown) ||
+        (!shown.empty() && ((!guard && shown.front() == ' ') || shown.back() == ' '));
+    if (quote) {
+        row += '"';
     }
-    const bool quote = (quoteempty && text.empty()) || holdsSeparator(text) ||
-                       (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+    if (guard) {
+        row += '\'';
+    }
     if (!quote) {
-        row += text;
+        row += shown;
         return;
     }
-    row += '"';
-    for (const char c : text) {
-        if (c == '"') {
-            row += '"';
-        }
-        row += c;
+    std::size_t from = 0;
+    for (std::size_t at = shown.find('"'); at != std::string::npos; at = shown.find('"', at + 1)) {
+        row.append(shown, from, at + 1 - from);
+        row += '"';
+        from = at + 1;
     }
+    row.append(shown, from, std::string::npos);
     row += '"';
 }
