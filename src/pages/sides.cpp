@@ -1,7 +1,9 @@
 #include "pages/sides.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
+#include <cstring>
 
 #include "platform/platform.h"
 
@@ -159,11 +161,16 @@ std::string withPicturesInside(const std::string& setfolder, const std::string& 
 
 int printedLetters(const std::string& side) {
     int letters = 0;
+    // Speed: each search stops where it must, so that the count is one
+    // pass over the side: a '>' missing once is missing for every later '<',
+    // and a reference's ';' is looked for only as far as a reference reaches.
+    bool closes = true;
     for (std::size_t at = 0; at < side.size(); ++at) {
         const char c = side[at];
-        if (c == '<') {
+        if (c == '<' && closes) {
             const std::size_t end = side.find('>', at);
-            if (end != std::string::npos) {
+            closes = end != std::string::npos;
+            if (closes) {
                 if (standsAt(side, at, "<br")) {
                     letters += kLineLetters;
                 } else if (standsAt(side, at, "<img")) {
@@ -174,9 +181,10 @@ int printedLetters(const std::string& side) {
             }
         }
         if (c == '&') {
-            const std::size_t end = side.find(';', at);
-            if (end != std::string::npos && end - at <= 10) {
-                at = end;
+            const std::size_t reach = std::min<std::size_t>(side.size() - at, 11);
+            const void* end = std::memchr(side.data() + at, ';', reach);
+            if (end != nullptr) {
+                at = static_cast<std::size_t>(static_cast<const char*>(end) - side.data());
             }
         }
         // A byte that continues a UTF-8 letter is no letter of its own.
