@@ -13,6 +13,7 @@
 #include "capped_run.h"
 #include "e2e_support.h"
 #include "folderprep/builtin_theme.h"
+#include "pages/markup.h"
 #include "pages/page.h"
 #include "test_support.h"
 
@@ -717,7 +718,11 @@ TEST_F(EndToEnd, AnAnswerOfTenMebibytesArrivesWhole) {
               std::string(kNoThemeErr) + "Card 1, side A" + toolong + "Card 1, side B" + toolong);
     const std::string set = drive() + "/flashcard/big";
     EXPECT_EQ(firstDifference(readFile(set + "/big1sidea.html"), storedPage("big", 1, 'a', a)), "");
-    EXPECT_EQ(firstDifference(readFile(set + "/big1sideb.html"), storedPage("big", 1, 'b', b)), "");
+    // Side B's words are shuffled: its '<' that begin no tag show as the character.
+    std::string converted;
+    EXPECT_EQ(firstDifference(readFile(set + "/big1sideb.html"),
+                              storedPage("big", 1, 'b', cardMarkup(b, converted))),
+              "");
     // The console shows side B as typed, then the next card's number.
     const std::string echo = b + "2\n" + setReadyLine(drive(), "c:\\flashcard\\big\\");
     ASSERT_GE(result.out.size(), echo.size());
