@@ -346,11 +346,14 @@
       if (!state.done) {
         var html = sideHtml(n, side);
         // The side is card content: it goes into its own element, and what
-        // its markup says cannot reach beyond it.
-        text.innerHTML = html;
-        if (text.textContent.trim() === '' && !text.querySelector('img')) {
-          text.textContent = words.empty;
+        // its markup says cannot reach beyond it. One element holds it, so
+        // that its text and markup flow as one paragraph in the card.
+        var content = document.createElement('div');
+        content.innerHTML = html;
+        if (content.textContent.trim() === '' && !content.querySelector('img')) {
+          content.textContent = words.empty;
         }
+        text.replaceChildren(content);
         text.className = text.textContent.length > kLong ? 'long' : '';
         text.scrollTop = 0;
         text.setAttribute('aria-label', fill(words.region[side], { card: n + 1 }));
