@@ -367,9 +367,6 @@ int main(int argc, char** argv) {
         fputs(kIndexCardText, index.file);
         put(index.file, sides[0]);
         fputs(kIndexCardEnd, index.file);
-        if (card > 1) {
-            fputs(kStudyCardsApart, study.file);
-        }
         fputs(kStudyCardA, study.file);
         put(study.file, sides[0]);
         fputs(kStudyCardB, study.file);

@@ -610,6 +610,8 @@ TEST_F(SheetSet, ASecondRunOnTheSameSetWaitsAndChangesNothing) {
         ASSERT_TRUE(waitFor(first, "How many cards", 30000)) << first.screen;
         type(first, "1" + enter);
         ASSERT_TRUE(waitFor(first, "Press any key", 30000)) << first.screen;
+        // The pause takes only a key pressed once it waits.
+        EXPECT_FALSE(waitFor(first, "Card Number", 1000)) << first.screen;
         type(first, "x");
         // The first run holds the set while it waits for card 1.
         ASSERT_TRUE(waitFor(first, "What should this card say?", 30000)) << first.screen;

@@ -13,6 +13,7 @@
 #include "capped_run.h"
 #include "e2e_support.h"
 #include "folderprep/builtin_theme.h"
+#include "pages/markup.h"
 #include "pages/page.h"
 #include "test_support.h"
 
@@ -709,10 +710,19 @@ TEST_F(EndToEnd, AnAnswerOfTenMebibytesArrivesWhole) {
     }
     const ProgramRun result = run("big\n1\n" + a + "\n" + b + "\n", 300);
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, kNoThemeErr);
+    // Both sides are far too long for a printed card, and are named.
+    const std::string toolong =
+        ", is too long to print whole on its card, even in the smallest letters: the print page "
+        "cuts it short.\n";
+    EXPECT_EQ(result.err,
+              std::string(kNoThemeErr) + "Card 1, side A" + toolong + "Card 1, side B" + toolong);
     const std::string set = drive() + "/flashcard/big";
     EXPECT_EQ(firstDifference(readFile(set + "/big1sidea.html"), storedPage("big", 1, 'a', a)), "");
-    EXPECT_EQ(firstDifference(readFile(set + "/big1sideb.html"), storedPage("big", 1, 'b', b)), "");
+    // Side B's words are shuffled: its '<' that begin no tag show as the character.
+    std::string converted;
+    EXPECT_EQ(firstDifference(readFile(set + "/big1sideb.html"),
+                              storedPage("big", 1, 'b', cardMarkup(b, converted))),
+              "");
     // The console shows side B as typed, then the next card's number.
     const std::string echo = b + "2\n" + setReadyLine(drive(), "c:\\flashcard\\big\\");
     ASSERT_GE(result.out.size(), echo.size());

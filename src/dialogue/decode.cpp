@@ -89,8 +89,7 @@ static std::string holdsNul(std::size_t line, const std::string& whose) {
     return "Line " + std::to_string(line) + whose + " holds a NUL character.";
 }
 
-// Appends the UTF-8 form of `codepoint` to `text`.
-static void appendUtf8(char32_t codepoint, std::string& text) {
+void appendUtf8(char32_t codepoint, std::string& text) {
     if (codepoint < 0x80) {
         text += static_cast<char>(codepoint);
     } else if (codepoint < 0x800) {

@@ -6,6 +6,9 @@
 #include <iosfwd>
 #include <string>
 
+// Appends the UTF-8 form of the code point `codepoint` to `text`.
+void appendUtf8(char32_t codepoint, std::string& text);
+
 // Decodes all of `bytes` into UTF-8 `text`: a byte-order mark says UTF-8,
 // UTF-16 LE or UTF-16 BE (the mark is dropped); without one, bytes that are
 // well-formed UTF-8 as a whole are UTF-8, and any others are read in the

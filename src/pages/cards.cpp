@@ -170,7 +170,11 @@ bool writeCard(CardWriter& writer, RunState& state, const std::string& sidea,
         saved = false;
     }
     for (const bool front : {true, false}) {
-        if (printedLetters(front ? pagea : pageb) > kPrintedCardLetters) {
+        // Speed: a side without markup shows no more letters than its bytes.
+        const std::string& side = front ? pagea : pageb;
+        if ((side.size() > static_cast<std::size_t>(kPrintedCardLetters) ||
+             side.find('<') != std::string::npos) &&
+            printedLetters(side) > kPrintedCardLetters) {
             err << "Card " << state.card << ", side " << (front ? 'A' : 'B')
                 << ", is too long to print whole on its card, even in the smallest letters: "
                    "the print page cuts it short."

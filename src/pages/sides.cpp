@@ -1,7 +1,9 @@
 #include "pages/sides.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
+#include <cstring>
 
 #include "platform/platform.h"
 
@@ -9,17 +11,23 @@
 static const int kLineLetters = 30;
 static const int kPictureLetters = 300;
 
+// Whether `word` (lower case) stands in `text` at `at`, whatever its case.
+static bool standsAt(const std::string& text, std::size_t at, const char* word) {
+    std::size_t n = 0;
+    for (; word[n] != '\0'; ++n) {
+        if (at + n >= text.size() ||
+            std::tolower(static_cast<unsigned char>(text[at + n])) != word[n]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Where `word` (lower case) begins in `text` from `from`, whatever its case;
 // npos when nowhere.
 static std::size_t findNoCase(const std::string& text, const char* word, std::size_t from) {
-    const std::string lower(word);
-    for (std::size_t at = from; at + lower.size() <= text.size(); ++at) {
-        std::size_t n = 0;
-        while (n < lower.size() &&
-               std::tolower(static_cast<unsigned char>(text[at + n])) == lower[n]) {
-            ++n;
-        }
-        if (n == lower.size()) {
+    for (std::size_t at = from; at < text.size(); ++at) {
+        if (standsAt(text, at, word)) {
             return at;
         }
     }
@@ -153,14 +161,19 @@ std::string withPicturesInside(const std::string& setfolder, const std::string& 
 
 int printedLetters(const std::string& side) {
     int letters = 0;
+    // Speed: each search stops where it must, so that the count is one
+    // pass over the side: a '>' missing once is missing for every later '<',
+    // and a reference's ';' is looked for only as far as a reference reaches.
+    bool closes = true;
     for (std::size_t at = 0; at < side.size(); ++at) {
         const char c = side[at];
-        if (c == '<') {
+        if (c == '<' && closes) {
             const std::size_t end = side.find('>', at);
-            if (end != std::string::npos) {
-                if (findNoCase(side, "<br", at) == at) {
+            closes = end != std::string::npos;
+            if (closes) {
+                if (standsAt(side, at, "<br")) {
                     letters += kLineLetters;
-                } else if (findNoCase(side, "<img", at) == at) {
+                } else if (standsAt(side, at, "<img")) {
                     letters += kPictureLetters;
                 }
                 at = end;
@@ -168,9 +181,10 @@ int printedLetters(const std::string& side) {
             }
         }
         if (c == '&') {
-            const std::size_t end = side.find(';', at);
-            if (end != std::string::npos && end - at <= 10) {
-                at = end;
+            const std::size_t reach = std::min<std::size_t>(side.size() - at, 11);
+            const void* end = std::memchr(side.data() + at, ';', reach);
+            if (end != nullptr) {
+                at = static_cast<std::size_t>(static_cast<const char*>(end) - side.data());
             }
         }
         // A byte that continues a UTF-8 letter is no letter of its own.

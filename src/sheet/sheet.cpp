@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "dialogue/decode.h"
+
 // The separators a sheet may use, in the order a tie between them is settled:
 // a tab never stands in ordinary text, and a semicolon less often than a comma.
 static const char kSeparators[] = {'\t', ';', ','};
@@ -334,25 +336,6 @@ static char32_t nextCodePoint(const std::string& text, std::size_t& at) {
     return code;
 }
 
-// Appends the UTF-8 form of `code` to `text`.
-static void appendCodePoint(char32_t code, std::string& text) {
-    if (code < 0x80) {
-        text += static_cast<char>(code);
-    } else if (code < 0x800) {
-        text += static_cast<char>(0xC0 | (code >> 6));
-        text += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        text += static_cast<char>(0xE0 | (code >> 12));
-        text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        text += static_cast<char>(0xF0 | (code >> 18));
-        text += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
 // `code` in lower case, for the letters of the languages whose headings are
 // known; Turkish dotted and dotless i both as i, and Arabic alef with hamza
 // or madda as a bare alef, as headings are written either way.
@@ -389,7 +372,7 @@ static std::string headingKey(const std::string& cell) {
     for (std::size_t at = 0; at < cell.size();) {
         const char32_t code = nextCodePoint(cell, at);
         if (code != ' ' && code != '\t' && code != 0xA0) {
-            appendCodePoint(foldLetter(code), key);
+            appendUtf8(foldLetter(code), key);
         }
     }
     return key;
@@ -917,22 +900,33 @@ static std::string withLineBreaks(const std::string& cell) {
 }
 
 void appendSheetCell(std::string& row, const std::string& cell, bool quoteempty) {
-    std::string text = withLineBreaks(cell);
-    if (apostrophesBeforeFormula(text) != std::string::npos) {
-        text.insert(0, 1, '\'');
+    // Speed: a cell without a line break, most of them, is written from its
+    // own storage, and a quoted one in runs between its quotes.
+    const bool breaks = cell.find(kBreak) != std::string::npos;
+    const std::string text = breaks ? withLineBreaks(cell) : std::string();
+    const std::string& shown = breaks ? text : cell;
+    // A guarded cell starts with the apostrophe, so it is neither empty nor
+    // starts with a space.
+    const bool guard = apostrophesBeforeFormula(shown) != std::string::npos;
+    const bool quote =
+        (quoteempty && shown.empty()) || holdsSeparator(shown) ||
+        (!shown.empty() && ((!guard && shown.front() == ' ') || shown.back() == ' '));
+    if (quote) {
+        row += '"';
     }
-    const bool quote = (quoteempty && text.empty()) || holdsSeparator(text) ||
-                       (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+    if (guard) {
+        row += '\'';
+    }
     if (!quote) {
-        row += text;
+        row += shown;
         return;
     }
-    row += '"';
-    for (const char c : text) {
-        if (c == '"') {
-            row += '"';
-        }
-        row += c;
+    std::size_t from = 0;
+    for (std::size_t at = shown.find('"'); at != std::string::npos; at = shown.find('"', at + 1)) {
+        row.append(shown, from, at + 1 - from);
+        row += '"';
+        from = at + 1;
     }
+    row.append(shown, from, std::string::npos);
     row += '"';
 }

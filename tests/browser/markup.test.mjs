@@ -231,9 +231,9 @@ describe('what a card may hold, on every page of its set', () => {
     const set = sets[0];
     const n = texts.findIndex(([typed]) => typed.startsWith('<a href="https:')) + 1;
     const url = pageUrl(set, 'study.html');
+    // The study page keeps its place on the device: start this set afresh.
     await open(url);
-    // The place the tests before left the page at is forgotten: card 1 again.
-    await page.evaluate(() => window.localStorage.clear());
+    await page.evaluate(() => localStorage.clear());
     await open(url);
     for (let at = 1; at < n; at++) {
       await page.locator('#next').click();
@@ -251,9 +251,9 @@ describe('what a card may hold, on every page of its set', () => {
     for (const set of sets) {
       const sheet = readFileSync(path.join(setFolder(set.name), `${set.name}.csv`), 'utf8');
       for (const [typed] of texts) {
-        // A line break in a card is a line break inside its cell.
-        const cell = typed.replaceAll('"', '""').replaceAll('<br>', '\n');
-        assert.ok(sheet.includes(cell), `${set.name}: ${typed}`);
+        // A line break is kept as one inside its cell, and read back as <br>.
+        const kept = typed.replaceAll('<br>', '\n').replaceAll('"', '""');
+        assert.ok(sheet.includes(kept), `${set.name}: ${typed}`);
       }
     }
   });

@@ -387,14 +387,19 @@
       if (!state.done) {
         var html = sideHtml(n, side);
         // The side is card content: it goes into its own element, and what
-        // its markup says cannot reach beyond it.
-        // The side is one block, so that its letters, pictures and marks
-        // flow as on its card page; a side whose language is known says so.
+        // its markup says cannot reach beyond it. One element holds it, so
+        // that its text and markup flow as one paragraph in the card; a side
+        // whose language is known says so.
+        var content = document.createElement('div');
         var lang = words.sideLang[side];
-        text.innerHTML = '<div' + (lang ? ' lang="' + lang + '"' : '') + '>' + html + '</div>';
-        if (text.textContent.trim() === '' && !text.querySelector('img')) {
-          text.textContent = words.empty;
+        if (lang) {
+          content.lang = lang;
         }
+        content.innerHTML = html;
+        if (content.textContent.trim() === '' && !content.querySelector('img')) {
+          content.textContent = words.empty;
+        }
+        text.replaceChildren(content);
         text.className = text.textContent.length > kLong ? 'long' : '';
         text.scrollTop = 0;
         text.setAttribute('aria-label', fill(words.region[side], { card: n + 1 }));
