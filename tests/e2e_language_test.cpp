@@ -20,6 +20,11 @@ struct LanguageCase {
     const char* count;                  // what the start page says of one card
 };
 
+// A case is shown in a test's report by its name.
+void PrintTo(const LanguageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class PageLanguage : public FreshMachineTest, public ::testing::WithParamInterface<LanguageCase> {};
 
 // The lang of a page and the text of its first paragraph.
