@@ -347,20 +347,32 @@ static bool writeAndClose(int fd, const std::string& content) {
     return close(fd) == 0;
 }
 
+// The process's umask, read once: it takes bits from the mode a file is made with.
+static mode_t processUmask() {
+    static const mode_t mask = [] {
+        const mode_t found = umask(0);
+        umask(found);
+        return found;
+    }();
+    return mask;
+}
+
 // Makes `path` anew and writes `content` into it, with the permission bits
 // `mode` when it is not -1 (the umask's otherwise); O_EXCL neither follows a
 // link nor opens a file that is there. A failed write removes what it made.
-// errno is the failure's: EEXIST when something already has the name.
-static bool writeNew(const std::string& path, const std::string& content, mode_t mode,
-                     std::string& reason) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+// False with errno the failure's (EEXIST when something already has the
+// name, which callers answer without a message).
+static bool writeNew(const std::string& path, const std::string& content, mode_t mode) {
+    const bool keep = mode != static_cast<mode_t>(-1);
+    const int fd =
+        open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, keep ? mode & 0777 : 0666);
     if (fd < 0) {
-        reason = std::strerror(errno);
         return false;
     }
-    if ((mode != static_cast<mode_t>(-1) && fchmod(fd, mode) != 0) || !writeAndClose(fd, content)) {
+    // Speed: the mode is set apart only where the umask took bits from it.
+    const bool unmasked = !keep || ((mode & 07000) == 0 && (mode & processUmask()) == 0);
+    if ((!unmasked && fchmod(fd, mode) != 0) || !writeAndClose(fd, content)) {
         const int saved = errno;
-        reason = std::strerror(saved);
         unlink(path.c_str());
         errno = saved;
         return false;
@@ -369,10 +381,11 @@ static bool writeNew(const std::string& path, const std::string& content, mode_t
 }
 
 bool saveFile(const std::string& path, const std::string& content, bool, std::string& reason) {
-    if (writeNew(path, content, static_cast<mode_t>(-1), reason)) {
+    if (writeNew(path, content, static_cast<mode_t>(-1))) {
         return true;
     }
     if (errno != EEXIST) {
+        reason = std::strerror(errno);
         return false;
     }
     // Something has the name: the new content is made whole beside it first
@@ -384,8 +397,9 @@ bool saveFile(const std::string& path, const std::string& content, bool, std::st
                             ? old.st_mode & 07777
                             : static_cast<mode_t>(-1);
     const std::string fresh = path + ".new";
-    if (!writeNew(fresh, content, mode, reason) && (errno != EEXIST || unlink(fresh.c_str()) != 0 ||
-                                                    !writeNew(fresh, content, mode, reason))) {
+    if (!writeNew(fresh, content, mode) &&
+        (errno != EEXIST || unlink(fresh.c_str()) != 0 || !writeNew(fresh, content, mode))) {
+        reason = std::strerror(errno);
         return false;
     }
     if (rename(fresh.c_str(), path.c_str()) != 0) {

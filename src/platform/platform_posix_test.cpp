@@ -116,6 +116,8 @@ TEST_F(SaveFile, ANewFileOrAReplacementIsWholeOrTheOldFileStays) {
         {"a read-only file replaced keeps its mode", "old", 0444, RLIM_INFINITY, true, "new"},
         {"a private file replaced stays private", "old", 0600, RLIM_INFINITY, true, "new"},
         {"a shared file replaced stays shared", "old", 0664, RLIM_INFINITY, true, "new"},
+        {"a file anyone may change stays so", "old", 0666, RLIM_INFINITY, true, "new"},
+        {"a file run as its owner stays so", "old", 04755, RLIM_INFINITY, true, "new"},
         {"a new file that does not fit is removed", nullptr, 0, 1024, false, nullptr},
         {"a replacement that does not fit leaves the old file", "old", 0640, 1024, false, "old"},
     };
