@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "folderprep/builtin_theme.h"
+#include "pages/text.h"
 #include "platform/platform.h"
 
 // The image `name` as it must be in the set folder: the theme folder's
@@ -22,11 +23,6 @@ static std::string sourceImage(const std::string& themefolder, const ThemeFile& 
     return content;
 }
 
-// Adds the line `line` to `reason`.
-static void tell(std::string& reason, const std::string& line) {
-    reason += (reason.empty() ? "" : "\n") + line;
-}
-
 bool makeThemeWhole(const std::string& folder, const std::string& themefolder,
                     ThemeWritten& written, std::string& reason) {
     written = ThemeWritten();
@@ -44,17 +40,17 @@ bool makeThemeWhole(const std::string& folder, const std::string& themefolder,
         // An image that cannot be read cannot be checked; it stays as it is
         // (it may be someone else's) and is named.
         if (found == FoundFile::unreadable) {
-            tell(reason, "Could not check the theme image " + path + ": " + why);
+            addLine(reason, "Could not check the theme image " + path + ": " + why);
             continue;
         }
         // A link, a pipe or anything else at the name is replaced, never
         // followed or opened.
         const bool missing = found == FoundFile::missing;
         if (!saveFile(path, source, false, why)) {
-            tell(reason, (missing ? "Could not add the theme image " + path
-                                  : "Could not replace the theme image " + path +
-                                        ", which differs from its source") +
-                             ": " + why);
+            addLine(reason, (missing ? "Could not add the theme image " + path
+                                     : "Could not replace the theme image " + path +
+                                           ", which differs from its source") +
+                                ": " + why);
             continue;
         }
         ++(missing && frombuiltin ? written.filled : written.repaired);

@@ -6,6 +6,7 @@
 
 #include "pages/pagename.h"
 #include "pages/sides.h"
+#include "pages/text.h"
 #include "platform/platform.h"
 
 // The largest count of cards the start page leaves room for: ten digits.
@@ -311,11 +312,6 @@ static std::string endPage(const SetPages& pages, bool start, int cards) {
     return page;
 }
 
-// Adds the line that tells of a lost page to `reason`.
-static void tell(std::string& reason, const std::string& line) {
-    reason += reason.empty() ? line : "\n" + line;
-}
-
 bool finishSetPages(SetPages& pages, int cards, std::string& reason) {
     reason.clear();
     std::string failure;
@@ -336,7 +332,7 @@ bool finishSetPages(SetPages& pages, int cards, std::string& reason) {
         pages.open = false;
         for (GrowingPage* page : {&pages.index, &pages.study, &pages.print}) {
             if (!closePage(*page, failure)) {
-                tell(reason, failure);
+                addLine(reason, failure);
                 pages.whole = false;
             }
         }
@@ -346,7 +342,7 @@ bool finishSetPages(SetPages& pages, int cards, std::string& reason) {
         for (const bool start : {true, false}) {
             const std::string path = pageFileName(pages.setprefix, start ? 0LL : cards + 1LL, 'a');
             if (!saveFile(path, endPage(pages, start, cards), true, failure)) {
-                tell(reason, pageLost(path, failure));
+                addLine(reason, pageLost(path, failure));
                 pages.whole = false;
             }
         }

@@ -81,3 +81,10 @@ std::string pageShownText(const std::string& text) {
     }
     return utf8ToCharacterReferences(escaped);
 }
+
+void addLine(std::string& lines, const std::string& line) {
+    if (!lines.empty()) {
+        lines += '\n';
+    }
+    lines += line;
+}

@@ -1,4 +1,4 @@
-// Card text as a page holds it.
+// Text: card text as a page holds it, and a message told in several lines.
 #pragma once
 
 #include <string>
@@ -12,3 +12,6 @@ std::string utf8ToCharacterReferences(const std::string& utf8);
 // `text` (UTF-8) as a page shows it: & < > and " written as references, and
 // every character beyond ASCII as utf8ToCharacterReferences writes it.
 std::string pageShownText(const std::string& text);
+
+// Adds `line` to the message `lines`, on a line of its own after any it holds.
+void addLine(std::string& lines, const std::string& line);
