@@ -13,6 +13,8 @@
 #include "dialogue/flow.h"
 #include "folderprep/builtin_theme.h"
 #include "pages/setpages_text.h"
+#include "pages/words.h"
+#include "platform/platform.h"
 #include "sandbox.h"
 
 namespace fs = std::filesystem;
@@ -55,6 +57,14 @@ static bool endsWith(const std::string& name, const std::string& end) {
            name.compare(name.size() - end.size(), end.size(), end) == 0;
 }
 
+// The head every page of the whole set starts with, in the page language
+// the program takes from this run's settings.
+static const std::string& setPageHead() {
+    static const std::string head =
+        fillSlots(kSetPageHead, pageWords(choosePageLanguage(userLanguages())), SetLanguages(), 0);
+    return head;
+}
+
 // Checks one file of the set folder: a theme image, the set's sheet, or a
 // whole page.
 static void checkSetFile(const std::string& relative) {
@@ -78,7 +88,7 @@ static void checkSetFile(const std::string& relative) {
     // and print pages, and the two past either end, named as card pages).
     const bool cardpage =
         page.rfind(kPageHead, 0) == 0 && endsWith(page, kPageEnd) && page.size() >= 3469;
-    const bool wholesetpage = page.rfind(kSetPageHead, 0) == 0 && endsWith(page, "</html>\n");
+    const bool wholesetpage = page.rfind(setPageHead(), 0) == 0 && endsWith(page, "</html>\n");
     requirePromise(setpage ? wholesetpage : cardpage || wholesetpage, "every page is written whole",
                    relative);
 }
