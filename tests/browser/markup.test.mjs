@@ -222,7 +222,7 @@ describe('what a card may hold, on every page of its set', () => {
           await page.locator('#next').click();
         }
       }
-      assert.deepEqual(seen.toSorted((x, y) => x - y), texts.map((_, i) => i + 1));
+      assert.deepEqual([...seen].sort((x, y) => x - y), texts.map((_, i) => i + 1));
       assertCalm(url);
     });
   }
