@@ -59,7 +59,7 @@ std::string utf8ToCharacterReferences(const std::string& utf8) {
     return text;
 }
 
-std::string pageShownText(const std::string& text) {
+std::string markupEscaped(const std::string& text) {
     std::string escaped;
     for (const char c : text) {
         switch (c) {
@@ -79,7 +79,11 @@ std::string pageShownText(const std::string& text) {
                 escaped += c;
         }
     }
-    return utf8ToCharacterReferences(escaped);
+    return escaped;
+}
+
+std::string pageShownText(const std::string& text) {
+    return utf8ToCharacterReferences(markupEscaped(text));
 }
 
 void addLine(std::string& lines, const std::string& line) {

@@ -9,6 +9,10 @@
 // of a well-formed sequence are kept byte for byte.
 std::string utf8ToCharacterReferences(const std::string& utf8);
 
+// `text` as markup holds it: & < > and " written as references, every other
+// byte kept.
+std::string markupEscaped(const std::string& text);
+
 // `text` (UTF-8) as a page shows it: & < > and " written as references, and
 // every character beyond ASCII as utf8ToCharacterReferences writes it.
 std::string pageShownText(const std::string& text);

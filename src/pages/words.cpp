@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "pages/text.h"
 #include "words_text.h"
 
 static const char kEnglish[] = "en";
@@ -111,30 +112,6 @@ std::string choosePageLanguage(const std::vector<std::string>& preferred) {
     return kEnglish;
 }
 
-// `text` as markup holds it: &, <, > and " as references.
-static std::string escaped(const std::string& text) {
-    std::string markup;
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                markup += "&amp;";
-                break;
-            case '<':
-                markup += "&lt;";
-                break;
-            case '>':
-                markup += "&gt;";
-                break;
-            case '"':
-                markup += "&quot;";
-                break;
-            default:
-                markup += c;
-        }
-    }
-    return markup;
-}
-
 std::string pageWordsFile(const std::string& code) {
     for (const auto& file : kWordsFiles) {
         if (code == file.code) {
@@ -182,7 +159,7 @@ std::string wordWithNumber(const PageWords& words, const std::string& key, long 
          at = text.find("{n}", at + number.size())) {
         text.replace(at, 3, number);
     }
-    return escaped(text);
+    return markupEscaped(text);
 }
 
 std::string cardCount(const PageWords& words, long long n) {
@@ -241,7 +218,7 @@ std::string fillSlots(const char* text, const PageWords& words, const SetLanguag
         } else if (key == "sidelang") {
             filled += sidelanguage.empty() ? "" : " lang=\"" + sidelanguage + "\"";
         } else if (found != words.texts.end()) {
-            filled += script ? scriptString(found->second) : escaped(found->second);
+            filled += script ? scriptString(found->second) : markupEscaped(found->second);
         } else {
             filled.append(design, slot, close + 2 - slot);
         }
