@@ -1,4 +1,5 @@
 // What the browser tests share: Debian's Chromium, started the same way.
+import { spawnSync } from 'node:child_process';
 import { mkdtempSync } from 'node:fs';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
@@ -24,4 +25,18 @@ export async function launchBrowser(folder, viewport = { width: 800, height: 560
     ...options,
   });
   return { browser, tab: browser.pages()[0] ?? (await browser.newPage()) };
+}
+
+// Types the set `name` of `sides` (each a side A and a side B) into the
+// program `exe`, run in the folder work of `home`, with `home` as its home;
+// the finished run (its output as text).
+export function typeSet(exe, home, name, sides) {
+  const typed = [name, String(sides.length), ...sides.flat()].join('\n') + '\n';
+  return spawnSync(exe, [], {
+    cwd: path.join(home, 'work'),
+    input: typed,
+    env: { ...process.env, HOME: home },
+    timeout: 60000,
+    encoding: 'utf8',
+  });
 }

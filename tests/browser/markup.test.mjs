@@ -18,7 +18,7 @@ import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { launchBrowser } from './browser.mjs';
+import { launchBrowser, typeSet } from './browser.mjs';
 
 const exe = process.env.QUORVANE_EXE;
 const sheetExe = process.env.QUORVANE_SHEET_EXE;
@@ -64,8 +64,7 @@ function makeSet(set) {
   const work = path.join(home, 'work');
   let run;
   if (set.how === 'typed') {
-    const typed = [set.name, String(sides.length), ...sides.flat()].join('\n') + '\n';
-    run = spawnSync(exe, [], { cwd: work, input: typed, env: { ...process.env, HOME: home }, timeout: 60000 });
+    run = typeSet(exe, home, set.name, sides);
   } else {
     const cell = (text) => `"${text.replaceAll('"', '""')}"`;
     const sheet = ['Side A,Side B', ...sides.map(([a, b]) => `${cell(a)},${cell(b)}`)].join('\r\n') + '\r\n';

@@ -15,7 +15,7 @@ import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { launchBrowser } from './browser.mjs';
+import { launchBrowser, typeSet } from './browser.mjs';
 
 const exe = process.env.QUORVANE_EXE;
 const winExe = process.env.QUORVANE_WIN_EXE;
@@ -109,13 +109,7 @@ describe('a set made on a fresh machine, in Chromium', () => {
     const work = path.join(home, 'work');
     mkdirSync(work);
     for (const [set, cards] of [...Object.entries(sets), ['blank', blankCards]]) {
-      const typed = [set, String(cards.length), ...cards.flat()].join('\n') + '\n';
-      const run = spawnSync(exe, [], {
-        cwd: work,
-        input: typed,
-        env: { ...process.env, HOME: home },
-        timeout: 60000,
-      });
+      const run = typeSet(exe, home, set, cards);
       assert.equal(run.status, 0, `quorvane for ${set}: ${run.stderr}`);
     }
     ({ browser: context, tab: page } = await launchBrowser(home));

@@ -14,7 +14,7 @@ import { chmodSync, copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSy
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { launchBrowser } from './browser.mjs';
+import { launchBrowser, typeSet } from './browser.mjs';
 
 const exe = process.env.QUORVANE_EXE;
 const artifacts = process.env.QUORVANE_ARTIFACTS;
@@ -55,14 +55,7 @@ const pageUrl = (name, set = 'bio') => pathToFileURL(path.join(setFolder(set), n
 
 // Makes the set `set` of `sides` by typing the answers into quorvane.
 function makeSet(set, sides) {
-  const typed = [set, String(sides.length), ...sides.flat()].join('\n') + '\n';
-  const run = spawnSync(exe, [], {
-    cwd: path.join(home, 'work'),
-    input: typed,
-    env: { ...process.env, HOME: home },
-    timeout: 60000,
-    encoding: 'utf8',
-  });
+  const run = typeSet(exe, home, set, sides);
   assert.equal(run.status, 0, `quorvane for ${set}: ${run.stderr}`);
   return run.stdout;
 }

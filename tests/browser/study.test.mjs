@@ -14,7 +14,7 @@ import { chmodSync, copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSy
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { launchBrowser } from './browser.mjs';
+import { launchBrowser, typeSet } from './browser.mjs';
 
 const exe = process.env.QUORVANE_EXE;
 const artifacts = process.env.QUORVANE_ARTIFACTS;
@@ -54,14 +54,7 @@ const studyUrl = (hash = '') => pathToFileURL(path.join(setFolder(), 'study.html
 
 // Makes the set bio by typing its answers into quorvane; its error output.
 function makeSet() {
-  const typed = ['bio', String(cards.length), ...cards.flat()].join('\n') + '\n';
-  const run = spawnSync(exe, [], {
-    cwd: path.join(home, 'work'),
-    input: typed,
-    env: { ...process.env, HOME: home },
-    timeout: 60000,
-    encoding: 'utf8',
-  });
+  const run = typeSet(exe, home, 'bio', cards);
   assert.equal(run.status, 0, `quorvane: ${run.stderr}`);
   return run.stderr;
 }
