@@ -34,11 +34,11 @@ make_template() {
 }
 
 # Writes into the folder `$1` the header of the designed pages' text that
-# the floor includes (design_text.h), made from src/pages/design/ as the
+# the floor includes (design_text.h), made from src/makeset/design/ as the
 # program's build makes it, its slots filled in with the English words.
 make_design_header() {
     local root
     root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-    cmake "-DDESIGN_DIR=$root/src/pages/design" "-DOUTPUT=$1/design_text.h" \
-        "-DFILL_WORDS=$root/src/pages/words/en.txt" -P "$root/cmake/EmbedDesign.cmake"
+    cmake "-DDESIGN_DIR=$root/src/makeset/design" "-DOUTPUT=$1/design_text.h" \
+        "-DFILL_WORDS=$root/src/text/words/en.txt" -P "$root/cmake/EmbedDesign.cmake"
 }

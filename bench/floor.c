@@ -7,7 +7,7 @@
  * system calls. The start, study and print pages grow card by card through
  * a buffered stream into a file beside their names, which they then take;
  * the two pages past either end are written as card pages are. Their fixed
- * text is the program's own (src/pages/setpages_text.h), its slots filled in
+ * text is the program's own (src/makeset/setpages_text.h), its slots filled in
  * with the English words (bench/common.sh makes it so), as the program fills
  * them in for a user whose language is English; the set name and
  * the card text go in as they are, as they need no escaping in the
@@ -30,7 +30,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "../src/pages/setpages_text.h"
+#include "../src/makeset/setpages_text.h"
 
 /* A run of bytes inside a loaded file. */
 struct span {

@@ -15,7 +15,7 @@ get_filename_component(QUORVANE_THEME_ROOT "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLU
 # same directory as this call.
 function(quorvane_embed_theme out_var)
     set(theme_dir "${QUORVANE_THEME_ROOT}/theme")
-    set(header "${QUORVANE_THEME_ROOT}/src/folderprep/builtin_theme.h")
+    set(header "${QUORVANE_THEME_ROOT}/src/makeset/builtin_theme.h")
     set(output "${CMAKE_CURRENT_BINARY_DIR}/generated/builtin_theme_data.cpp")
 
     set(inputs "")

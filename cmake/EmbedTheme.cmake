@@ -1,6 +1,6 @@
 # The built-in theme's files, in page order. Included (by BuiltinTheme.cmake)
 # this file only sets QUORVANE_THEME_FILES. Run as a script it writes a C++
-# source that defines builtinTheme (src/folderprep/builtin_theme.h) from the
+# source that defines builtinTheme (src/makeset/builtin_theme.h) from the
 # files' bytes:
 #   cmake -DTHEME_DIR=<theme folder> -DOUTPUT=<generated .cpp>
 #         [-DHEADER=<how to #include builtin_theme.h>] -P EmbedTheme.cmake
@@ -29,7 +29,7 @@ foreach(required THEME_DIR OUTPUT)
     endif()
 endforeach()
 if(NOT DEFINED HEADER OR HEADER STREQUAL "")
-    set(HEADER "folderprep/builtin_theme.h")
+    set(HEADER "makeset/builtin_theme.h")
 endif()
 
 string(REPEAT "0x[0-9a-f][0-9a-f]," 16 line_of_bytes)

@@ -10,12 +10,12 @@
 #include <sstream>
 #include <string>
 
-#include "dialogue/flow.h"
-#include "folderprep/builtin_theme.h"
-#include "pages/setpages_text.h"
-#include "pages/words.h"
+#include "front/flow.h"
+#include "makeset/builtin_theme.h"
+#include "makeset/setpages_text.h"
 #include "platform/platform.h"
 #include "sandbox.h"
+#include "text/words.h"
 
 namespace fs = std::filesystem;
 

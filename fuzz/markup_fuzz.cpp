@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "pages/markup.h"
 #include "sandbox.h"
+#include "text/markup.h"
 
 // The elements the safe markup may hold, and which of them are void:
 // written out here, apart from the filter's own tables.

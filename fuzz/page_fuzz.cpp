@@ -10,10 +10,10 @@
 #include <cstring>
 #include <string>
 
-#include "pages/link.h"
-#include "pages/page.h"
-#include "pages/text.h"
+#include "makeset/page.h"
 #include "sandbox.h"
+#include "text/link.h"
+#include "text/text.h"
 
 // The length of a page whose four values are empty.
 static const std::size_t kFixedLength = 3469;

@@ -2,7 +2,7 @@
 // HTML pages.
 #include <iostream>
 
-#include "dialogue/flow.h"
+#include "front/flow.h"
 #include "platform/platform.h"
 
 int main() {

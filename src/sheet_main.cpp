@@ -2,8 +2,8 @@
 // or as text, the file named by its argument (or dropped on its icon).
 #include <iostream>
 
+#include "front/sheetflow.h"
 #include "platform/platform.h"
-#include "sheet/sheetflow.h"
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);

@@ -21,8 +21,8 @@
 
 #include "capped_run.h"
 #include "e2e_support.h"
-#include "folderprep/builtin_theme.h"
-#include "pages/page.h"
+#include "makeset/builtin_theme.h"
+#include "makeset/page.h"
 #include "terminal_run.h"
 #include "test_support.h"
 

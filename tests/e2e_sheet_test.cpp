@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "e2e_support.h"
-#include "pages/link.h"
-#include "sheet/sheet.h"
 #include "test_support.h"
+#include "text/link.h"
+#include "text/sheet.h"
 
 namespace fs = std::filesystem;
 

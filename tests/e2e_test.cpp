@@ -12,10 +12,10 @@
 #include "buildvalues.h"
 #include "capped_run.h"
 #include "e2e_support.h"
-#include "folderprep/builtin_theme.h"
-#include "pages/markup.h"
-#include "pages/page.h"
+#include "makeset/builtin_theme.h"
+#include "makeset/page.h"
 #include "test_support.h"
+#include "text/markup.h"
 
 namespace fs = std::filesystem;
 

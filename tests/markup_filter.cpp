@@ -7,7 +7,7 @@
 #include <iostream>
 #include <string>
 
-#include "pages/markup.h"
+#include "text/markup.h"
 
 // Writes `text` as its length on a line and its bytes.
 static void putSide(const std::string& text) {

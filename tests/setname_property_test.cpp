@@ -9,8 +9,7 @@
 #include <set>
 #include <sstream>
 
-#include "dialogue/runstate.h"
-#include "folderprep/script.h"
+#include "makeset/script.h"
 #include "platform/script_player.h"
 #include "set_names.h"
 #include "test_support.h"
@@ -47,11 +46,8 @@ protected:
     // play it as the program does; returns what it showed and what it said
     // went wrong.
     std::pair<std::string, std::string> runScriptFor(const std::string& name) {
-        RunState state = initialRunState();
-        state.nameofset = name;
-        state.drive = "c:\\sets\\";
-        state.inputdrive = "c:\\theme";
-        writeFile(folder() + "/tempbatch.bat", folderScript(state, setPlace(state)));
+        writeFile(folder() + "/tempbatch.bat",
+                  folderScript("c:\\theme", setPlace(name, "c:\\sets\\")));
         std::istringstream in;
         std::ostringstream out;
         std::ostringstream err;

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "pages/page.h"
+#include "makeset/page.h"
 
 namespace fs = std::filesystem;
 

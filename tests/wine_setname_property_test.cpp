@@ -19,9 +19,8 @@
 #include <set>
 
 #include "capped_run.h"
-#include "dialogue/runstate.h"
 #include "e2e_support.h"
-#include "folderprep/script.h"
+#include "makeset/script.h"
 #include "set_names.h"
 #include "test_support.h"
 
@@ -94,12 +93,9 @@ TEST_F(WineSetNameProperty, EveryAcceptedNameMakesExactlyItsFolder) {
     // caught in files of its own. /U makes cmd write its own output in
     // UTF-16, so a name's characters come out whole.
     for (std::size_t i = 0; i < names.size(); ++i) {
-        RunState state = initialRunState();
-        state.nameofset = names[i];
-        state.drive = "c:\\prop\\sets\\" + std::to_string(i) + "\\";
-        state.inputdrive = "c:\\prop\\theme";
+        const std::string drive = "c:\\prop\\sets\\" + std::to_string(i) + "\\";
         writeFile(prop + "/names/s" + std::to_string(i) + ".bat",
-                  withCarriageReturns(folderScript(state, setPlace(state))));
+                  withCarriageReturns(folderScript("c:\\prop\\theme", setPlace(names[i], drive))));
     }
     const std::vector<std::string> env = testEnvironment(folder(), kTestLocale, wineprefix());
     const auto started = std::chrono::steady_clock::now();

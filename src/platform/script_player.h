@@ -1,5 +1,5 @@
 // The POSIX stand-in for the Windows command interpreter: a player of the one
-// script the program writes (folderScript in folderprep/script.h). It carries
+// script the program writes (folderScript in makeset/script.h). It carries
 // the script's few commands out in-process and never starts another program,
 // so no text it is given can run one.
 #pragma once

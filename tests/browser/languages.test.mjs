@@ -15,7 +15,7 @@ const sheetExe = exe && path.join(path.dirname(exe), 'quorvane-sheet');
 const here = path.dirname(fileURLToPath(import.meta.url));
 const axeSource = readFileSync(path.join(here, 'node_modules/axe-core/axe.min.js'), 'utf8');
 const vnu = path.join(here, 'node_modules/vnu-jar/build/dist/vnu.jar');
-const languages = readdirSync(path.join(here, '../../src/pages/words'))
+const languages = readdirSync(path.join(here, '../../src/text/words'))
   .filter((name) => name.endsWith('.txt'))
   .map((name) => name.slice(0, -4));
 // Long words on the cards, as German and Russian have them.

@@ -1,4 +1,4 @@
-// The study page's logic (src/pages/design/study.js) under node, without a
+// The study page's logic (src/makeset/design/study.js) under node, without a
 // browser: the orders, the learning round, the typed answer compared, and
 // where progress is kept.
 import { describe, test } from 'node:test';
@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 
 const require = createRequire(import.meta.url);
-const study = require('../../src/pages/design/study.js');
+const study = require('../../src/makeset/design/study.js');
 
 // Goes through a round, saying "I knew it" to the cards in `known`; the
 // cards it met, in order, and the last step.

@@ -1,8 +1,0 @@
-#include "dialogue/runstate.h"
-
-RunState initialRunState() {
-    RunState state;
-    state.drive = "c:\\flashcard\\";
-    state.inputdrive = "\"c:\\flashcardfiles\"";
-    return state;
-}

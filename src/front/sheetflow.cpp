@@ -1,0 +1,526 @@
+#include "front/sheetflow.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <istream>
+#include <ostream>
+
+#include "buildvalues.h"
+#include "front/runstate.h"
+#include "makeset/makeset.h"
+#include "makeset/script.h"
+#include "platform/platform.h"
+#include "text/decode.h"
+#include "text/sheet.h"
+#include "text/words.h"
+
+static const char kUsage[] =
+    "Usage: quorvane-sheet [--name NAME] [--output FOLDER] [--theme FOLDER]\n"
+    "                      [--page-language CODE] [--languages A,B]\n"
+    "                      [--headings | --no-headings] [--] FILE\n";
+
+// Shows what the program does and how it is started.
+static void showHelp(std::ostream& out) {
+    out << kUsage
+        << "\nMakes a set of flash cards from FILE, a spreadsheet saved as CSV or as text:\n"
+           "side A of each card from the first column, side B from the second. Cells may be\n"
+           "parted by commas, semicolons or tabs. A first row of headings (such as Front\n"
+           "and Back, Question and Answer, Frage and Antwort, or the languages' names) is\n"
+           "left out, with a title row of one cell above it.\n"
+           "The set folder gets the set's own sheet, NAME.csv, to mend and give back.\n\n"
+           "  --name NAME      the set's name (default: FILE's name without its ending)\n"
+           "  --output FOLDER  the folder the set folder is made in (default: "
+           "c:\\flashcard\\)\n"
+           "  --theme FOLDER   the folder the card images are copied from (default:\n"
+           "                   c:\\flashcardfiles)\n"
+           "  --page-language CODE\n"
+           "                   the language of the pages' own words, such as de or pt-BR\n"
+           "                   (default: the system's)\n"
+           "  --languages A,B  the languages of side A and side B, such as de,en (default:\n"
+           "                   named by the headings, when they are languages' names)\n"
+           "  --headings       the first row is headings, whatever it holds\n"
+           "  --no-headings    the first row is a card, whatever it holds\n"
+           "  --               what follows is FILE, even when it starts with -\n"
+           "  --help           shows this text\n"
+           "  --version        shows the program's version\n";
+}
+
+// What the arguments ask for.
+struct SheetArguments {
+    std::string file;
+    std::string name;
+    std::string pagelanguage;  // as given; empty when not
+    std::string languages;     // as given; empty when not
+    bool named = false;
+    FirstRow firstrow = FirstRow::judged;
+};
+
+// Reads the languages the arguments name into `languages`. False, with the
+// line that says why, when one is not a language's code.
+static bool readLanguages(const SheetArguments& arguments, SetLanguages& languages,
+                          std::string& reason) {
+    if (!arguments.pagelanguage.empty()) {
+        languages.page = isLanguageTag(arguments.pagelanguage)
+                             ? providedPageLanguage(arguments.pagelanguage)
+                             : "";
+        if (languages.page.empty()) {
+            std::string provided;
+            for (const std::string& code : providedPageLanguages()) {
+                provided += (provided.empty() ? "" : ", ") + code;
+            }
+            reason = "The pages' words are not provided in \"" + arguments.pagelanguage +
+                     "\": --page-language takes one of " + provided + ".";
+            return false;
+        }
+    }
+    if (!arguments.languages.empty()) {
+        const std::size_t comma = arguments.languages.find(',');
+        languages.sidea = arguments.languages.substr(0, comma);
+        languages.sideb = comma == std::string::npos ? "" : arguments.languages.substr(comma + 1);
+        if (!isLanguageTag(languages.sidea) || !isLanguageTag(languages.sideb)) {
+            reason =
+                "--languages takes two languages' codes parted by a comma, side A's "
+                "first, such as de,en; \"" +
+                arguments.languages + "\" is not.";
+            return false;
+        }
+    }
+    return true;
+}
+
+// Reads the arguments into `arguments` and the folders of `state`. False,
+// with the line that says why, when they cannot be understood.
+static bool readArguments(const std::vector<std::string>& given, SheetArguments& arguments,
+                          RunState& state, std::string& reason) {
+    std::vector<std::string> options;
+    bool optionsended = false;
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        const std::string& word = given[i];
+        const bool option = !optionsended && word.size() > 1 && word[0] == '-';
+        if (option && word == "--") {
+            optionsended = true;
+            continue;
+        }
+        if (option) {
+            const bool headings = word == "--headings" || word == "--no-headings";
+            const std::string kind = headings ? "--headings" : word;
+            if (std::find(options.begin(), options.end(), kind) != options.end()) {
+                reason = headings ? "Give --headings or --no-headings, once."
+                                  : "The option " + word + " is given twice.";
+                return false;
+            }
+            options.push_back(kind);
+            if (headings) {
+                arguments.firstrow = word == "--headings" ? FirstRow::headings : FirstRow::card;
+                continue;
+            }
+        }
+        std::string* value = !option                     ? nullptr
+                             : word == "--name"          ? &arguments.name
+                             : word == "--output"        ? &state.drive
+                             : word == "--theme"         ? &state.inputdrive
+                             : word == "--page-language" ? &arguments.pagelanguage
+                             : word == "--languages"     ? &arguments.languages
+                                                         : nullptr;
+        if (value != nullptr) {
+            if (i + 1 == given.size()) {
+                reason = word + " needs a value.";
+                return false;
+            }
+            *value = given[++i];
+            arguments.named = arguments.named || value == &arguments.name;
+            continue;
+        }
+        if (option) {
+            reason = "Unknown option " + word + ".";
+            return false;
+        }
+        if (!arguments.file.empty()) {
+            reason = "One sheet at a time: " + arguments.file + " and " + word + " are two.";
+            return false;
+        }
+        arguments.file = word;
+    }
+    if (arguments.file.empty()) {
+        reason = "Which sheet? Name the file to make the set from.";
+        return false;
+    }
+    // A folder given on the command line is a folder, whether or not it ends
+    // in a separator; an empty one is the working folder, as in the menu.
+    if (!state.drive.empty() && state.drive.back() != '\\' && state.drive.back() != '/') {
+        state.drive += '\\';
+    }
+    return true;
+}
+
+// The set name a sheet gives: its file name without the folder and the ending.
+static std::string nameFromFile(const std::string& file) {
+    const std::size_t slash = file.find_last_of("\\/");
+    std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) {
+        name.erase(dot);
+    }
+    return name;
+}
+
+// A sheet being read: its file, and how its text is decoded.
+struct SheetFile {
+    std::string name;  // the file as given
+    std::ifstream in;  // the file, open
+    LineEncoding encoding = kLinesUtf8;
+    FallbackLines fallback;                // in a mixed encoding, the lines that are not UTF-8
+    FirstRow firstrow = FirstRow::judged;  // what its first row is taken for
+    SheetRow headings;                     // its first row left out as headings; no cells when none
+    InputPieces pieces;                    // where the reading of its text stands
+    std::string reason;                    // why its text could not be read to its end
+};
+
+// The line that says that the sheet `file` is no text, for the reason the
+// decoder gave.
+static std::string notText(const std::string& file, const std::string& reason) {
+    return "The sheet " + file + " is not text that can be read: " + reason;
+}
+
+// True when `bytes` start as a workbook does in a spreadsheet's own format: a
+// zip (.xlsx, .ods) or a compound file (.xls).
+static bool isWorkbook(const std::string& bytes) {
+    return bytes.compare(0, 4, "PK\x03\x04", 4) == 0 ||
+           bytes.compare(0, 4, "\xD0\xCF\x11\xE0", 4) == 0;
+}
+
+// Puts the sheet's file back at its start, its text to be decoded anew.
+// False, with the reason in the sheet, when it cannot be.
+static bool rewindSheet(SheetFile& sheet) {
+    sheet.in.clear();
+    sheet.pieces = InputPieces();
+    sheet.pieces.encoding = sheet.encoding;
+    // The decoder's lines name a line of the sheet by its number alone.
+    sheet.pieces.whose.clear();
+    if (sheet.in.rdbuf()->pubseekpos(0, std::ios_base::in) != std::streampos(0)) {
+        sheet.reason = "it could not be read again from its start.";
+        return false;
+    }
+    return true;
+}
+
+// Starts `cursor` at the start of the sheet's text, read from its file as
+// the rows are read. False, with the reason in the sheet, when the file
+// cannot be read again from its start.
+static bool startSheetFile(SheetFile& sheet, SheetCursor& cursor) {
+    if (!rewindSheet(sheet)) {
+        return false;
+    }
+    cursor = startSheet([&sheet](std::string& text) {
+        return readInputPiece(sheet.in, sheet.pieces, text, sheet.reason);
+    });
+    cursor.firstrow = sheet.firstrow;
+    return true;
+}
+
+// Opens the sheet and decides its encoding from all of it, without holding
+// it. False, with the line that says why, when it is no sheet.
+static bool openSheet(SheetFile& sheet, std::string& reason) {
+    switch (openRegularFile(sheet.name, sheet.in, reason)) {
+        case FoundFile::regular:
+            break;
+        case FoundFile::missing:
+            reason = std::strerror(ENOENT);
+            [[fallthrough]];
+        case FoundFile::unreadable:
+            reason = "Could not read the sheet " + sheet.name + ": " + reason + ".";
+            return false;
+        case FoundFile::other:
+            reason = "Could not read the sheet " + sheet.name +
+                     ": it is a folder, a pipe or a device, not a file.";
+            return false;
+    }
+    std::string start(4, '\0');
+    start.resize(static_cast<std::size_t>(sheet.in.rdbuf()->sgetn(&start[0], 4)));
+    if (isWorkbook(start)) {
+        reason = sheet.name +
+                 " is a workbook in a spreadsheet's own format, not text: save it as CSV "
+                 "(File, Save As, CSV) and give that file.";
+        return false;
+    }
+    if (!rewindSheet(sheet)) {
+        reason = notText(sheet.name, sheet.reason);
+        return false;
+    }
+    if (!scanSheetLines(sheet.in, sheet.encoding, sheet.fallback, reason)) {
+        reason = notText(sheet.name, reason);
+        return false;
+    }
+    // UTF-16, which the scan leaves unread, is checked by decoding it through once.
+    const bool utf16 = sheet.encoding == kLinesUtf16 || sheet.encoding == kLinesUtf16LeUnmarked ||
+                       sheet.encoding == kLinesUtf16BeUnmarked;
+    if (utf16 && rewindSheet(sheet)) {
+        std::string text;
+        while (readInputPiece(sheet.in, sheet.pieces, text, sheet.reason)) {
+            text.clear();
+        }
+    }
+    if (!sheet.reason.empty()) {
+        reason = notText(sheet.name, sheet.reason);
+        return false;
+    }
+    return true;
+}
+
+// Writes `line` and a line end on `stream`, in the console's code page when
+// the stream is the console's: a line may name a sheet or a folder whatever
+// letters their names have.
+static void tell(std::ostream& stream, const std::string& line) {
+    stream << textForConsole(stream, line) << std::endl;
+}
+
+// How many rows with one cell are named one by one before the rest are counted.
+static const int kOneCellRowsNamed = 3;
+
+// Names on `err` the lines of a sheet in a mixed encoding that are read in
+// the fallback code page.
+static void tellFallbackLines(const SheetFile& sheet, std::ostream& err) {
+    const FallbackLines& fallback = sheet.fallback;
+    if (fallback.count == 0 || sheet.encoding == kLinesFallback) {
+        return;
+    }
+    const std::size_t named = std::min<std::size_t>(fallback.count, 3);
+    std::string line = fallback.count == 1 ? "Line " : "Lines ";
+    for (std::size_t i = 0; i < named; ++i) {
+        line += (i == 0                    ? ""
+                 : i + 1 == fallback.count ? " and "
+                                           : ", ") +
+                std::to_string(fallback.first[i]);
+    }
+    if (fallback.count > named) {
+        line += " and " + std::to_string(fallback.count - named) + " more";
+    }
+    tell(err, line + " of " + sheet.name + (fallback.count == 1 ? " is" : " are") +
+                  " not UTF-8 as the rest is: read as ANSI text instead.");
+}
+
+// What the counting of a sheet's cards found.
+struct SheetCount {
+    int cards = 0;      // the cards it gives
+    int onecell = 0;    // of them, those whose rows have one cell
+    int doubtline = 0;  // the line of a first row that may be headings, kept as a card; or 0
+};
+
+// Counts the cards of the sheet into `count`, and the rows among them with
+// one cell. The first few of those (and how many more there are) and the
+// first row with a third column are told by `tellrows` when given. False,
+// with the line that says why, when it has no card or a quote in it never
+// closes.
+static bool countCards(SheetFile& sheet, SheetCount& count,
+                       const std::function<void(const std::string&)>& tellrows,
+                       std::string& reason) {
+    SheetCursor cursor;
+    SheetRow row;
+    bool toldmore = false;
+    count = SheetCount();
+    const bool started = startSheetFile(sheet, cursor);
+    cursor.keepcells = false;
+    const std::string of = " of " + sheet.name;
+    while (started && nextSheetCard(cursor, row)) {
+        ++count.cards;
+        if (row.cells == 1 && ++count.onecell <= kOneCellRowsNamed) {
+            tellrows("Line " + std::to_string(row.line) + of + " has one cell: side B of card " +
+                     std::to_string(count.cards) + " is left empty.");
+        }
+        if (row.more && !toldmore) {
+            tellrows("Line " + std::to_string(row.line) + of +
+                     " has a third column: only the first two columns make the cards.");
+            toldmore = true;
+        }
+    }
+    if (count.onecell > kOneCellRowsNamed) {
+        tellrows(std::to_string(count.onecell - kOneCellRowsNamed) + " more row(s)" + of +
+                 " have one cell: side B of their cards is left empty too.");
+    }
+    count.doubtline = cursor.doubtline;
+    sheet.headings = cursor.headings;
+    const int cards = count.cards;
+    if (!sheet.reason.empty()) {
+        reason = notText(sheet.name, sheet.reason);
+        return false;
+    }
+    if (cursor.unclosed != 0) {
+        reason = "Line " + std::to_string(cursor.unclosed) + " of " + sheet.name +
+                 " opens a quote that is never closed: close it (\") or double it (\"\") to "
+                 "keep it as text. Nothing was made.";
+        return false;
+    }
+    if (cards == 0) {
+        reason = "The sheet " + sheet.name +
+                 " holds no cards: it has no row but blank ones and headings.";
+        return false;
+    }
+    return true;
+}
+
+// The row of the sheet on line `line`, its two cells as a question shows them.
+static std::string rowShown(SheetFile& sheet, int line) {
+    SheetCursor cursor;
+    SheetRow row;
+    sheet.firstrow = FirstRow::card;
+    const bool started = startSheetFile(sheet, cursor);
+    while (started && nextSheetCard(cursor, row) && row.line < line) {
+    }
+    return "\"" + row.sidea + "\" and \"" + row.sideb + "\"";
+}
+
+// Settles a first row that may be headings: on the program's own console (a
+// sheet dropped on its icon) by asking once, otherwise by keeping it as a
+// card and saying so through `tellrows`. Then counts the cards again when
+// it is left out. False as countCards.
+static bool settleFirstRow(SheetFile& sheet, SheetCount& count, std::istream& in, std::ostream& out,
+                           const std::function<void(const std::string&)>& tellrows,
+                           std::string& reason) {
+    const std::string where = "Line " + std::to_string(count.doubtline) + " of " + sheet.name;
+    if (!consoleIsOwn(in)) {
+        tellrows(where +
+                 " may be headings: it is kept as a card. Give --headings to leave it "
+                 "out, or --no-headings to keep it without this line.");
+        return true;
+    }
+    const std::string shown = rowShown(sheet, count.doubtline);
+    out << textForConsole(out, where + " holds " + shown +
+                                   ". Are they headings, to be left out? Type y for yes, or press "
+                                   "Enter to keep them as a card: ");
+    out.flush();
+    std::string answer;
+    const bool headings =
+        readConsoleLine(in, answer) && !answer.empty() && (answer[0] == 'y' || answer[0] == 'Y');
+    sheet.firstrow = headings ? FirstRow::headings : FirstRow::card;
+    return !headings || countCards(
+                            sheet, count, [](const std::string&) {}, reason);
+}
+
+// What the program says when double-clicked, with no sheet to read.
+static const char kDragASheet[] =
+    "quorvane-sheet makes a set of flash cards from a spreadsheet saved as\n"
+    "CSV or as text: side A of each card in the first column, side B in the\n"
+    "second. Close this window, then drag the saved file onto\n"
+    "quorvane-sheet.exe. The set is made, and its start page, index.html,\n"
+    "is named at the end.";
+
+// Makes the set; the result is the exit status.
+static int makeSetFromSheet(const std::vector<std::string>& given, std::istream& in,
+                            std::ostream& out, std::ostream& err) {
+    RunState state = initialRunState();
+    SheetArguments arguments;
+    SetLanguages languages;
+    languages.page = choosePageLanguage(userLanguages());
+    std::string reason;
+    // Double-clicked: a window of its own, and no file dragged onto it.
+    if (given.empty() && consoleIsOwn(in)) {
+        tell(out, kDragASheet);
+        return 2;
+    }
+    if (!readArguments(given, arguments, state, reason) ||
+        !readLanguages(arguments, languages, reason)) {
+        err << "quorvane-sheet: " << reason << "\n"
+            << kUsage << "More: quorvane-sheet --help" << std::endl;
+        return 2;
+    }
+    // The sheet is read twice, as its rows come, never held: its cards are
+    // counted (and its odd rows named) before anything is made.
+    SheetFile sheet;
+    sheet.name = arguments.file;
+    sheet.firstrow = arguments.firstrow;
+    SheetCount count;
+    // The odd rows are told once the set is to be made: a sheet that would
+    // wreck a set is refused in one line.
+    std::vector<std::string> oddrows;
+    const auto tellrow = [&oddrows](const std::string& line) { oddrows.push_back(line); };
+    if (!openSheet(sheet, reason) || !countCards(sheet, count, tellrow, reason) ||
+        (count.doubtline != 0 && !settleFirstRow(sheet, count, in, out, tellrow, reason))) {
+        tell(err, reason);
+        return 1;
+    }
+    state.numberofcards = count.cards;
+    state.nameofset = arguments.named ? arguments.name : nameFromFile(arguments.file);
+    if (!setNameFits(state.nameofset, state.drive, reason)) {
+        tell(err, "The set cannot be named \"" + state.nameofset + "\": " + reason +
+                      (arguments.named ? "" : " Give it another name with --name NAME."));
+        return 1;
+    }
+    // A set made before is made anew only from a sheet that kept its
+    // columns: one saved with another separator has one cell in most rows.
+    const std::string setfolder = state.drive + state.nameofset;
+    if (count.onecell * 2 > count.cards && folderExists(setfolder)) {
+        tell(err, "Most rows of " + sheet.name + " have one cell, so the set in " + setfolder +
+                      " is left as it was: the sheet lost its columns when it was saved. Save "
+                      "it again as CSV with the cards in two columns, or give it with --name NAME "
+                      "to make a new set.");
+        return 1;
+    }
+    tellFallbackLines(sheet, err);
+    for (const std::string& line : oddrows) {
+        tell(err, line);
+    }
+    // Headings that name languages say which language each side is in.
+    if (arguments.languages.empty()) {
+        languages.sidea = languageOfHeading(sheet.headings.sidea);
+        languages.sideb = languageOfHeading(sheet.headings.sideb);
+    }
+    // The rows are read again as the set is made, one card at a time. A sheet
+    // saved again since its cards were counted gives no more of them.
+    SetRequest request;
+    request.name = state.nameofset;
+    request.drive = state.drive;
+    request.theme = state.inputdrive;
+    request.count = state.numberofcards;
+    request.source = arguments.file;
+    request.pause = false;
+    request.scripted = false;
+    request.languages = languages;
+    request.cards = [&sheet, &state, &err](const PutCard& put) {
+        bool saved = true;
+        SheetCursor cursor;
+        SheetRow row;
+        const bool started = startSheetFile(sheet, cursor);
+        for (state.card = 1;
+             started && state.card <= state.numberofcards && nextSheetCard(cursor, row);
+             ++state.card) {
+            saved = put(state.card, row.sidea, row.sideb) && saved;
+        }
+        // The sheet may be the set's own, which takes its new content once the
+        // cards are written: on Windows no file can be renamed over while it is open.
+        sheet.in.close();
+        if (!sheet.reason.empty()) {
+            tell(err, notText(sheet.name, sheet.reason));
+            saved = false;
+        }
+        return saved;
+    };
+    return makeSet(request, in, out, err);
+}
+
+int runQuorvaneSheet(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
+                     std::ostream& err) {
+    for (const std::string& word : arguments) {
+        if (word == "--") {
+            break;
+        }
+        if (word == "--help") {
+            showHelp(out);
+            return 0;
+        }
+        if (word == "--version") {
+            out << "quorvane-sheet " << QUORVANE_VERSION << std::endl;
+            return 0;
+        }
+    }
+    // A closed standard output would be the next file's: nothing is made then.
+    std::string reason;
+    if (!standardOutputOpen(reason)) {
+        err << reason << std::endl;
+        return 1;
+    }
+    return makeSetFromSheet(arguments, in, out, err);
+}

@@ -1,0 +1,205 @@
+#include "makeset/cards.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "makeset/earlier.h"
+#include "makeset/page.h"
+#include "makeset/setpages.h"
+#include "platform/platform.h"
+#include "text/markup.h"
+#include "text/pagename.h"
+#include "text/sheet.h"
+#include "text/sides.h"
+#include "text/text.h"
+
+// Names the neighbouring cards' side A pages as the links of the set spell
+// them (`setlink` is the set name so spelled).
+static void nameNeighbours(CardLinks& links, int card, const std::string& setlink) {
+    links.nextcardnumber = static_cast<std::int64_t>(card) + 1;
+    links.previouscardnumber = card - 1;
+    putPageFileName(links.nextcardname, setlink, links.nextcardnumber, 'a');
+    putPageFileName(links.previouscardname, setlink, links.previouscardnumber, 'a');
+}
+
+// What the flip link of a side that shows nothing shows: a no-break space,
+// which the browser gives a width, so that there is something to click.
+static const std::string kEmptySideText = "&nbsp;";
+
+// A side that shows nothing, as the set's pages are given it.
+static const std::string kNoText;
+
+// `text` as the card pages hold it: each '<' that begins no tag written as
+// "&lt;", so that the page shows it; and as the page shows the text as typed
+// although it names no character set, every character beyond ASCII as a
+// character reference. A side that shows nothing in a browser (white space,
+// markup without text) is the no-break space, and `shows` is false. Speed:
+// plain ASCII, most cards' text, is used as it is, without a copy.
+static const std::string& pageText(const std::string& text, std::string& markup,
+                                   std::string& converted, bool& shows) {
+    const std::string& marked = cardMarkup(text, markup);
+    shows = !showsNothing(marked);
+    if (!shows) {
+        return kEmptySideText;
+    }
+    if (isAscii(marked)) {
+        return marked;
+    }
+    converted = utf8ToCharacterReferences(marked);
+    return converted;
+}
+
+// Writes the page being entered, with `text`, to `currentcardlocation`, with
+// `fliplink` and the neighbours' links. False, with the line that tells the
+// user added to `reason`, when it could not be saved.
+static bool writePage(const CardLinks& links, const std::string& fliplink, const std::string& text,
+                      std::string& reason) {
+    std::string why;
+    if (!writeCardPage(links.currentcardlocation, fliplink, text, links.previouscardname,
+                       links.nextcardname, why)) {
+        addLine(reason, pageLost(links.currentcardlocation, why));
+        return false;
+    }
+    return true;
+}
+
+// The mark that tells a spreadsheet that the set's sheet is UTF-8, and the
+// headings of its two columns where their languages are not named.
+static const char kSheetMark[] = "\xEF\xBB\xBF";
+static const char kSheetHeadingA[] = "Side A";
+static const char kSheetHeadingB[] = "Side B";
+
+// Notes that the set's sheet could not be saved, and why.
+static void loseSheet(CardWriter& writer, const std::string& why) {
+    writer.sheetlost = "Could not save the sheet " + writer.sheetpath + ": " + why;
+}
+
+// Writes `size` bytes of `data` to the set's sheet; the first failure's
+// reason is kept, and the sheet is lost.
+static void putSheet(CardWriter& writer, const char* data, std::size_t size) {
+    if (writer.sheetfailure.empty() && std::fwrite(data, 1, size, writer.sheet) != size) {
+        writer.sheetfailure = std::strerror(errno);
+    }
+}
+
+bool beginCards(CardWriter& writer, const SetPlace& place, SetPages& pages, std::string& reason) {
+    // A card number and a side's ending never need encoding: every link of
+    // the set is its link prefix and them, every page path the set folder,
+    // the name and them.
+    writer.setlink = place.linkprefix;
+    writer.pathprefix = place.pathprefix;
+    writer.pages = &pages;
+    writer.cardsmade = 0;
+    writer.sheetfailure.clear();
+    writer.sheetlost.clear();
+    // The sheet is written beside its place as the cards come, and takes
+    // its name only when whole: a sheet that is there (the one this set is
+    // being made from, say) stays whole until then.
+    writer.sheetpath = place.sheetpath;
+    std::string why;
+    writer.sheet = createFile(writer.sheetpath + kBesideEnding, false, why);
+    if (writer.sheet == nullptr) {
+        loseSheet(writer, why);
+        reason = writer.sheetlost;
+        return false;
+    }
+    // The sheet opens in the user's spreadsheet with a double-click as two
+    // columns: its cells are parted as the user's settings part a list.
+    writer.separator = listSeparator();
+    // A side whose language is known is headed by its name, so that a set
+    // made again from the sheet keeps it.
+    const std::string headinga = headingOfLanguage(pages.languages.sidea);
+    const std::string headingb = headingOfLanguage(pages.languages.sideb);
+    const std::string start = std::string(kSheetMark) +
+                              (headinga.empty() ? kSheetHeadingA : headinga) + writer.separator +
+                              (headingb.empty() ? kSheetHeadingB : headingb) + "\r\n";
+    putSheet(writer, start.data(), start.size());
+    return true;
+}
+
+bool writeCard(CardWriter& writer, int card, const std::string& sidea, const std::string& sideb,
+               std::string& reason) {
+    CardLinks& links = writer.links;
+    bool saved = true;
+    // Both sides of a card lead to the same neighbours.
+    nameNeighbours(links, card, writer.setlink);
+    putPageFileName(links.currentcardnameback, writer.setlink, card, 'b');
+    putPageFileName(links.currentcardlocation, writer.pathprefix, card, 'a');
+    bool showsa = true;
+    bool showsb = true;
+    const std::string& pagea = pageText(sidea, writer.markupsidea, writer.convertedsidea, showsa);
+    saved = writePage(links, links.currentcardnameback, pagea, reason) && saved;
+    putPageFileName(links.backlink2, writer.setlink, card, 'a');
+    putPageFileName(links.currentcardlocation, writer.pathprefix, card, 'b');
+    const std::string& pageb = pageText(sideb, writer.markupsideb, writer.convertedsideb, showsb);
+    saved = writePage(links, links.backlink2, pageb, reason) && saved;
+    writer.cardsmade = card;
+    // The set's pages name a side that shows nothing in their own way.
+    std::string why;
+    if (!addSetPagesCard(*writer.pages, card, showsa ? pagea : kNoText, showsb ? pageb : kNoText,
+                         why)) {
+        addLine(reason, why);
+        saved = false;
+    }
+    // Speed: a side without markup shows no more letters than its bytes.
+    const auto cutshort = [](const std::string& side) {
+        return (side.size() > static_cast<std::size_t>(kPrintedCardLetters) ||
+                side.find('<') != std::string::npos) &&
+               printedLetters(side) > kPrintedCardLetters;
+    };
+    writer.cutshorta = cutshort(pagea);
+    writer.cutshortb = cutshort(pageb);
+    if (writer.sheet != nullptr) {
+        // Both sides empty make a row that no reader takes for a blank one.
+        const bool empty = sidea.empty() && sideb.empty();
+        writer.row.clear();
+        appendSheetCell(writer.row, sidea, empty);
+        writer.row += writer.separator;
+        appendSheetCell(writer.row, sideb, empty);
+        writer.row += "\r\n";
+        putSheet(writer, writer.row.data(), writer.row.size());
+    }
+    return saved;
+}
+
+bool finishCards(CardWriter& writer, std::string& reason) {
+    if (writer.sheet == nullptr) {
+        reason = writer.sheetlost;
+        return writer.sheetlost.empty();
+    }
+    const std::string fresh = writer.sheetpath + kBesideEnding;
+    std::string why;
+    // What is still buffered is written by the close, which says why it failed.
+    if (std::fclose(writer.sheet) != 0 && writer.sheetfailure.empty()) {
+        writer.sheetfailure = std::strerror(errno);
+    }
+    if (!writer.sheetfailure.empty()) {
+        loseSheet(writer, writer.sheetfailure);
+        removeFile(fresh, why);
+    } else if (!replaceFile(fresh, writer.sheetpath, why)) {
+        loseSheet(writer, why);
+        removeFile(fresh, why);
+    }
+    writer.sheet = nullptr;
+    reason = writer.sheetlost;
+    return writer.sheetlost.empty();
+}
+
+bool finishSet(const SetPlace& place, SetPages& pages, int cardsmade, std::string& removed,
+               std::string& reason) {
+    // A set holds the cards of its last run alone; the pages past its ends
+    // come after, in place of what an earlier, longer set had there. Speed:
+    // a set folder the script made anew holds nothing earlier, and is not
+    // listed.
+    bool whole =
+        !place.existed || removeEarlierCards(place.folder, place.name, cardsmade, removed, reason);
+    std::string why;
+    if (!finishSetPages(pages, cardsmade, why)) {
+        // An empty reason: the lost part was told as its card was written.
+        addLine(reason, why);
+        whole = false;
+    }
+    return whole;
+}

@@ -1,0 +1,75 @@
+// The card writer: both pages of every card, the names that link them into
+// one set, the card on the set's pages and its row in the set's sheet.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <iosfwd>
+#include <string>
+
+#include "makeset/setpages.h"
+#include "makeset/setplace.h"
+
+// The numbers and page names of the card being written, as the pages' links
+// spell them (see encodeLink), and the path of its page.
+struct CardLinks {
+    int previouscardnumber = 0;       // the card's number less one
+    std::int64_t nextcardnumber = 0;  // the card's number and one: the card after the
+                                      // largest count has a number too
+    std::string currentcardnameback;  // side A's flip link: the same card's side B
+    std::string backlink2;            // side B's flip link: the same card's side A
+    std::string previouscardname;     // the previous card's side A
+    std::string nextcardname;         // the next card's side A
+    std::string currentcardlocation;  // the set folder followed by the page's file name
+};
+
+// A set's pages as its cards are written into its folder, and its sheet
+// `<set>.csv`, written as the cards come.
+struct CardWriter {
+    CardLinks links;             // the card being written
+    int cardsmade = 0;           // the cards written so far
+    std::string setlink;         // the set name as the pages' links spell it
+    std::string pathprefix;      // the set folder and name, as the file system takes them
+    SetPages* pages = nullptr;   // the set's pages that hold every card
+    std::string sheetpath;       // the set's sheet, as the file system takes it
+    std::FILE* sheet = nullptr;  // the sheet being written beside its place; null when lost
+    std::string row;             // the sheet's row being put together
+    std::string markupsidea;     // side A with each '<' that begins no tag as "&lt;"
+    std::string markupsideb;     // side B so
+    char separator = ',';        // what parts the sheet's cells: the user's list separator
+    std::string convertedsidea;  // side A as the pages hold it, when not ASCII
+    std::string convertedsideb;  // side B so
+    std::string sheetfailure;    // why a write to the sheet failed; empty while none has
+    std::string sheetlost;       // the line that says the sheet was lost; empty while it is not
+    bool cutshorta = false;      // the print page cuts the last card's side A short
+    bool cutshortb = false;      // and its side B
+};
+
+// Starts writing the set of `place` into its set folder: the names its pages
+// share, `pages` (begun) to add each card to, and its sheet beside its place,
+// with its headings. False, with the line that says so, when the sheet could
+// not be started; the cards are written all the same.
+bool beginCards(CardWriter& writer, const SetPlace& place, SetPages& pages, std::string& reason);
+
+// Writes both pages of card `card`, showing `sidea` and `sideb` (UTF-8, as
+// typed: a '<' that begins no tag is shown as the character; a side that
+// shows nothing as a no-break space), adds the card to the set's pages and
+// its row to the sheet, counts it in `cardsmade` and notes in `cutshorta` and
+// `cutshortb` whether the print page cuts its sides short. False, with a line
+// for each page that could not be saved, when any could not; the others are
+// written all the same.
+bool writeCard(CardWriter& writer, int card, const std::string& sidea, const std::string& sideb,
+               std::string& reason);
+
+// Ends the set after its last card: the sheet takes its name, replacing the
+// one that was there. False, with the line that says so, when the sheet was
+// lost.
+bool finishCards(CardWriter& writer, std::string& reason);
+
+// Ends the set of `place` after its last card (`cardsmade`): removes what an
+// earlier, longer set left there, then writes the start, study and print
+// pages whole and the pages past either end. `removed` gets the line that
+// says which cards of the earlier set went, or nothing. False, with a line
+// for each part that was lost, when anything of the set was lost.
+bool finishSet(const SetPlace& place, SetPages& pages, int cardsmade, std::string& removed,
+               std::string& reason);

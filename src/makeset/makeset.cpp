@@ -1,0 +1,160 @@
+#include "makeset/makeset.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ostream>
+
+#include "makeset/cards.h"
+#include "makeset/script.h"
+#include "makeset/setpages.h"
+#include "makeset/theme.h"
+#include "platform/platform.h"
+
+const int kSetPatience = 10;
+
+bool outputShown(std::ostream& out, std::ostream& err) {
+    out.flush();
+    if (out) {
+        return true;
+    }
+    // A second flush of what is still held gives the failure's own reason.
+    out.clear();
+    errno = 0;
+    out.flush();
+    const int error = errno;
+    out.setstate(std::ios::badbit);
+    err << "Could not write to the standard output"
+        << (error != 0 ? std::string(": ") + std::strerror(error) : std::string())
+        << "; the run stopped." << std::endl;
+    return false;
+}
+
+// Holds the set of `place` for this run. False, with the line that says why,
+// when another run held it for longer than kSetPatience.
+static bool holdSet(const SetPlace& place, std::ostream& out, std::string& reason) {
+    const std::string waiting = textForConsole(
+        out, "Another run is making the set " + place.shownfolder + "; waiting for it to finish.");
+    // The set is held beside its folder; where the output folder takes no
+    // file of this user's, inside it. Where neither takes one, no run of this
+    // user can write the set, and the folder's phase tells why.
+    std::string why;
+    const bool beside = makeFolder(place.outputfolder, why);
+    for (const std::string& path : {beside ? place.lockpath : std::string(), place.innerlockpath}) {
+        if (path.empty() || (path == place.innerlockpath && !folderExists(place.folder))) {
+            continue;
+        }
+        switch (holdFile(path, out, waiting.c_str(), kSetPatience, why)) {
+            case FileHold::held:
+                return true;
+            case FileHold::busy:
+                reason = "Another run was still making the set " + place.shownfolder + " after " +
+                         std::to_string(kSetPatience) + " seconds; nothing was changed.";
+                return false;
+            case FileHold::failed:
+                break;
+        }
+    }
+    return true;
+}
+
+// Writes `lines` (none when empty), each with a line end, on `stream`, in
+// the console's code page when the stream is the console's: a line may name
+// a folder whatever letters its name has.
+static void tellLines(std::ostream& stream, const std::string& lines) {
+    if (!lines.empty()) {
+        stream << textForConsole(stream, lines) << std::endl;
+    }
+}
+
+// The last line: where the set went, or that it lacks what was told.
+static std::string lastLine(const SetRequest& request, const SetPlace& place, int cardsmade,
+                            bool saved) {
+    const std::string ready = "set is ready: open " + place.startpage;
+    if (request.source.empty()) {
+        return saved ? "The " + ready : std::string();
+    }
+    return "Read " + std::to_string(cardsmade) + " card(s) from " + request.source + "; the " +
+           (saved ? ready : "set in " + place.folder + " lacks what the lines above name.");
+}
+
+// Says on `err` which sides of card `card`, just written, the print page cuts short.
+static void tellCutShort(const CardWriter& writer, int card, std::ostream& err) {
+    for (const char side : {'A', 'B'}) {
+        if (side == 'A' ? writer.cutshorta : writer.cutshortb) {
+            err << "Card " << card << ", side " << side
+                << ", is too long to print whole on its card, even in the smallest letters: "
+                   "the print page cuts it short."
+                << std::endl;
+        }
+    }
+}
+
+int makeSet(const SetRequest& request, std::istream& in, std::ostream& out, std::ostream& err) {
+    SetPlace place = setPlace(request.name, request.drive);
+    std::string reason;
+    if (request.scripted) {
+        out << textForConsole(out, copyCommandShown(request.theme, request.drive, request.name))
+            << "\n";
+    }
+    if (!setFolderUsable(place, reason) || !holdSet(place, out, reason)) {
+        err << reason << std::endl;
+        return 1;
+    }
+    // Without its folder no card could be saved: stop before any is made.
+    const bool made = request.scripted ? prepareSetFolder(place, request.theme, in, out, err,
+                                                          reason, request.pause)
+                                       : makeSetFolder(place, reason);
+    if (!made) {
+        err << reason << std::endl;
+        releaseFile();
+        return 1;
+    }
+    // Every image is checked against its source, whatever the copy said:
+    // images the theme folder did not provide come from the built-in theme,
+    // and one the copy left cut short is written anew, so that every page
+    // shows a whole card; without them the pages still hold their text.
+    ThemeWritten written;
+    const bool themewhole =
+        makeThemeWhole(place.folder, themeFolder(request.theme), written, reason);
+    tellLines(err, themewhole ? std::string() : reason);
+    tellLines(out, themeWrittenLines(written));
+    // The start, study and print pages grow as the cards come.
+    SetPages pages;
+    bool saved = beginSetPages(pages, place, request.languages, reason);
+    tellLines(err, saved ? std::string() : reason);
+    // A count below one makes a set without cards, and without a sheet.
+    CardWriter writer;
+    if (request.count > 0) {
+        // A sheet that could not be started is told at once, and the cards
+        // are written all the same.
+        const bool sheetstarted = beginCards(writer, place, pages, reason);
+        tellLines(err, sheetstarted ? std::string() : reason);
+        saved = saved && sheetstarted;
+        // A lost page is told at its card, so the user sees it there; the
+        // cards go on and the run's status says it.
+        const PutCard put = [&writer, &reason, &err](int card, const std::string& sidea,
+                                                     const std::string& sideb) {
+            const bool whole = writeCard(writer, card, sidea, sideb, reason);
+            tellLines(err, whole ? std::string() : reason);
+            tellCutShort(writer, card, err);
+            return whole;
+        };
+        saved = request.cards(put) && saved;
+        if (sheetstarted && !finishCards(writer, reason)) {
+            tellLines(err, reason);
+            saved = false;
+        }
+    }
+    std::string removed;
+    if (!finishSet(place, pages, writer.cardsmade, removed, reason)) {
+        tellLines(err, reason);
+        saved = false;
+    }
+    tellLines(out, removed);
+    saved = saved && themewhole;
+    tellLines(out, lastLine(request, place, writer.cardsmade, saved));
+    // The set is this run's until everything about it is said.
+    const bool shown = outputShown(out, err);
+    releaseFile();
+    return saved && shown ? 0 : 1;
+}

@@ -1,0 +1,351 @@
+#include "makeset/setpages.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/platform.h"
+#include "text/pagename.h"
+#include "text/sides.h"
+#include "text/text.h"
+
+// The largest count of cards the start page leaves room for: ten digits.
+static const long long kLargestCount = 9999999999LL;
+
+// Writes `size` bytes of `data` to `page`; the first failure's reason is kept.
+static void put(GrowingPage& page, const char* data, std::size_t size) {
+    if (page.failure.empty() && std::fwrite(data, 1, size, page.file) != size) {
+        page.failure = std::strerror(errno);
+    }
+}
+
+static void put(GrowingPage& page, const std::string& text) {
+    put(page, text.data(), text.size());
+}
+
+static void put(GrowingPage& page, const char* text) {
+    put(page, text, std::strlen(text));
+}
+
+std::string pageLost(const std::string& path, const std::string& why) {
+    return "Could not save the page " + path + ": " + why;
+}
+
+// The link to side A of card `card`.
+static std::string cardLink(const SetPages& pages, long long card) {
+    return pageFileName(pages.setlink, card, 'a');
+}
+
+// Writes a page's head up to its heading: its title, the shared style and
+// its own `style`, then the set name as its heading.
+static void putHead(GrowingPage& page, const SetPages& pages, const std::string& title,
+                    const char* style) {
+    put(page, pages.text.head);
+    put(page, pages.setshown);
+    put(page, title);
+    put(page, kSetPageStyle);
+    put(page, style);
+    put(page, kSetPageBody);
+    put(page, pages.setshown);
+}
+
+// Opens `page`, named `name` in the set folder `setfolder` (as the file
+// system takes it), for writing beside its name. False, with the line that
+// tells the user, when it cannot.
+static bool openPage(GrowingPage& page, const std::string& setfolder, const char* name,
+                     std::string& reason) {
+    page.path = setfolder + name;
+    page.fresh = page.path + kBesideEnding;
+    page.file = createFile(page.fresh, true, reason);
+    if (page.file == nullptr) {
+        reason = pageLost(page.path, reason);
+        return false;
+    }
+    // Speed: one write to the file system for many cards.
+    std::setvbuf(page.file, nullptr, _IOFBF, 1 << 16);
+    return true;
+}
+
+// Closes the three growing pages and removes their half-written files.
+static void giveUp(SetPages& pages) {
+    for (GrowingPage* page : {&pages.index, &pages.study, &pages.print}) {
+        if (page->file != nullptr) {
+            std::fclose(page->file);
+            page->file = nullptr;
+            std::string ignored;
+            removeFile(page->fresh, ignored);
+        }
+    }
+    pages.open = false;
+    pages.whole = false;
+}
+
+// False, with the line that tells the user, when a write to one of the
+// growing pages has failed; the pages are then given up.
+static bool pagesWritten(SetPages& pages, std::string& reason) {
+    for (GrowingPage* page : {&pages.index, &pages.study, &pages.print}) {
+        if (!page->failure.empty()) {
+            reason = pageLost(page->path, page->failure);
+            giveUp(pages);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Room in the start page for "N cards" in the page language, N up to
+// kLargestCount; the spaces left over are white space the browser does not
+// show.
+static std::string countRoom(const PageWords& words) {
+    std::size_t room = 0;
+    for (const auto& entry : words.texts) {
+        if (entry.first.compare(0, 6, "count.") == 0) {
+            room = std::max(room, wordWithNumber(words, entry.first, kLargestCount).size());
+        }
+    }
+    return std::string(room, ' ');
+}
+
+// Fills in the slots of the pages' fixed text for this run.
+static void fillPageText(SetPages& pages) {
+    const PageWords& words = pages.words;
+    const SetLanguages& languages = pages.languages;
+    SetPageText& text = pages.text;
+    text.head = fillSlots(kSetPageHead, words, languages, 0);
+    text.indextitle = fillSlots(kIndexTitle, words, languages, 0);
+    text.indexcards = fillSlots(kIndexBeforeCards, words, languages, 0);
+    text.indextext = fillSlots(kIndexCardText, words, languages, 'a');
+    text.indexbeside = fillSlots(kIndexCardBeside, words, languages, 'a');
+    text.studytitle = fillSlots(kStudyTitle, words, languages, 0);
+    text.studycards = fillSlots(kStudyBeforeCards, words, languages, 0);
+    text.studycarda = fillSlots(kStudyCardA, words, languages, 'a');
+    text.studycardb = fillSlots(kStudyCardB, words, languages, 'b');
+    text.printtitle = fillSlots(kPrintTitle, words, languages, 0);
+    text.printsheets = fillSlots(kPrintBeforeSheets, words, languages, 0);
+    text.printheading = fillSlots(kPrintSheetHeading, words, languages, 0);
+    text.printfronts = fillSlots(kPrintFronts, words, languages, 0);
+    text.printbacks = fillSlots(kPrintBacks, words, languages, 0);
+    text.printtexta = fillSlots(kPrintCardText, words, languages, 'a');
+    text.printtextb = fillSlots(kPrintCardText, words, languages, 'b');
+    text.starttitle = fillSlots(kStartTitle, words, languages, 0);
+    text.endtitle = fillSlots(kEndTitle, words, languages, 0);
+    text.startsays = fillSlots(kStartSays, words, languages, 0);
+    text.endsays = fillSlots(kEndSays, words, languages, 0);
+    text.lastlink = fillSlots(kEndLastLink, words, languages, 0);
+    text.afterlinks = fillSlots(kEndAfterLinks, words, languages, 0);
+}
+
+bool beginSetPages(SetPages& pages, const SetPlace& place, const SetLanguages& languages,
+                   std::string& reason) {
+    const std::string& setfolder = place.folder;
+    pages = SetPages();
+    pages.setfolder = place.folder;
+    pages.setprefix = place.pathprefix;
+    pages.setlink = place.linkprefix;
+    pages.setshown = place.shownname;
+    pages.languages = languages;
+    pages.words = pageWords(languages.page);
+    fillPageText(pages);
+    if (!openPage(pages.index, setfolder, kIndexPage, reason) ||
+        !openPage(pages.study, setfolder, kStudyPage, reason) ||
+        !openPage(pages.print, setfolder, kPrintPage, reason)) {
+        giveUp(pages);
+        return false;
+    }
+    pages.open = true;
+
+    putHead(pages.index, pages, pages.text.indextitle, kIndexStyle);
+    put(pages.index, kIndexBeforeCount);
+    // The number of cards is known at the end; its room is filled in then.
+    pages.countat = std::ftell(pages.index.file);
+    if (pages.countat < 0 && pages.index.failure.empty()) {
+        pages.index.failure = std::strerror(errno);
+    }
+    put(pages.index, countRoom(pages.words));
+    put(pages.index, pages.text.indexcards);
+
+    putHead(pages.study, pages, pages.text.studytitle, kStudyStyle);
+    put(pages.study, pages.text.studycards);
+
+    putHead(pages.print, pages, pages.text.printtitle, kPrintStyle);
+    put(pages.print, pages.text.printsheets);
+    return pagesWritten(pages, reason);
+}
+
+// Writes one side of a card into the print page: its number, `before` (the
+// side's filled kPrintCardText), its text.
+static void putPrintedSide(GrowingPage& page, const std::string& number, const std::string& before,
+                           const std::string& text) {
+    put(page, kPrintCardNumber);
+    put(page, number);
+    put(page, before);
+    put(page, text);
+    put(page, kPrintCardEnd);
+}
+
+// Ends the print page's sheet of fronts and writes the sheet of their backs,
+// each row mirrored, so that printed on the other side of the paper each
+// back lies behind its front.
+static void putBackSheet(SetPages& pages) {
+    GrowingPage& file = pages.print;
+    put(file, kPrintSheetEnd);
+    put(file, pages.text.printheading);
+    put(file, std::to_string(pages.sheets));
+    put(file, pages.text.printbacks);
+    const int firstcard = (pages.sheets - 1) * QUORVANE_CARDS_PER_SHEET + 1;
+    for (int row = 0; row * QUORVANE_SHEET_COLUMNS < pages.sheetcards; ++row) {
+        for (int column = QUORVANE_SHEET_COLUMNS - 1; column >= 0; --column) {
+            const int place = row * QUORVANE_SHEET_COLUMNS + column;
+            if (place < pages.sheetcards) {
+                putPrintedSide(file, std::to_string(firstcard + place) + "B", pages.text.printtextb,
+                               pages.backs[place]);
+            } else {
+                put(file, kPrintBlank);
+            }
+        }
+    }
+    put(file, kPrintSheetEnd);
+    pages.sheetcards = 0;
+}
+
+// A side that shows nothing, as these pages are given it.
+static const std::string kNothing;
+
+bool addSetPagesCard(SetPages& pages, int card, const std::string& sidea, const std::string& sideb,
+                     std::string& reason) {
+    if (!pages.open) {
+        return true;
+    }
+    const std::string link = cardLink(pages, card);
+    const std::string number = std::to_string(card);
+    // No card's markup reaches past its side, nor can it run, load from the
+    // network, or take the page over.
+    MarkupFacts factsa;
+    MarkupFacts factsb;
+    const std::string& safea = safeMarkup(sidea, pages.safesidea, factsa);
+    const std::string& safeb = safeMarkup(sideb, pages.safesideb, factsb);
+    const std::string& showna = factsa.showsnothing ? kNothing : safea;
+    const std::string& shownb = factsb.showsnothing ? kNothing : safeb;
+
+    GrowingPage& index = pages.index;
+    put(index, kIndexCardLink);
+    put(index, link);
+    if (factsa.showsnothing || factsa.haslink) {
+        // A link needs a name, and holds no other link: such a side A
+        // names the card by its number, and shows beside it.
+        put(index, kIndexCardNumber);
+        put(index, wordWithNumber(pages.words, "index.card", card));
+        if (factsa.showsnothing) {
+            put(index, kIndexCardEnd);
+        } else {
+            put(index, pages.text.indexbeside);
+            put(index, showna);
+            put(index, kIndexCardBesideEnd);
+        }
+    } else {
+        put(index, pages.text.indextext);
+        put(index, showna);
+        put(index, kIndexCardEnd);
+    }
+
+    GrowingPage& study = pages.study;
+    // The study page travels alone: the pictures go inside it. Speed: a
+    // side without markup names none.
+    put(study, pages.text.studycarda);
+    put(study, showna.find('<') == std::string::npos ? showna
+                                                     : withPicturesInside(pages.setfolder, showna));
+    put(study, pages.text.studycardb);
+    put(study, shownb.find('<') == std::string::npos ? shownb
+                                                     : withPicturesInside(pages.setfolder, shownb));
+    put(study, kStudyCardEnd);
+
+    GrowingPage& print = pages.print;
+    if (pages.sheetcards == 0) {
+        ++pages.sheets;
+        put(print, pages.text.printheading);
+        put(print, std::to_string(pages.sheets));
+        put(print, pages.text.printfronts);
+    }
+    putPrintedSide(print, number + "A", pages.text.printtexta, showna);
+    pages.backs[static_cast<std::size_t>(pages.sheetcards)] = shownb;
+    if (++pages.sheetcards == QUORVANE_CARDS_PER_SHEET) {
+        putBackSheet(pages);
+    }
+    return pagesWritten(pages, reason);
+}
+
+// Closes `page` and gives it its name. False, with the line that tells the
+// user, when it could not be saved; its half-written file is then removed.
+static bool closePage(GrowingPage& page, std::string& reason) {
+    // What is still buffered is written by the close, which says why it failed.
+    if (std::fclose(page.file) != 0 && page.failure.empty()) {
+        page.failure = std::strerror(errno);
+    }
+    page.file = nullptr;
+    if (page.failure.empty() && replaceFile(page.fresh, page.path, page.failure)) {
+        return true;
+    }
+    std::string ignored;
+    removeFile(page.fresh, ignored);
+    reason = pageLost(page.path, page.failure);
+    return false;
+}
+
+// The page past one end of a set of `cards` cards: the set starts there
+// (`start`) or ends there.
+static std::string endPage(const SetPages& pages, bool start, int cards) {
+    const SetPageText& text = pages.text;
+    std::string page = text.head;
+    page += pages.setshown;
+    page += start ? text.starttitle : text.endtitle;
+    page += kSetPageStyle;
+    page += kSetPageBody;
+    page += pages.setshown;
+    std::string says = start ? text.startsays : text.endsays;
+    says.replace(says.find("{n}"), 3, std::to_string(start ? 1 : cards));
+    page += says;
+    page += kEndFirstLink;
+    page += cardLink(pages, 1);
+    page += text.lastlink;
+    page += cardLink(pages, cards);
+    page += text.afterlinks;
+    return page;
+}
+
+bool finishSetPages(SetPages& pages, int cards, std::string& reason) {
+    reason.clear();
+    std::string failure;
+    if (pages.open) {
+        if (pages.sheetcards > 0) {
+            putBackSheet(pages);
+        }
+        put(pages.index, kIndexEnd);
+        put(pages.study, kStudyEnd);
+        put(pages.print, kPrintEnd);
+        // The number of cards goes into the room left for it.
+        const std::string count = cardCount(pages.words, cards);
+        if (std::fseek(pages.index.file, pages.countat, SEEK_SET) == 0) {
+            put(pages.index, count);
+        } else if (pages.index.failure.empty()) {
+            pages.index.failure = std::strerror(errno);
+        }
+        pages.open = false;
+        for (GrowingPage* page : {&pages.index, &pages.study, &pages.print}) {
+            if (!closePage(*page, failure)) {
+                addLine(reason, failure);
+                pages.whole = false;
+            }
+        }
+    }
+    // The ends of a set without cards would name pages that are not there.
+    if (cards > 0) {
+        for (const bool start : {true, false}) {
+            const std::string path = pageFileName(pages.setprefix, start ? 0LL : cards + 1LL, 'a');
+            if (!saveFile(path, endPage(pages, start, cards), true, failure)) {
+                addLine(reason, pageLost(path, failure));
+                pages.whole = false;
+            }
+        }
+    }
+    return pages.whole;
+}

@@ -1,0 +1,102 @@
+// The pages that serve a whole set beside its card pages: the start page
+// (index.html), the study page (study.html), the print page (print.html) and
+// the two pages past either end of the set, which card 1's Previous and the
+// last card's Next lead to.
+#pragma once
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "makeset/setpages_text.h"
+#include "makeset/setplace.h"
+#include "text/markup.h"
+#include "text/words.h"
+
+// The fixed text of the set's pages with its slots filled in for one run
+// (fillSlots): the constants of setpages_text.h that hold a slot.
+struct SetPageText {
+    std::string head;          // kSetPageHead
+    std::string indextitle;    // kIndexTitle
+    std::string indexcards;    // kIndexBeforeCards
+    std::string indextext;     // kIndexCardText, with side A's language
+    std::string indexbeside;   // kIndexCardBeside, with side A's language
+    std::string studytitle;    // kStudyTitle
+    std::string studycards;    // kStudyBeforeCards
+    std::string studycarda;    // kStudyCardA, with side A's language
+    std::string studycardb;    // kStudyCardB, with side B's language
+    std::string printtitle;    // kPrintTitle
+    std::string printsheets;   // kPrintBeforeSheets
+    std::string printheading;  // kPrintSheetHeading
+    std::string printfronts;   // kPrintFronts
+    std::string printbacks;    // kPrintBacks
+    std::string printtexta;    // kPrintCardText, with side A's language
+    std::string printtextb;    // kPrintCardText, with side B's language
+    std::string starttitle;    // kStartTitle
+    std::string endtitle;      // kEndTitle
+    std::string startsays;     // kStartSays
+    std::string endsays;       // kEndSays
+    std::string lastlink;      // kEndLastLink
+    std::string afterlinks;    // kEndAfterLinks
+};
+
+// One page that holds every card, being written beside its name.
+struct GrowingPage {
+    std::string path;   // the page's path as the file system takes it
+    std::string fresh;  // the file it is written to until it is whole
+    std::FILE* file = nullptr;
+    std::string
+        failure;  // why a write to it failed, said by the failing call; empty while none has
+};
+
+// The set's pages while its cards come: the pages that hold every card are
+// open and grow by one card at a time, so that memory does not grow with
+// the number of cards.
+struct SetPages {
+    std::string setfolder;  // the set folder, ending in a separator, as the file system takes it
+    std::string setprefix;  // the set folder and the set name, as the file system takes them
+    std::string setlink;    // the set name as the pages' links spell it
+    std::string setshown;   // the set name as the pages show it
+    SetLanguages languages;
+    PageWords words;  // the page language's words
+    SetPageText text;
+    GrowingPage index;
+    GrowingPage study;
+    GrowingPage print;
+    long countat = 0;  // where in the start page the number of cards goes
+    // The backs of the print page's sheet being filled, to follow its fronts.
+    std::array<std::string, QUORVANE_CARDS_PER_SHEET> backs;
+    std::string safesidea;  // side A of the card being added, when its markup was filtered
+    std::string safesideb;  // side B so
+    int sheetcards = 0;     // how many cards the sheet being filled holds
+    int sheets = 0;         // how many sheets of fronts are begun
+    bool open = false;      // the growing pages are being written
+    bool whole = true;      // no page of the set was lost
+};
+
+// The line that tells that the page `path` could not be saved, for the
+// reason `why` that the failing call gave.
+std::string pageLost(const std::string& path, const std::string& why);
+
+// Starts the set's pages in the set folder of `place`. False, with the line
+// that tells the user, when a page cannot be made there; the cards added then
+// go into no page, and finishSetPages writes the ends alone.
+bool beginSetPages(SetPages& pages, const SetPlace& place, const SetLanguages& languages,
+                   std::string& reason);
+
+// Adds card number `card` (the next, counting from 1) with the text of its
+// sides as the card pages hold them (empty for a side that shows nothing),
+// each kept to the safe markup that these pages may hold; the study page
+// carries the pictures they name that are in the set folder. False, with the line that tells the
+// user, when a page could not be written; the growing pages are then given
+// up (their half-written files removed, the old pages kept) and later cards
+// go into none.
+bool addSetPagesCard(SetPages& pages, int card, const std::string& sidea, const std::string& sideb,
+                     std::string& reason);
+
+// Ends the set's pages after its last card, `cards` being how many were
+// added: the growing pages take their names, and the pages past either end
+// are written (none for a set without cards). True when every page of the
+// set is whole; otherwise false, with a line for each page lost here in
+// `reason` (empty when the loss was told by an earlier call).
+bool finishSetPages(SetPages& pages, int cards, std::string& reason);

@@ -1,0 +1,28 @@
+// Where a set goes, in every form the run needs.
+#pragma once
+
+#include <string>
+
+// The set's place, worked out once (setPlace in makeset/script.h) from the
+// set name and the output and working folders, all UTF-8. The script, the
+// set's lock, the theme fill-in, the card loop, the set's pages and the last
+// line take their forms from here; nothing after it converts the name again.
+struct SetPlace {
+    std::string name;          // the set name in UTF-8: the pages' file-name prefix
+    std::string typedfolder;   // the set folder as typed, absolute, without a separator at its end
+    std::string folder;        // the set folder as the file system takes it, ending in a separator
+    std::string shownfolder;   // the set folder as a message names it: `folder` less its separator
+    std::string outputfolder;  // the folder the set folder is in, as the file system takes it
+    std::string scriptname;    // the set name as the script spells it (the interpreter's code page)
+    std::string scriptfolder;  // the set folder as the script spells it, quoted
+    std::string linkprefix;    // the set name as every link of the set begins (encodeLink)
+    std::string shownname;     // the set name as a page shows it, markup and letters as references
+    std::string pathprefix;    // the set folder and the set name, as the file system takes them
+    std::string sheetpath;     // the set's sheet, as the file system takes it
+    std::string lockpath;      // the file beside the set folder that holds the set for one run
+    std::string innerlockpath;  // the file in the set folder that holds it where beside it cannot
+    std::string startpage;      // the set's start page, as the file system takes it
+    // The set folder was there before the script: only then can it hold what
+    // an earlier run of the set left.
+    bool existed = false;
+};

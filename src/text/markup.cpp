@@ -1,0 +1,669 @@
+#include "text/markup.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <vector>
+
+// Every element an HTML parser knows by name, in lower case and sorted: the
+// elements of today's HTML and the obsolete ones that browsers still parse.
+static const std::string_view kHtmlElements[] = {
+    "a",          "abbr",     "acronym",  "address",    "applet",   "area",      "article",
+    "aside",      "audio",    "b",        "base",       "basefont", "bdi",       "bdo",
+    "bgsound",    "big",      "blink",    "blockquote", "body",     "br",        "button",
+    "canvas",     "caption",  "center",   "cite",       "code",     "col",       "colgroup",
+    "data",       "datalist", "dd",       "del",        "details",  "dfn",       "dialog",
+    "dir",        "div",      "dl",       "dt",         "em",       "embed",     "fieldset",
+    "figcaption", "figure",   "font",     "footer",     "form",     "frame",     "frameset",
+    "h1",         "h2",       "h3",       "h4",         "h5",       "h6",        "head",
+    "header",     "hgroup",   "hr",       "html",       "i",        "iframe",    "image",
+    "img",        "input",    "ins",      "isindex",    "kbd",      "keygen",    "label",
+    "legend",     "li",       "link",     "listing",    "main",     "map",       "mark",
+    "marquee",    "math",     "menu",     "menuitem",   "meta",     "meter",     "nav",
+    "nobr",       "noembed",  "noframes", "noscript",   "object",   "ol",        "optgroup",
+    "option",     "output",   "p",        "param",      "picture",  "plaintext", "pre",
+    "progress",   "q",        "rb",       "rp",         "rt",       "rtc",       "ruby",
+    "s",          "samp",     "script",   "search",     "section",  "select",    "slot",
+    "small",      "source",   "spacer",   "span",       "strike",   "strong",    "style",
+    "sub",        "summary",  "sup",      "svg",        "table",    "tbody",     "td",
+    "template",   "textarea", "tfoot",    "th",         "thead",    "time",      "title",
+    "tr",         "track",    "tt",       "u",          "ul",       "var",       "video",
+    "wbr",        "xmp",
+};
+
+// What an element of the safe set is to the filter: how it nests and closes.
+enum class Kind {
+    kVoid,     // no content, no end tag: br, img
+    kInline,   // text formatting, spans, links
+    kList,     // ul, ol
+    kItem,     // li, within a list
+    kTable,    // table
+    kSection,  // tbody, thead, tfoot, within a table
+    kRow,      // tr, within a table or its section
+    kCell,     // td, th, within a row
+};
+
+struct SafeElement {
+    std::string_view name;
+    Kind kind;
+};
+
+// The elements that the pages holding every card keep, sorted by name.
+static const SafeElement kSafeElements[] = {
+    {"a", Kind::kInline},      {"abbr", Kind::kInline},   {"b", Kind::kInline},
+    {"bdi", Kind::kInline},    {"big", Kind::kInline},    {"br", Kind::kVoid},
+    {"cite", Kind::kInline},   {"code", Kind::kInline},   {"del", Kind::kInline},
+    {"dfn", Kind::kInline},    {"em", Kind::kInline},     {"font", Kind::kInline},
+    {"hr", Kind::kVoid},       {"i", Kind::kInline},      {"img", Kind::kVoid},
+    {"ins", Kind::kInline},    {"kbd", Kind::kInline},    {"li", Kind::kItem},
+    {"mark", Kind::kInline},   {"ol", Kind::kList},       {"q", Kind::kInline},
+    {"s", Kind::kInline},      {"samp", Kind::kInline},   {"small", Kind::kInline},
+    {"span", Kind::kInline},   {"strike", Kind::kInline}, {"strong", Kind::kInline},
+    {"sub", Kind::kInline},    {"sup", Kind::kInline},    {"table", Kind::kTable},
+    {"tbody", Kind::kSection}, {"td", Kind::kCell},       {"tfoot", Kind::kSection},
+    {"th", Kind::kCell},       {"thead", Kind::kSection}, {"tr", Kind::kRow},
+    {"tt", Kind::kInline},     {"u", Kind::kInline},      {"ul", Kind::kList},
+    {"var", Kind::kInline},
+};
+
+// Elements that only lay text out: their tags are left out and their text is
+// kept. Sorted.
+static const std::string_view kLayoutElements[] = {
+    "address", "article", "aside", "blockquote", "caption",    "center", "col",    "colgroup",
+    "dd",      "div",     "dl",    "dt",         "figcaption", "figure", "footer", "h1",
+    "h2",      "h3",      "h4",    "h5",         "h6",         "header", "hgroup", "main",
+    "nav",     "p",       "pre",   "section",    "summary",    "wbr",
+};
+
+// How deep the kept elements may nest; a deeper tag is left out.
+static const std::size_t kMaxDepth = 64;
+
+// One attribute as the tag spells it.
+struct Attribute {
+    std::string_view name;
+    std::string_view value;
+};
+
+// A tag as an HTML parser reads it.
+struct Tag {
+    std::string_view name;  // as spelled
+    bool closing = false;   // an end tag
+    std::size_t end = 0;    // just past its '>'
+    std::vector<Attribute> attributes;
+};
+
+static bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
+}
+
+static bool isLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+static char lowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// `text` in lower case (ASCII letters).
+static std::string lowered(std::string_view text) {
+    std::string result(text);
+    std::transform(result.begin(), result.end(), result.begin(), lowerAscii);
+    return result;
+}
+
+// True when `text` equals `lower` (lower case), ASCII letters of any case.
+static bool equalsFolded(std::string_view text, std::string_view lower) {
+    return text.size() == lower.size() &&
+           std::equal(text.begin(), text.end(), lower.begin(),
+                      [](char a, char b) { return lowerAscii(a) == b; });
+}
+
+bool isHtmlElement(std::string_view name) {
+    const std::string key = lowered(name);
+    return std::binary_search(std::begin(kHtmlElements), std::end(kHtmlElements), key);
+}
+
+// The safe element named `name` (lower case), or null.
+static const SafeElement* safeElement(std::string_view name) {
+    const auto found = std::lower_bound(
+        std::begin(kSafeElements), std::end(kSafeElements), name,
+        [](const SafeElement& element, std::string_view n) { return element.name < n; });
+    return found != std::end(kSafeElements) && found->name == name ? found : nullptr;
+}
+
+// Reads the tag whose '<' is at `at` in `text` as an HTML parser does: its
+// name, its attributes when `withattributes`, up to the '>' that closes it.
+// False when no letter follows the '<' (or "</"), or no '>' closes the tag
+// within `text`.
+static bool readTag(std::string_view text, std::size_t at, Tag& tag, bool withattributes) {
+    const std::size_t n = text.size();
+    std::size_t i = at + 1;
+    tag.closing = i < n && text[i] == '/';
+    if (tag.closing) {
+        ++i;
+    }
+    if (i >= n || !isLetter(text[i])) {
+        return false;
+    }
+    const std::size_t namestart = i;
+    while (i < n && !isSpace(text[i]) && text[i] != '/' && text[i] != '>') {
+        ++i;
+    }
+    tag.name = text.substr(namestart, i - namestart);
+    tag.attributes.clear();
+    for (;;) {
+        while (i < n && (isSpace(text[i]) || text[i] == '/')) {
+            ++i;
+        }
+        if (i >= n) {
+            return false;
+        }
+        if (text[i] == '>') {
+            tag.end = i + 1;
+            return true;
+        }
+        // An attribute's name may begin with '='.
+        const std::size_t attributestart = i++;
+        while (i < n && !isSpace(text[i]) && text[i] != '/' && text[i] != '>' && text[i] != '=') {
+            ++i;
+        }
+        Attribute attribute{text.substr(attributestart, i - attributestart), {}};
+        while (i < n && isSpace(text[i])) {
+            ++i;
+        }
+        if (i < n && text[i] == '=') {
+            ++i;
+            while (i < n && isSpace(text[i])) {
+                ++i;
+            }
+            if (i >= n) {
+                return false;
+            }
+            if (text[i] == '"' || text[i] == '\'') {
+                const std::size_t close = text.find(text[i], i + 1);
+                if (close == std::string_view::npos) {
+                    return false;
+                }
+                attribute.value = text.substr(i + 1, close - i - 1);
+                i = close + 1;
+            } else {
+                const std::size_t valuestart = i;
+                while (i < n && !isSpace(text[i]) && text[i] != '>') {
+                    ++i;
+                }
+                attribute.value = text.substr(valuestart, i - valuestart);
+            }
+        }
+        if (withattributes) {
+            tag.attributes.push_back(attribute);
+        }
+    }
+}
+
+// Just past the comment that begins with "<!--" at `at`, as an HTML parser
+// ends it; npos when it is not closed within `text`.
+static std::size_t commentEnd(std::string_view text, std::size_t at) {
+    const std::size_t n = text.size();
+    std::size_t i = at + 4;
+    // "<!-->" and "<!--->" are whole comments.
+    if (i < n && text[i] == '>') {
+        return i + 1;
+    }
+    if (i + 1 < n && text[i] == '-' && text[i + 1] == '>') {
+        return i + 2;
+    }
+    for (;;) {
+        const std::size_t dashes = text.find("--", i);
+        if (dashes == std::string_view::npos) {
+            return dashes;
+        }
+        std::size_t after = dashes + 2;
+        while (after < n && text[after] == '-') {
+            ++after;
+        }
+        if (after < n && text[after] == '>') {
+            return after + 1;
+        }
+        if (after + 1 < n && text[after] == '!' && text[after + 1] == '>') {
+            return after + 2;
+        }
+        i = dashes + 1;
+    }
+}
+
+static bool isCommentAt(std::string_view text, std::size_t at) {
+    return text.compare(at, 4, "<!--") == 0;
+}
+
+// Just past the markup that begins with the '<' at `at`: a tag naming an HTML
+// element (read into `tag`) or a comment, closed within `text`; npos when
+// that '<' is the character itself.
+static std::size_t markupEnd(std::string_view text, std::size_t at, Tag& tag) {
+    if (isCommentAt(text, at)) {
+        return commentEnd(text, at);
+    }
+    if (readTag(text, at, tag, false) && isHtmlElement(tag.name)) {
+        return tag.end;
+    }
+    return std::string_view::npos;
+}
+
+const std::string& cardMarkup(const std::string& text, std::string& converted) {
+    // Speed: text without '<', most cards' text, is used as it is.
+    std::size_t at = text.find('<');
+    if (at == std::string::npos) {
+        return text;
+    }
+    const std::string_view view(text);
+    Tag tag;
+    std::size_t copied = 0;
+    bool changed = false;
+    while (at != std::string::npos) {
+        const std::size_t end = markupEnd(view, at, tag);
+        if (end != std::string_view::npos) {
+            at = text.find('<', end);
+            continue;
+        }
+        if (!changed) {
+            converted.clear();
+            changed = true;
+        }
+        converted.append(text, copied, at - copied).append("&lt;");
+        copied = at + 1;
+        at = text.find('<', copied);
+    }
+    if (!changed) {
+        return text;
+    }
+    converted.append(text, copied, std::string::npos);
+    return converted;
+}
+
+bool showsNothing(const std::string& markup) {
+    const std::string_view view(markup);
+    Tag tag;
+    std::size_t i = 0;
+    while (i < view.size()) {
+        if (view[i] == '<') {
+            const std::size_t end = markupEnd(view, i, tag);
+            if (end == std::string_view::npos ||
+                (!isCommentAt(view, i) && !tag.closing && equalsFolded(tag.name, "img"))) {
+                return false;
+            }
+            i = end;
+        } else if (isSpace(view[i])) {
+            ++i;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// `url` as a browser reads it: tabs and line breaks left out, spaces and
+// control characters trimmed at either end.
+static std::string cleanUrl(std::string_view url) {
+    std::string cleaned;
+    for (const char c : url) {
+        if (c != '\t' && c != '\n' && c != '\r') {
+            cleaned += c;
+        }
+    }
+    const auto control = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+    cleaned.erase(cleaned.begin(), std::find_if_not(cleaned.begin(), cleaned.end(), control));
+    cleaned.erase(std::find_if_not(cleaned.rbegin(), cleaned.rend(), control).base(),
+                  cleaned.end());
+    return cleaned;
+}
+
+// True when `url` may stay: for a picture (`picture`) a file of the set or
+// beside it, or a picture written into the page (data:image/ of a raster
+// type); for a link, that or a web page (http:, https:) or mail (mailto:).
+// Nothing that runs script, and no picture loaded from the network.
+static bool safeUrl(std::string_view url, bool picture) {
+    const std::string cleaned = cleanUrl(url);
+    // A browser reads '\' as '/'.
+    if (cleaned.find('\\') != std::string::npos) {
+        return false;
+    }
+    const std::string_view head = std::string_view(cleaned).substr(0, cleaned.find_first_of("/?#"));
+    // A character reference could spell a scheme; and the characters the
+    // page writes as references ('"', '<', '>') would make one.
+    if (head.find_first_of("&\"<>") != std::string_view::npos) {
+        return false;
+    }
+    const std::size_t colon = head.find(':');
+    if (colon == std::string_view::npos) {
+        // "//host/..." is another machine.
+        return !picture || cleaned.compare(0, 2, "//") != 0;
+    }
+    const std::string scheme = lowered(head.substr(0, colon));
+    if (!picture) {
+        return scheme == "http" || scheme == "https" || scheme == "mailto";
+    }
+    const std::string start = lowered(std::string_view(cleaned).substr(0, 20));
+    for (const char* type : {"png", "gif", "jpeg", "jpg", "webp", "bmp"}) {
+        const std::string prefix = std::string("data:image/") + type;
+        if (start.compare(0, prefix.size(), prefix) == 0 && start.size() > prefix.size() &&
+            (start[prefix.size()] == ';' || start[prefix.size()] == ',')) {
+            return true;
+        }
+    }
+    return false;
+}
+
+static bool isNumber(std::string_view value) {
+    return !value.empty() && value.size() <= 6 &&
+           std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// True when every function in the style value `value` is a colour's:
+// rgb(), rgba(), hsl(), hsla().
+static bool colourFunctionsOnly(std::string_view value) {
+    for (std::size_t open = value.find('('); open != std::string_view::npos;
+         open = value.find('(', open + 1)) {
+        std::size_t start = open;
+        while (start > 0 && isLetter(value[start - 1])) {
+            --start;
+        }
+        const std::string name = lowered(value.substr(start, open - start));
+        if (name != "rgb" && name != "rgba" && name != "hsl" && name != "hsla") {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A style of colour alone: "color" and "background-color" with values of
+// letters, digits, '#', '%', ',', '.', '-', spaces and colour functions, rebuilt
+// into `kept`; anything else in it left out.
+static void keepColourStyle(std::string_view style, std::string& kept) {
+    kept.clear();
+    while (!style.empty()) {
+        const std::size_t semicolon = style.find(';');
+        std::string_view declaration = style.substr(0, semicolon);
+        style =
+            semicolon == std::string_view::npos ? std::string_view() : style.substr(semicolon + 1);
+        const std::size_t colon = declaration.find(':');
+        if (colon == std::string_view::npos) {
+            continue;
+        }
+        const std::string property = lowered(cleanUrl(declaration.substr(0, colon)));
+        const std::string value = cleanUrl(declaration.substr(colon + 1));
+        const bool plain = !value.empty() && std::all_of(value.begin(), value.end(), [](char c) {
+            return isLetter(c) || (c >= '0' && c <= '9') || c == '#' || c == '%' || c == ',' ||
+                   c == '.' || c == '(' || c == ')' || c == '-' || c == ' ';
+        });
+        if ((property == "color" || property == "background-color") && plain &&
+            colourFunctionsOnly(value)) {
+            kept.append(property).append(":").append(value).append(";");
+        }
+    }
+}
+
+// The value `attribute` keeps on the element `element` (lower case), in
+// `value`; false when the attribute is left out.
+static bool keepAttribute(std::string_view element, const std::string& attribute,
+                          std::string_view given, std::string& value) {
+    value.assign(given);
+    if (attribute == "title" || attribute == "lang") {
+        return true;
+    }
+    if (attribute == "dir") {
+        value = lowered(given);
+        return value == "ltr" || value == "rtl" || value == "auto";
+    }
+    if (element == "a") {
+        return attribute == "href" && safeUrl(given, false);
+    }
+    if (element == "img") {
+        return (attribute == "src" && safeUrl(given, true)) || attribute == "alt" ||
+               ((attribute == "width" || attribute == "height") && isNumber(given));
+    }
+    if (element == "font" && (attribute == "color" || attribute == "size" || attribute == "face")) {
+        return true;
+    }
+    if ((element == "font" || element == "span") && attribute == "style") {
+        keepColourStyle(given, value);
+        return !value.empty();
+    }
+    if (element == "ol" && attribute == "type") {
+        return given == "1" || given == "a" || given == "A" || given == "i" || given == "I";
+    }
+    if ((element == "ol" && attribute == "start") || (element == "li" && attribute == "value") ||
+        (element == "table" && attribute == "border")) {
+        return isNumber(given);
+    }
+    return (element == "td" || element == "th") &&
+           (attribute == "colspan" || attribute == "rowspan") && isNumber(given);
+}
+
+// Writes the start tag of the kept element `element` with its kept
+// attributes (each once, the first as a browser takes it) to `out`.
+static void putStartTag(std::string_view element, const Tag& tag, std::string& out) {
+    out.append("<").append(element);
+    std::vector<std::string> seen;
+    std::string value;
+    for (const Attribute& attribute : tag.attributes) {
+        const std::string name = lowered(attribute.name);
+        if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
+            continue;
+        }
+        seen.push_back(name);
+        if (!keepAttribute(element, name, attribute.value, value)) {
+            continue;
+        }
+        out.append(" ").append(name).append("=\"");
+        for (const char c : value) {
+            switch (c) {
+                case '"':
+                    out += "&quot;";
+                    break;
+                case '<':
+                    out += "&lt;";
+                    break;
+                case '>':
+                    out += "&gt;";
+                    break;
+                case '\0':
+                    break;
+                default:
+                    out += c;
+            }
+        }
+        out += '"';
+    }
+    out += '>';
+}
+
+static bool isTablePart(Kind kind) {
+    return kind == Kind::kTable || kind == Kind::kSection || kind == Kind::kRow;
+}
+
+// The kept elements open at a place in the side, innermost last.
+using OpenElements = std::vector<const SafeElement*>;
+
+// Closes the innermost open element.
+static void closeOne(OpenElements& open, std::string& out) {
+    out.append("</").append(open.back()->name).append(">");
+    open.pop_back();
+}
+
+// Makes room for a table's part (`kind`: a section, a row or a cell) in the
+// innermost open table: closes what lies within that table above the place
+// for it, opening a row for a cell that has none. False when no table is
+// open or the part has no place there.
+static bool placeTablePart(Kind kind, OpenElements& open, std::string& out) {
+    const auto table = std::find_if(open.rbegin(), open.rend(),
+                                    [](const SafeElement* e) { return e->kind == Kind::kTable; });
+    if (table == open.rend()) {
+        return false;
+    }
+    while (!isTablePart(open.back()->kind)) {
+        closeOne(open, out);
+    }
+    // A new row ends the row open; a new section that and the section.
+    if (kind != Kind::kCell && open.back()->kind == Kind::kRow) {
+        closeOne(open, out);
+    }
+    if (kind == Kind::kSection && open.back()->kind == Kind::kSection) {
+        closeOne(open, out);
+    }
+    const Kind top = open.back()->kind;
+    if (kind == Kind::kSection) {
+        return top == Kind::kTable;
+    }
+    if (kind == Kind::kCell && top != Kind::kRow) {
+        if (open.size() >= kMaxDepth) {
+            return false;
+        }
+        out.append("<tr>");
+        open.push_back(safeElement("tr"));
+    }
+    return true;
+}
+
+// Opens the kept element `element` where it may stand, or leaves its tag out.
+static void openElement(const SafeElement& element, const Tag& tag, OpenElements& open,
+                        MarkupFacts& facts, std::string& out) {
+    const Kind kind = element.kind;
+    if (open.size() >= kMaxDepth && kind != Kind::kVoid) {
+        return;
+    }
+    if (kind == Kind::kSection || kind == Kind::kRow || kind == Kind::kCell) {
+        if (!placeTablePart(kind, open, out)) {
+            return;
+        }
+    } else if (!open.empty() && isTablePart(open.back()->kind)) {
+        // Anything else between a table's parts would be moved out of it.
+        return;
+    } else if (kind == Kind::kItem) {
+        const auto holder = std::find_if(open.rbegin(), open.rend(), [](const SafeElement* e) {
+            return e->kind == Kind::kList || e->kind == Kind::kCell || e->kind == Kind::kItem;
+        });
+        if (holder == open.rend() || (*holder)->kind == Kind::kCell) {
+            return;
+        }
+        if ((*holder)->kind == Kind::kItem) {
+            // A new item ends the item open in the same list.
+            while (open.back() != *holder) {
+                closeOne(open, out);
+            }
+            closeOne(open, out);
+        }
+    } else if (element.name == "a" &&
+               std::any_of(open.begin(), open.end(),
+                           [](const SafeElement* e) { return e->name == "a"; })) {
+        // No link in a link.
+        return;
+    }
+    putStartTag(element.name, tag, out);
+    if (element.name == "img") {
+        facts.showsnothing = false;
+    } else if (element.name == "a") {
+        facts.haslink = true;
+    }
+    if (kind != Kind::kVoid) {
+        open.push_back(&element);
+    }
+}
+
+// True when the end tag of `element` reaches past `edge`, an element open
+// inside it that it may not close.
+static bool stopsAt(const SafeElement& element, const SafeElement& edge) {
+    switch (element.kind) {
+        case Kind::kTable:
+            return false;
+        case Kind::kSection:
+        case Kind::kRow:
+        case Kind::kCell:
+            return edge.kind == Kind::kTable;
+        case Kind::kList:
+            return edge.kind == Kind::kTable || edge.kind == Kind::kCell;
+        default:
+            return edge.kind == Kind::kTable || edge.kind == Kind::kCell ||
+                   edge.kind == Kind::kList || isTablePart(edge.kind);
+    }
+}
+
+// Closes the open element that the end tag of `element` ends, with all open
+// inside it; leaves the tag out when there is none within its reach.
+static void closeElement(const SafeElement& element, OpenElements& open, std::string& out) {
+    for (std::size_t i = open.size(); i-- > 0;) {
+        if (open[i] == &element) {
+            while (open.size() > i) {
+                closeOne(open, out);
+            }
+            return;
+        }
+        if (stopsAt(element, *open[i])) {
+            return;
+        }
+    }
+}
+
+// Writes `text` to `out` as text: each '<' as "&lt;", NUL left out, as a
+// browser drops it.
+static void putText(std::string_view text, MarkupFacts& facts, std::string& out) {
+    for (const char c : text) {
+        if (c == '<') {
+            out += "&lt;";
+        } else if (c != '\0') {
+            out += c;
+        }
+        if (c != '\0' && !isSpace(c)) {
+            facts.showsnothing = false;
+        }
+    }
+}
+
+const std::string& safeMarkup(const std::string& markup, std::string& converted,
+                              MarkupFacts& facts) {
+    facts = MarkupFacts();
+    // Speed: text without markup, most cards' text, is used as it is.
+    if (markup.find('<') == std::string::npos && markup.find('\0') == std::string::npos) {
+        facts.showsnothing = std::all_of(markup.begin(), markup.end(), isSpace);
+        return markup;
+    }
+    const std::string_view view(markup);
+    converted.clear();
+    OpenElements open;
+    Tag tag;
+    std::size_t at = 0;
+    while (at < view.size()) {
+        const std::size_t next = std::min(view.find('<', at), view.size());
+        putText(view.substr(at, next - at), facts, converted);
+        at = next;
+        if (at == view.size()) {
+            break;
+        }
+        if (isCommentAt(view, at) && commentEnd(view, at) != std::string_view::npos) {
+            at = commentEnd(view, at);
+            continue;
+        }
+        if (!readTag(view, at, tag, true) || !isHtmlElement(tag.name)) {
+            putText("<", facts, converted);
+            ++at;
+            continue;
+        }
+        const std::string name = lowered(tag.name);
+        const SafeElement* element = safeElement(name);
+        if (element != nullptr) {
+            if (!tag.closing) {
+                openElement(*element, tag, open, facts, converted);
+            } else if (element->kind != Kind::kVoid) {
+                closeElement(*element, open, converted);
+            }
+        } else if (!std::binary_search(std::begin(kLayoutElements), std::end(kLayoutElements),
+                                       name)) {
+            // Anything that could run, load, navigate or take the page over
+            // is shown as the text it was typed as.
+            putText(view.substr(at, tag.end - at), facts, converted);
+        }
+        at = tag.end;
+    }
+    while (!open.empty()) {
+        closeOne(open, converted);
+    }
+    return converted;
+}

@@ -1,0 +1,49 @@
+// The names of a set's files: its card pages (the set name, the card number
+// and the side's ending), its designed pages, its sheet and its lock, and
+// how long a set name may be for every one of them to fit.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// The start, study and print pages, by their file names.
+extern const char kIndexPage[];
+extern const char kStudyPage[];
+extern const char kPrintPage[];
+
+// What follows the set name in the name of the set's sheet.
+extern const char kSheetEnding[];
+
+// What follows the set folder's name in the name of the file that holds the
+// set for one run, beside the set folder.
+extern const char kLockEnding[];
+
+// What a file being written beside its name has after that name.
+extern const char kBesideEnding[];
+
+// What follows the set name in the longest file name of a set: the most
+// digits a card number has (2147483647), then a side's ending.
+extern const std::size_t kLongestPageEnd;
+
+// Plain decimal text of a card number: no padding, a minus sign only when
+// negative.
+std::string numberToText(std::int64_t number);
+
+// Puts into `name` the file name of side `side` ('a' or 'b') of card `number`
+// of the set whose names begin with `prefix` (the set name as a link spells
+// it, or the set folder and name as the file system takes them): the prefix,
+// the number in plain decimal, "sidea.html" or "sideb.html".
+void putPageFileName(std::string& name, const std::string& prefix, std::int64_t number, char side);
+
+// The file name putPageFileName puts, as a new text.
+std::string pageFileName(const std::string& prefix, std::int64_t number, char side);
+
+// The card number of `name` when it is the name of a card page of the set
+// whose pages begin with `prefix`, spelled exactly as putPageFileName spells
+// one (from 1 up, no more than 2147483647), with `side` set to 'a' or 'b';
+// 0 when it is not.
+int pageNumber(const std::string& name, const std::string& prefix, char& side);
+
+// True when `name` ends with kBesideEnding, with `base` set to the name without it.
+bool besideName(const std::string& name, std::string& base);

@@ -1,0 +1,60 @@
+#include "text/sides.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "test_support.h"
+
+namespace {
+
+class SidesTest : public TempFolderTest {};
+
+// A picture named by a side goes inside the page when it is a file of the
+// set folder that a page can show; every other source stays as typed.
+TEST_F(SidesTest, PicturesOfTheSetFolderGoInside) {
+    writeFile(folder() + "/cell.png", "PNG\x01");
+    writeFile(folder() + "/my cell.JPG", "ab");
+    writeFile(folder() + "/notes.txt", "text");
+    const std::string cell = "data:image/png;base64,UE5HAQ==";
+    const struct {
+        const char* side;
+        std::string inside;
+    } cases[] = {
+        {"<img src=\"cell.png\" alt=\"A cell\">", "<img src=\"" + cell + "\" alt=\"A cell\">"},
+        {"<IMG alt='x' SRC = 'cell.png'>", "<IMG alt='x' SRC = '" + cell + "'>"},
+        {"a <img src=cell.png> b <img src=\"cell.png\">",
+         "a <img src=" + cell + "> b <img src=\"" + cell + "\">"},
+        {"<img src=\"my%20cell.JPG\">", "<img src=\"data:image/jpeg;base64,YWI=\">"},
+        {"<img src=\"missing.png\">", "<img src=\"missing.png\">"},
+        {"<img src=\"notes.txt\">", "<img src=\"notes.txt\">"},
+        {"<img src=\"https://example.org/cell.png\">",
+         "<img src=\"https://example.org/cell.png\">"},
+        {"<img src=\"../cell.png\">", "<img src=\"../cell.png\">"},
+        {"<img src=\"/cell.png\">", "<img src=\"/cell.png\">"},
+        {"<img data-src=\"cell.png\">", "<img data-src=\"cell.png\">"},
+        {"<img src=\"cell.png", "<img src=\"cell.png"},
+        {"src=\"cell.png\" and no picture", "src=\"cell.png\" and no picture"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(withPicturesInside(folder() + "/", c.side), c.inside) << c.side;
+    }
+}
+
+// What a printed card holds is counted in letters, markup aside.
+TEST_F(SidesTest, PrintedLettersCountWhatShows) {
+    const struct {
+        std::string side;
+        int letters;
+    } cases[] = {
+        {"The cell", 8},    {"<b>The</b> cell", 8},       {"caf&#233; &amp; tea", 10},
+        {"caf\xc3\xa9", 4}, {"a<br>b", 2 + 30},           {"<img src=\"cell.png\">", 300},
+        {"a < b", 5},       {std::string(700, 'x'), 700},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(printedLetters(c.side), c.letters) << c.side;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,229 @@
+#include "text/words.h"
+
+#include <algorithm>
+
+#include "text/text.h"
+#include "words_text.h"
+
+static const char kEnglish[] = "en";
+
+// `text` less the spaces, tabs and carriage returns at its ends.
+static std::string trimmed(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) {
+        return "";
+    }
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+// True when `key` is a word's key: lower-case letters and dots, a letter first.
+static bool isKey(const std::string& key) {
+    return !key.empty() && key[0] >= 'a' && key[0] <= 'z' &&
+           std::all_of(key.begin(), key.end(),
+                       [](char c) { return (c >= 'a' && c <= 'z') || c == '.'; });
+}
+
+bool readWordsFile(const std::string& text, std::map<std::string, std::string>& texts,
+                   int& badline) {
+    badline = 0;
+    int number = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        const std::string line = trimmed(text.substr(at, end - at));
+        at = end + 1;
+        ++number;
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        const std::string key = trimmed(line.substr(0, equals));
+        const std::string word =
+            equals == std::string::npos ? "" : trimmed(line.substr(equals + 1));
+        if (!isKey(key) || word.empty()) {
+            badline = badline == 0 ? number : badline;
+            continue;
+        }
+        texts[key] = word;
+    }
+    return badline == 0;
+}
+
+// True when `c` is an ASCII letter.
+static bool isLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool isLanguageTag(const std::string& code) {
+    std::size_t at = 0;
+    for (bool first = true; at <= code.size(); first = false) {
+        std::size_t end = code.find('-', at);
+        if (end == std::string::npos) {
+            end = code.size();
+        }
+        const std::size_t size = end - at;
+        const bool letters = std::all_of(code.begin() + static_cast<std::ptrdiff_t>(at),
+                                         code.begin() + static_cast<std::ptrdiff_t>(end), isLetter);
+        const bool alphanumeric =
+            std::all_of(code.begin() + static_cast<std::ptrdiff_t>(at),
+                        code.begin() + static_cast<std::ptrdiff_t>(end),
+                        [](char c) { return isLetter(c) || (c >= '0' && c <= '9'); });
+        const bool fits = first ? letters && (size == 2 || size == 3 || (size >= 5 && size <= 8))
+                                : alphanumeric && size >= 1 && size <= 8;
+        if (!fits) {
+            return false;
+        }
+        at = end + 1;
+    }
+    return true;
+}
+
+std::vector<std::string> providedPageLanguages() {
+    std::vector<std::string> codes;
+    for (const auto& file : kWordsFiles) {
+        codes.push_back(file.code);
+    }
+    return codes;
+}
+
+std::string providedPageLanguage(const std::string& code) {
+    std::string primary = code.substr(0, code.find_first_of("-_"));
+    std::transform(primary.begin(), primary.end(), primary.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    for (const auto& file : kWordsFiles) {
+        if (primary == file.code) {
+            return primary;
+        }
+    }
+    return "";
+}
+
+std::string choosePageLanguage(const std::vector<std::string>& preferred) {
+    for (const std::string& code : preferred) {
+        const std::string provided = providedPageLanguage(code);
+        if (!provided.empty()) {
+            return provided;
+        }
+    }
+    return kEnglish;
+}
+
+std::string pageWordsFile(const std::string& code) {
+    for (const auto& file : kWordsFiles) {
+        if (code == file.code) {
+            return file.words;
+        }
+    }
+    return "";
+}
+
+PageWords pageWords(const std::string& language) {
+    PageWords words;
+    int badline = 0;
+    readWordsFile(pageWordsFile(kEnglish), words.texts, badline);
+    const std::string file = pageWordsFile(language);
+    words.language = file.empty() ? kEnglish : language;
+    readWordsFile(file, words.texts, badline);
+    return words;
+}
+
+const char* pluralCategory(const std::string& language, long long n) {
+    const long long ones = n % 10;
+    const long long tens = n % 100;
+    const bool fewending = ones >= 2 && ones <= 4 && (tens < 12 || tens > 14);
+    if (language == "ru" || language == "uk") {
+        if (ones == 1 && tens != 11) {
+            return "one";
+        }
+        return fewending ? "few" : "many";
+    }
+    if (language == "pl") {
+        if (n == 1) {
+            return "one";
+        }
+        return fewending ? "few" : "many";
+    }
+    // French counts 0 and 1 as one; the pages never count none with it.
+    return n == 1 ? "one" : "other";
+}
+
+std::string wordWithNumber(const PageWords& words, const std::string& key, long long n) {
+    const auto found = words.texts.find(key);
+    std::string text = found == words.texts.end() ? "" : found->second;
+    const std::string number = std::to_string(n);
+    for (std::size_t at = text.find("{n}"); at != std::string::npos;
+         at = text.find("{n}", at + number.size())) {
+        text.replace(at, 3, number);
+    }
+    return markupEscaped(text);
+}
+
+std::string cardCount(const PageWords& words, long long n) {
+    if (n == 0) {
+        return wordWithNumber(words, "count.none", n);
+    }
+    const std::string form = std::string("count.") + pluralCategory(words.language, n);
+    return wordWithNumber(words, words.texts.count(form) != 0 ? form : "count.other", n);
+}
+
+// `text` as the inside of a string of a script or of JSON: a backslash and a
+// quote escaped, and < too, so that no "</script>" ends the script.
+static std::string scriptString(const std::string& text) {
+    std::string inside;
+    for (const char c : text) {
+        switch (c) {
+            case '\\':
+                inside += "\\\\";
+                break;
+            case '"':
+                inside += "\\\"";
+                break;
+            case '<':
+                inside += "\\u003c";
+                break;
+            default:
+                inside += c;
+        }
+    }
+    return inside;
+}
+
+std::string fillSlots(const char* text, const PageWords& words, const SetLanguages& languages,
+                      char side) {
+    const std::string sidelanguage = side == 'a'   ? languages.sidea
+                                     : side == 'b' ? languages.sideb
+                                                   : "";
+    const std::string design = text;
+    std::string filled;
+    std::size_t at = 0;
+    for (std::size_t slot = design.find("{{"); slot != std::string::npos;
+         slot = design.find("{{", at)) {
+        const std::size_t close = design.find("}}", slot);
+        if (close == std::string::npos) {
+            break;
+        }
+        filled.append(design, at, slot - at);
+        std::string key = design.substr(slot + 2, close - slot - 2);
+        const bool script = key.compare(0, 3, "js:") == 0;
+        key.erase(0, script ? 3 : 0);
+        const auto found = words.texts.find(key);
+        if (key == "lang") {
+            filled += words.language;
+        } else if (key == "langa" || key == "langb") {
+            filled += key == "langa" ? languages.sidea : languages.sideb;
+        } else if (key == "sidelang") {
+            filled += sidelanguage.empty() ? "" : " lang=\"" + sidelanguage + "\"";
+        } else if (found != words.texts.end()) {
+            filled += script ? scriptString(found->second) : markupEscaped(found->second);
+        } else {
+            filled.append(design, slot, close + 2 - slot);
+        }
+        at = close + 2;
+    }
+    filled.append(design, at, std::string::npos);
+    return filled;
+}
