@@ -178,11 +178,11 @@ static int runDialogue(std::istream& in, bool typed, std::ostream& out, std::ost
 }
 
 int runQuorvane(std::istream& in, std::ostream& out, std::ostream& err) {
-    std::string reason;
-    if (!standardOutputOpen(reason)) {
-        err << reason << std::endl;
+    if (!standardOutputOpen()) {
+        err << kOutputClosed << std::endl;
         return 1;
     }
+    std::string reason;
     if (readsFromConsole(in)) {
         return runDialogue(in, true, out, err);
     }

@@ -229,8 +229,6 @@ static bool openSheet(SheetFile& sheet, std::string& reason) {
         case FoundFile::regular:
             break;
         case FoundFile::missing:
-            reason = std::strerror(ENOENT);
-            [[fallthrough]];
         case FoundFile::unreadable:
             reason = "Could not read the sheet " + sheet.name + ": " + reason + ".";
             return false;
@@ -517,9 +515,8 @@ int runQuorvaneSheet(const std::vector<std::string>& arguments, std::istream& in
         }
     }
     // A closed standard output would be the next file's: nothing is made then.
-    std::string reason;
-    if (!standardOutputOpen(reason)) {
-        err << reason << std::endl;
+    if (!standardOutputOpen()) {
+        err << kOutputClosed << std::endl;
         return 1;
     }
     return makeSetFromSheet(arguments, in, out, err);

@@ -1,7 +1,6 @@
 #include "makeset/cards.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -71,17 +70,9 @@ static const char kSheetMark[] = "\xEF\xBB\xBF";
 static const char kSheetHeadingA[] = "Side A";
 static const char kSheetHeadingB[] = "Side B";
 
-// Notes that the set's sheet could not be saved, and why.
-static void loseSheet(CardWriter& writer, const std::string& why) {
-    writer.sheetlost = "Could not save the sheet " + writer.sheetpath + ": " + why;
-}
-
-// Writes `size` bytes of `data` to the set's sheet; the first failure's
-// reason is kept, and the sheet is lost.
-static void putSheet(CardWriter& writer, const char* data, std::size_t size) {
-    if (writer.sheetfailure.empty() && std::fwrite(data, 1, size, writer.sheet) != size) {
-        writer.sheetfailure = std::strerror(errno);
-    }
+// The line that says the set's sheet `path` could not be saved, and why.
+static std::string sheetLost(const std::string& path, const std::string& why) {
+    return "Could not save the sheet " + path + ": " + why;
 }
 
 bool beginCards(CardWriter& writer, const SetPlace& place, SetPages& pages, std::string& reason) {
@@ -92,17 +83,12 @@ bool beginCards(CardWriter& writer, const SetPlace& place, SetPages& pages, std:
     writer.pathprefix = place.pathprefix;
     writer.pages = &pages;
     writer.cardsmade = 0;
-    writer.sheetfailure.clear();
-    writer.sheetlost.clear();
     // The sheet is written beside its place as the cards come, and takes
     // its name only when whole: a sheet that is there (the one this set is
     // being made from, say) stays whole until then.
-    writer.sheetpath = place.sheetpath;
     std::string why;
-    writer.sheet = createFile(writer.sheetpath + kBesideEnding, false, why);
-    if (writer.sheet == nullptr) {
-        loseSheet(writer, why);
-        reason = writer.sheetlost;
+    if (!beginGrowing(writer.sheet, place.sheetpath, false, why)) {
+        reason = sheetLost(place.sheetpath, why);
         return false;
     }
     // The sheet opens in the user's spreadsheet with a double-click as two
@@ -115,7 +101,7 @@ bool beginCards(CardWriter& writer, const SetPlace& place, SetPages& pages, std:
     const std::string start = std::string(kSheetMark) +
                               (headinga.empty() ? kSheetHeadingA : headinga) + writer.separator +
                               (headingb.empty() ? kSheetHeadingB : headingb) + "\r\n";
-    putSheet(writer, start.data(), start.size());
+    grow(writer.sheet, start.data(), start.size());
     return true;
 }
 
@@ -151,7 +137,7 @@ bool writeCard(CardWriter& writer, int card, const std::string& sidea, const std
     };
     writer.cutshorta = cutshort(pagea);
     writer.cutshortb = cutshort(pageb);
-    if (writer.sheet != nullptr) {
+    if (writer.sheet.file != nullptr) {
         // Both sides empty make a row that no reader takes for a blank one.
         const bool empty = sidea.empty() && sideb.empty();
         writer.row.clear();
@@ -159,32 +145,18 @@ bool writeCard(CardWriter& writer, int card, const std::string& sidea, const std
         writer.row += writer.separator;
         appendSheetCell(writer.row, sideb, empty);
         writer.row += "\r\n";
-        putSheet(writer, writer.row.data(), writer.row.size());
+        grow(writer.sheet, writer.row.data(), writer.row.size());
     }
     return saved;
 }
 
 bool finishCards(CardWriter& writer, std::string& reason) {
-    if (writer.sheet == nullptr) {
-        reason = writer.sheetlost;
-        return writer.sheetlost.empty();
-    }
-    const std::string fresh = writer.sheetpath + kBesideEnding;
     std::string why;
-    // What is still buffered is written by the close, which says why it failed.
-    if (std::fclose(writer.sheet) != 0 && writer.sheetfailure.empty()) {
-        writer.sheetfailure = std::strerror(errno);
+    if (!finishGrowing(writer.sheet, why)) {
+        reason = sheetLost(writer.sheet.path, why);
+        return false;
     }
-    if (!writer.sheetfailure.empty()) {
-        loseSheet(writer, writer.sheetfailure);
-        removeFile(fresh, why);
-    } else if (!replaceFile(fresh, writer.sheetpath, why)) {
-        loseSheet(writer, why);
-        removeFile(fresh, why);
-    }
-    writer.sheet = nullptr;
-    reason = writer.sheetlost;
-    return writer.sheetlost.empty();
+    return true;
 }
 
 bool finishSet(const SetPlace& place, SetPages& pages, int cardsmade, std::string& removed,

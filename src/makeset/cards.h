@@ -7,6 +7,7 @@
 #include <iosfwd>
 #include <string>
 
+#include "makeset/growing.h"
 #include "makeset/setpages.h"
 #include "makeset/setplace.h"
 
@@ -31,16 +32,13 @@ struct CardWriter {
     std::string setlink;         // the set name as the pages' links spell it
     std::string pathprefix;      // the set folder and name, as the file system takes them
     SetPages* pages = nullptr;   // the set's pages that hold every card
-    std::string sheetpath;       // the set's sheet, as the file system takes it
-    std::FILE* sheet = nullptr;  // the sheet being written beside its place; null when lost
+    GrowingFile sheet;           // the set's sheet, growing beside its place; no file when lost
     std::string row;             // the sheet's row being put together
     std::string markupsidea;     // side A with each '<' that begins no tag as "&lt;"
     std::string markupsideb;     // side B so
     char separator = ',';        // what parts the sheet's cells: the user's list separator
     std::string convertedsidea;  // side A as the pages hold it, when not ASCII
     std::string convertedsideb;  // side B so
-    std::string sheetfailure;    // why a write to the sheet failed; empty while none has
-    std::string sheetlost;       // the line that says the sheet was lost; empty while it is not
     bool cutshorta = false;      // the print page cuts the last card's side A short
     bool cutshortb = false;      // and its side B
 };
@@ -61,9 +59,9 @@ bool beginCards(CardWriter& writer, const SetPlace& place, SetPages& pages, std:
 bool writeCard(CardWriter& writer, int card, const std::string& sidea, const std::string& sideb,
                std::string& reason);
 
-// Ends the set after its last card: the sheet takes its name, replacing the
-// one that was there. False, with the line that says so, when the sheet was
-// lost.
+// Ends the set after its last card, when beginCards started its sheet: the
+// sheet takes its name, replacing the one that was there. False, with the
+// line that says so, when the sheet was lost.
 bool finishCards(CardWriter& writer, std::string& reason);
 
 // Ends the set of `place` after its last card (`cardsmade`): removes what an

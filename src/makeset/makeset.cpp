@@ -1,7 +1,5 @@
 #include "makeset/makeset.h"
 
-#include <cerrno>
-#include <cstring>
 #include <ostream>
 
 #include "makeset/cards.h"
@@ -12,19 +10,15 @@
 
 const int kSetPatience = 10;
 
+const char kOutputClosed[] =
+    "The standard output is closed, so the dialogue could not be shown; nothing was made.";
+
 bool outputShown(std::ostream& out, std::ostream& err) {
-    out.flush();
-    if (out) {
+    std::string why;
+    if (outputFlushed(out, why)) {
         return true;
     }
-    // A second flush of what is still held gives the failure's own reason.
-    out.clear();
-    errno = 0;
-    out.flush();
-    const int error = errno;
-    out.setstate(std::ios::badbit);
-    err << "Could not write to the standard output"
-        << (error != 0 ? std::string(": ") + std::strerror(error) : std::string())
+    err << "Could not write to the standard output" << (why.empty() ? "" : ": ") << why
         << "; the run stopped." << std::endl;
     return false;
 }
@@ -34,6 +28,7 @@ bool outputShown(std::ostream& out, std::ostream& err) {
 static bool holdSet(const SetPlace& place, std::ostream& out, std::string& reason) {
     const std::string waiting = textForConsole(
         out, "Another run is making the set " + place.shownfolder + "; waiting for it to finish.");
+    const auto onwait = [&out, &waiting] { out << waiting << std::endl; };
     // The set is held beside its folder; where the output folder takes no
     // file of this user's, inside it. Where neither takes one, no run of this
     // user can write the set, and the folder's phase tells why.
@@ -43,7 +38,7 @@ static bool holdSet(const SetPlace& place, std::ostream& out, std::string& reaso
         if (path.empty() || (path == place.innerlockpath && !folderExists(place.folder))) {
             continue;
         }
-        switch (holdFile(path, out, waiting.c_str(), kSetPatience, why)) {
+        switch (holdFile(path, onwait, kSetPatience, why)) {
             case FileHold::held:
                 return true;
             case FileHold::busy:
@@ -101,8 +96,9 @@ int makeSet(const SetRequest& request, std::istream& in, std::ostream& out, std:
         return 1;
     }
     // Without its folder no card could be saved: stop before any is made.
-    const bool made = request.scripted ? prepareSetFolder(place, request.theme, in, out, err,
-                                                          reason, request.pause)
+    const auto onwait = [&out] { out << kScriptWaitNotice << std::endl; };
+    const bool made = request.scripted ? prepareSetFolder(place, request.theme, onwait, in, out,
+                                                          err, reason, request.pause)
                                        : makeSetFolder(place, reason);
     if (!made) {
         err << reason << std::endl;

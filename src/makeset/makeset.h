@@ -36,6 +36,9 @@ struct SetRequest {
                              // the folder is made and the theme copied directly
 };
 
+// The line that says the standard output was closed when the program started.
+extern const char kOutputClosed[];
+
 // True when everything shown so far on `out` reached it; otherwise tells so
 // on `err` with the system's reason, and the run must stop.
 bool outputShown(std::ostream& out, std::ostream& err);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <functional>
 #include <ostream>
 
 #include "platform/platform.h"
@@ -219,9 +220,7 @@ std::string folderScript(const std::string& theme, const SetPlace& place, bool p
     return script;
 }
 
-// What a run says once when the working folder's script is held: by another
-// run preparing its set, or (on Windows) by any program that has it open.
-static const char kWaitingNotice[] =
+const char kScriptWaitNotice[] =
     "Another run or program holds tempbatch.bat in this folder; waiting for it to let go.";
 
 // The file made and removed to learn whether the set folder takes files.
@@ -302,15 +301,34 @@ static bool finishSetFolder(const SetPlace& place, bool scripted, std::string& r
     return true;
 }
 
-bool prepareSetFolder(SetPlace& place, const std::string& theme, std::istream& in,
-                      std::ostream& out, std::ostream& err, std::string& reason, bool pause) {
+// Holds the working folder's script for this run and saves `content` as it,
+// calling `onwait` once when it waits for another run. False, with one line
+// saying why, when it cannot; nothing is held then.
+static bool holdScript(const std::string& content, const std::function<void()>& onwait,
+                       std::string& reason) {
+    std::string why;
+    if (!lockScript(onwait, why)) {
+        reason = "Could not lock the working folder " + workingFolder() + " to hold " +
+                 kScriptName + " for this run: " + why;
+        return false;
+    }
+    if (!saveScript(content, onwait, why)) {
+        reason = std::string("Could not write ") + kScriptName + " in the working folder: " + why;
+        return false;
+    }
+    return true;
+}
+
+bool prepareSetFolder(SetPlace& place, const std::string& theme,
+                      const std::function<void()>& onwait, std::istream& in, std::ostream& out,
+                      std::ostream& err, std::string& reason, bool pause) {
     place.existed = folderExists(place.folder);
     // A script left from an earlier run, or another run's, is never run in
     // place of this one.
-    if (!holdScript(folderScript(theme, place, pause), out, kWaitingNotice, reason)) {
+    if (!holdScript(folderScript(theme, place, pause), onwait, reason)) {
         return false;
     }
-    runCommand("tempbatch.bat", in, out, err);
+    runCommand(kScriptName, in, out, err);
     releaseScript();
     if (pause) {
         clearScreen(out);

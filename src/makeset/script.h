@@ -2,6 +2,7 @@
 // theme into it, and the check of the set name that comes before it.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -47,16 +48,22 @@ std::string copyCommandShown(const std::string& theme, const std::string& drive,
 // POSIX, another user's folder (on POSIX).
 bool setFolderUsable(const SetPlace& place, std::string& reason);
 
+// What a run says once when the working folder's script is held: by another
+// run preparing its set, or (on Windows) by any program that has it open.
+extern const char kScriptWaitNotice[];
+
 // Writes and runs "tempbatch.bat" for the set of `place` with the theme
 // folder `theme` (as typed; waiting while another run in the working folder
-// runs its own), notes in `place` whether the set folder was there before and
-// clears the screen. The script's own messages go to `out` and `err`. False,
+// runs its own, after calling `onwait` once), notes in `place` whether the
+// set folder was there before and clears the screen. The script's own
+// messages go to `out` and `err`. False,
 // with one line saying why, when the set folder cannot be made, is not the
 // folder the script made, takes no file or is another user's (on POSIX), or
 // when the script cannot be held and saved. With `pause` false (a run that
 // asks nothing) the script has no pause and the screen is not cleared.
-bool prepareSetFolder(SetPlace& place, const std::string& theme, std::istream& in,
-                      std::ostream& out, std::ostream& err, std::string& reason, bool pause = true);
+bool prepareSetFolder(SetPlace& place, const std::string& theme,
+                      const std::function<void()>& onwait, std::istream& in, std::ostream& out,
+                      std::ostream& err, std::string& reason, bool pause = true);
 
 // Makes the set folder of `place` directly, without a script or a command
 // interpreter (the folders above it too) and notes in `place` whether it was

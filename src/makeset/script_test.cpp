@@ -182,7 +182,8 @@ protected:
         std::string reason;
         place_ = setPlace(state.name, state.drive);
         const bool ok = setFolderUsable(place_, reason) &&
-                        prepareSetFolder(place_, state.theme, in, out, err, reason);
+                        prepareSetFolder(
+                            place_, state.theme, [] {}, in, out, err, reason);
         if (!ok) {
             err << reason << "\n";
         }

@@ -1,7 +1,6 @@
 #include "makeset/setpages.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -12,19 +11,13 @@
 // The largest count of cards the start page leaves room for: ten digits.
 static const long long kLargestCount = 9999999999LL;
 
-// Writes `size` bytes of `data` to `page`; the first failure's reason is kept.
-static void put(GrowingPage& page, const char* data, std::size_t size) {
-    if (page.failure.empty() && std::fwrite(data, 1, size, page.file) != size) {
-        page.failure = std::strerror(errno);
-    }
+// Writes `text` to `page`; the first failure's reason is kept.
+static void put(GrowingFile& page, const std::string& text) {
+    grow(page, text.data(), text.size());
 }
 
-static void put(GrowingPage& page, const std::string& text) {
-    put(page, text.data(), text.size());
-}
-
-static void put(GrowingPage& page, const char* text) {
-    put(page, text, std::strlen(text));
+static void put(GrowingFile& page, const char* text) {
+    grow(page, text, std::strlen(text));
 }
 
 std::string pageLost(const std::string& path, const std::string& why) {
@@ -38,7 +31,7 @@ static std::string cardLink(const SetPages& pages, long long card) {
 
 // Writes a page's head up to its heading: its title, the shared style and
 // its own `style`, then the set name as its heading.
-static void putHead(GrowingPage& page, const SetPages& pages, const std::string& title,
+static void putHead(GrowingFile& page, const SetPages& pages, const std::string& title,
                     const char* style) {
     put(page, pages.text.head);
     put(page, pages.setshown);
@@ -52,29 +45,19 @@ static void putHead(GrowingPage& page, const SetPages& pages, const std::string&
 // Opens `page`, named `name` in the set folder `setfolder` (as the file
 // system takes it), for writing beside its name. False, with the line that
 // tells the user, when it cannot.
-static bool openPage(GrowingPage& page, const std::string& setfolder, const char* name,
+static bool openPage(GrowingFile& page, const std::string& setfolder, const char* name,
                      std::string& reason) {
-    page.path = setfolder + name;
-    page.fresh = page.path + kBesideEnding;
-    page.file = createFile(page.fresh, true, reason);
-    if (page.file == nullptr) {
+    if (!beginGrowing(page, setfolder + name, true, reason)) {
         reason = pageLost(page.path, reason);
         return false;
     }
-    // Speed: one write to the file system for many cards.
-    std::setvbuf(page.file, nullptr, _IOFBF, 1 << 16);
     return true;
 }
 
 // Closes the three growing pages and removes their half-written files.
 static void giveUp(SetPages& pages) {
-    for (GrowingPage* page : {&pages.index, &pages.study, &pages.print}) {
-        if (page->file != nullptr) {
-            std::fclose(page->file);
-            page->file = nullptr;
-            std::string ignored;
-            removeFile(page->fresh, ignored);
-        }
+    for (GrowingFile* page : {&pages.index, &pages.study, &pages.print}) {
+        dropGrowing(*page);
     }
     pages.open = false;
     pages.whole = false;
@@ -83,7 +66,7 @@ static void giveUp(SetPages& pages) {
 // False, with the line that tells the user, when a write to one of the
 // growing pages has failed; the pages are then given up.
 static bool pagesWritten(SetPages& pages, std::string& reason) {
-    for (GrowingPage* page : {&pages.index, &pages.study, &pages.print}) {
+    for (GrowingFile* page : {&pages.index, &pages.study, &pages.print}) {
         if (!page->failure.empty()) {
             reason = pageLost(page->path, page->failure);
             giveUp(pages);
@@ -157,10 +140,7 @@ bool beginSetPages(SetPages& pages, const SetPlace& place, const SetLanguages& l
     putHead(pages.index, pages, pages.text.indextitle, kIndexStyle);
     put(pages.index, kIndexBeforeCount);
     // The number of cards is known at the end; its room is filled in then.
-    pages.countat = std::ftell(pages.index.file);
-    if (pages.countat < 0 && pages.index.failure.empty()) {
-        pages.index.failure = std::strerror(errno);
-    }
+    pages.countat = growingOffset(pages.index);
     put(pages.index, countRoom(pages.words));
     put(pages.index, pages.text.indexcards);
 
@@ -174,7 +154,7 @@ bool beginSetPages(SetPages& pages, const SetPlace& place, const SetLanguages& l
 
 // Writes one side of a card into the print page: its number, `before` (the
 // side's filled kPrintCardText), its text.
-static void putPrintedSide(GrowingPage& page, const std::string& number, const std::string& before,
+static void putPrintedSide(GrowingFile& page, const std::string& number, const std::string& before,
                            const std::string& text) {
     put(page, kPrintCardNumber);
     put(page, number);
@@ -187,7 +167,7 @@ static void putPrintedSide(GrowingPage& page, const std::string& number, const s
 // each row mirrored, so that printed on the other side of the paper each
 // back lies behind its front.
 static void putBackSheet(SetPages& pages) {
-    GrowingPage& file = pages.print;
+    GrowingFile& file = pages.print;
     put(file, kPrintSheetEnd);
     put(file, pages.text.printheading);
     put(file, std::to_string(pages.sheets));
@@ -227,7 +207,7 @@ bool addSetPagesCard(SetPages& pages, int card, const std::string& sidea, const 
     const std::string& showna = factsa.showsnothing ? kNothing : safea;
     const std::string& shownb = factsb.showsnothing ? kNothing : safeb;
 
-    GrowingPage& index = pages.index;
+    GrowingFile& index = pages.index;
     put(index, kIndexCardLink);
     put(index, link);
     if (factsa.showsnothing || factsa.haslink) {
@@ -248,7 +228,7 @@ bool addSetPagesCard(SetPages& pages, int card, const std::string& sidea, const 
         put(index, kIndexCardEnd);
     }
 
-    GrowingPage& study = pages.study;
+    GrowingFile& study = pages.study;
     // The study page travels alone: the pictures go inside it. Speed: a
     // side without markup names none.
     put(study, pages.text.studycarda);
@@ -259,7 +239,7 @@ bool addSetPagesCard(SetPages& pages, int card, const std::string& sidea, const 
                                                      : withPicturesInside(pages.setfolder, shownb));
     put(study, kStudyCardEnd);
 
-    GrowingPage& print = pages.print;
+    GrowingFile& print = pages.print;
     if (pages.sheetcards == 0) {
         ++pages.sheets;
         put(print, pages.text.printheading);
@@ -276,18 +256,11 @@ bool addSetPagesCard(SetPages& pages, int card, const std::string& sidea, const 
 
 // Closes `page` and gives it its name. False, with the line that tells the
 // user, when it could not be saved; its half-written file is then removed.
-static bool closePage(GrowingPage& page, std::string& reason) {
-    // What is still buffered is written by the close, which says why it failed.
-    if (std::fclose(page.file) != 0 && page.failure.empty()) {
-        page.failure = std::strerror(errno);
-    }
-    page.file = nullptr;
-    if (page.failure.empty() && replaceFile(page.fresh, page.path, page.failure)) {
+static bool closePage(GrowingFile& page, std::string& reason) {
+    if (finishGrowing(page, reason)) {
         return true;
     }
-    std::string ignored;
-    removeFile(page.fresh, ignored);
-    reason = pageLost(page.path, page.failure);
+    reason = pageLost(page.path, reason);
     return false;
 }
 
@@ -324,13 +297,9 @@ bool finishSetPages(SetPages& pages, int cards, std::string& reason) {
         put(pages.print, kPrintEnd);
         // The number of cards goes into the room left for it.
         const std::string count = cardCount(pages.words, cards);
-        if (std::fseek(pages.index.file, pages.countat, SEEK_SET) == 0) {
-            put(pages.index, count);
-        } else if (pages.index.failure.empty()) {
-            pages.index.failure = std::strerror(errno);
-        }
+        growAt(pages.index, pages.countat, count);
         pages.open = false;
-        for (GrowingPage* page : {&pages.index, &pages.study, &pages.print}) {
+        for (GrowingFile* page : {&pages.index, &pages.study, &pages.print}) {
             if (!closePage(*page, failure)) {
                 addLine(reason, failure);
                 pages.whole = false;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "makeset/growing.h"
 #include "makeset/setpages_text.h"
 #include "makeset/setplace.h"
 #include "text/markup.h"
@@ -40,15 +41,6 @@ struct SetPageText {
     std::string afterlinks;    // kEndAfterLinks
 };
 
-// One page that holds every card, being written beside its name.
-struct GrowingPage {
-    std::string path;   // the page's path as the file system takes it
-    std::string fresh;  // the file it is written to until it is whole
-    std::FILE* file = nullptr;
-    std::string
-        failure;  // why a write to it failed, said by the failing call; empty while none has
-};
-
 // The set's pages while its cards come: the pages that hold every card are
 // open and grow by one card at a time, so that memory does not grow with
 // the number of cards.
@@ -60,9 +52,9 @@ struct SetPages {
     SetLanguages languages;
     PageWords words;  // the page language's words
     SetPageText text;
-    GrowingPage index;
-    GrowingPage study;
-    GrowingPage print;
+    GrowingFile index;  // the pages that hold every card, growing beside their names
+    GrowingFile study;
+    GrowingFile print;
     long countat = 0;  // where in the start page the number of cards goes
     // The backs of the print page's sheet being filled, to follow its fronts.
     std::array<std::string, QUORVANE_CARDS_PER_SHEET> backs;

@@ -4,10 +4,24 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
+
+// A failing operation returns false (a null or `failed` result where it gives
+// one) and puts into its `reason` the system's own words for the failure, as
+// the C library words it ("No such file or directory"), or where the system
+// has none a few words of the same kind ("belongs to another user"). What
+// the program was doing is said by its caller.
+
+// The script the folder preparation writes into the working folder and runs.
+inline constexpr char kScriptName[] = "tempbatch.bat";
+
+// What a file being written beside its name has after that name, until it
+// is whole and takes the name.
+inline constexpr char kBesideEnding[] = ".new";
 
 // Clears the console when `out` is the console; flushes `out` first and
 // returns once the screen is clear.
@@ -33,10 +47,14 @@ void pauseBeforeExit(std::istream& in, std::ostream& out);
 void runCommand(const std::string& commandline, std::istream& in, std::ostream& out,
                 std::ostream& err);
 
-// False, with the line to show on the error output, when the standard output
-// was closed when the program started. A closed standard handle is first
-// given the null device, so that no file the run opens takes its place.
-bool standardOutputOpen(std::string& reason);
+// False when the standard output was closed when the program started. A
+// closed standard handle is first given the null device, so that no file the
+// run opens takes its place.
+bool standardOutputOpen();
+
+// Flushes `out`. False, with the system's reason (empty when it gives none),
+// when what was shown on it did not all reach it; `out` then stays failed.
+bool outputFlushed(std::ostream& out, std::string& reason);
 
 // True when `in` is the program's standard input and that is a console
 // (Windows) or a terminal (POSIX): answers are then typed, and read line by
@@ -126,14 +144,15 @@ enum class FoundFile {
 };
 
 // Reads the regular file `path` (as nativePath gives it) whole into `content`,
-// never following a link and never waiting on a pipe or a device. On POSIX
-// errno tells why when it returns `unreadable`.
+// never following a link and never waiting on a pipe or a device. The reason
+// is given with `missing` and `unreadable`.
 FoundFile readRegularFile(const std::string& path, std::string& content, std::string& reason);
 
 // Opens the file that `path` (as nativePath gives it) leads to, a link
 // followed, into `file` for reading bytes as they are. What it leads to is
 // looked at first, and only a regular file is opened: no pipe or device keeps
 // the program waiting. On Windows the file cannot be renamed over while open.
+// The reason is given with `missing` and `unreadable`.
 FoundFile openRegularFile(const std::string& path, std::ifstream& file, std::string& reason);
 
 // Calls `visit` with the name of each regular file directly in `folder` (as
@@ -152,7 +171,7 @@ bool removeFile(const std::string& path, std::string& reason);
 // that then takes its name, so a failed write leaves the old file whole; on
 // POSIX the new file keeps the old one's mode. A link at `path` is replaced,
 // never followed. False, with the system's reason, when the content is not
-// saved (on POSIX errno tells it too).
+// saved.
 bool saveFile(const std::string& path, const std::string& content, bool text, std::string& reason);
 
 // Makes the file `path` (as nativePath gives it) anew and opens it for
@@ -166,14 +185,37 @@ std::FILE* createFile(const std::string& path, bool text, std::string& reason);
 // regular file it replaces. False, with the system's reason, when it could not.
 bool replaceFile(const std::string& from, const std::string& to, std::string& reason);
 
-// Holds the working folder's script for this run: while another run in the
-// same folder holds it, shows `notice` on `out` once and waits; then saves
-// `content` as "tempbatch.bat" in text mode, as saveFile saves a file (a
-// failed write leaves the old script whole; a link there is replaced), and
-// keeps it until releaseScript. False, with one line that says what could
-// not be done (take the hold, or save the script) and the system's reason;
-// nothing is held then.
-bool holdScript(const std::string& content, std::ostream& out, const char* notice,
+// Writes `size` bytes of `data` to `file`. False, with the system's reason,
+// when not all of them were written.
+bool writeBytes(std::FILE* file, const char* data, std::size_t size, std::string& reason);
+
+// Closes `file`, writing what it still buffers. False, with the system's
+// reason, when that failed; the file is closed all the same.
+bool closeFile(std::FILE* file, std::string& reason);
+
+// Puts into `offset` where the next byte written to `file` goes. False, with
+// the system's reason, when it cannot be told.
+bool fileOffset(std::FILE* file, long& offset, std::string& reason);
+
+// Makes the next byte written to `file` go `offset` bytes from its start.
+// False, with the system's reason, when it cannot.
+bool seekFile(std::FILE* file, long offset, std::string& reason);
+
+// Takes this run's hold on the working folder's script, which saveScript
+// then saves: on POSIX a lock on the working folder, waited for while another
+// run holds it (calling `onwait` once first); on Windows nothing, as the
+// script saved is its own hold. False, with the system's reason, when the
+// hold cannot be taken; nothing is held then.
+bool lockScript(const std::function<void()>& onwait, std::string& reason);
+
+// Saves `content` as kScriptName in the working folder in text mode, as
+// saveFile saves a file (a failed write leaves the old script whole; a link
+// there is replaced), and keeps it this run's until releaseScript: on
+// Windows the saved script, open without delete sharing, is the hold, waited
+// for a while (calling `onwait` once first) while another run or program
+// holds it. False, with the system's reason, when it is not saved; nothing
+// is held then.
+bool saveScript(const std::string& content, const std::function<void()>& onwait,
                 std::string& reason);
 
 // Lets other runs in the working folder have the script again.
@@ -187,11 +229,11 @@ enum class FileHold {
 };
 
 // Holds the file `path` (as nativePath gives it) for this run, making it when
-// it is missing: while another run holds it, shows `notice` on `out` once and
-// tries again for up to `seconds`. On POSIX a lock on the file (flock), on
+// it is missing: while another run holds it, calls `onwait` once and tries
+// again for up to `seconds`. On POSIX a lock on the file (flock), on
 // Windows the file open with no sharing. Held until releaseFile, which
 // removes it; a run that ends without letting go lets go all the same.
-FileHold holdFile(const std::string& path, std::ostream& out, const char* notice, int seconds,
+FileHold holdFile(const std::string& path, const std::function<void()>& onwait, int seconds,
                   std::string& reason);
 
 // Removes the file that holdFile holds, and lets it go.

@@ -27,6 +27,19 @@
 #include "platform/platform.h"
 #include "platform/script_player.h"
 
+// The system's words for the failure `error` (an errno value): every reason
+// this file gives is worded here.
+static std::string systemWords(int error) {
+    return std::strerror(error);
+}
+
+// Puts the system's words for `error` into `reason`; false, for a failing
+// call to return.
+static bool failWith(std::string& reason, int error) {
+    reason = systemWords(error);
+    return false;
+}
+
 // True when `out` is the program's own standard output on a terminal.
 static bool writesToTerminal(const std::ostream& out) {
     return out.rdbuf() == std::cout.rdbuf() && isatty(STDOUT_FILENO);
@@ -181,8 +194,7 @@ bool makeFolder(const std::string& typed, std::string& reason) {
     std::error_code ec;
     std::filesystem::create_directories(nativePath(typed), ec);
     if (ec) {
-        reason = ec.message();
-        return false;
+        return failWith(reason, ec.value());
     }
     return true;
 }
@@ -223,18 +235,28 @@ bool folderIsUsers(const std::string& typed, std::string& reason) {
     return true;
 }
 
-// What a failure to look at a path (errno) says of it, with the system's
+// What a failure `error` to look at a path says of it, with the system's
 // reason: nothing has the name, or it could not be looked at.
-static FoundFile lookupFailure(std::string& reason) {
-    reason = std::strerror(errno);
-    return errno == ENOENT || errno == ENOTDIR ? FoundFile::missing : FoundFile::unreadable;
+static FoundFile lookupFailure(int error, std::string& reason) {
+    reason = systemWords(error);
+    return error == ENOENT || error == ENOTDIR ? FoundFile::missing : FoundFile::unreadable;
 }
 
 FoundFile readRegularFile(const std::string& path, std::string& content, std::string& reason) {
+    int error = 0;
+    const FoundFile found = readRegularFileErrno(path, content, error);
+    if (found == FoundFile::unreadable || found == FoundFile::missing) {
+        reason = systemWords(error);
+    }
+    return found;
+}
+
+FoundFile readRegularFileErrno(const std::string& path, std::string& content, int& error) {
     content.clear();
     struct stat entry;
     if (lstat(path.c_str(), &entry) != 0) {
-        return lookupFailure(reason);
+        error = errno;
+        return error == ENOENT || error == ENOTDIR ? FoundFile::missing : FoundFile::unreadable;
     }
     if (!S_ISREG(entry.st_mode)) {
         return FoundFile::other;
@@ -243,8 +265,8 @@ FoundFile readRegularFile(const std::string& path, std::string& content, std::st
     // at, the open neither waits for a writer nor follows the link.
     const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        reason = std::strerror(errno);
-        return errno == ELOOP ? FoundFile::other : FoundFile::unreadable;
+        error = errno;
+        return error == ELOOP ? FoundFile::other : FoundFile::unreadable;
     }
     struct stat opened;
     if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
@@ -258,10 +280,8 @@ FoundFile readRegularFile(const std::string& path, std::string& content, std::st
             continue;
         }
         if (got < 0) {
-            const int saved = errno;
-            reason = std::strerror(saved);
+            error = errno;
             close(fd);
-            errno = saved;
             return FoundFile::unreadable;
         }
         if (got == 0) {
@@ -276,16 +296,21 @@ FoundFile readRegularFile(const std::string& path, std::string& content, std::st
 FoundFile openRegularFile(const std::string& path, std::ifstream& file, std::string& reason) {
     struct stat target;
     if (stat(path.c_str(), &target) != 0) {
-        return lookupFailure(reason);
+        return lookupFailure(errno, reason);
     }
     if (!S_ISREG(target.st_mode)) {
         return FoundFile::other;
     }
-    errno = 0;
+    // The stream gives no reason of its own: the file is opened as the
+    // stream would open it, to learn why it cannot be.
     file.open(path, std::ios_base::in | std::ios_base::binary);
     if (!file.is_open()) {
-        reason = std::strerror(errno != 0 ? errno : EIO);
-        return FoundFile::unreadable;
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        const int error = fd < 0 ? errno : EIO;
+        if (fd >= 0) {
+            close(fd);
+        }
+        return lookupFailure(error, reason);
     }
     return FoundFile::regular;
 }
@@ -294,8 +319,7 @@ bool forEachRegularFile(const std::string& folder,
                         const std::function<void(const std::string&)>& visit, std::string& reason) {
     DIR* listing = opendir(folder.c_str());
     if (listing == nullptr) {
-        reason = std::strerror(errno);
-        return false;
+        return failWith(reason, errno);
     }
     for (errno = 0; const dirent* entry = readdir(listing); errno = 0) {
         bool regular = entry->d_type == DT_REG;
@@ -312,23 +336,18 @@ bool forEachRegularFile(const std::string& folder,
     const int failure = errno;
     closedir(listing);
     if (failure != 0) {
-        reason = std::strerror(failure);
-        return false;
+        return failWith(reason, failure);
     }
     return true;
 }
 
 bool removeFile(const std::string& path, std::string& reason) {
-    if (unlink(path.c_str()) != 0) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    return true;
+    return unlink(path.c_str()) == 0 || failWith(reason, errno);
 }
 
-// Writes all of `content` to `fd` and closes it. False, with errno set, when
-// a write or the close failed.
-static bool writeAndClose(int fd, const std::string& content) {
+// Writes all of `content` to `fd` and closes it. The failure's errno value
+// when a write or the close failed; 0 when all is written.
+static int writeAndClose(int fd, const std::string& content) {
     std::size_t done = 0;
     while (done < content.size()) {
         const ssize_t wrote = write(fd, content.data() + done, content.size() - done);
@@ -336,15 +355,14 @@ static bool writeAndClose(int fd, const std::string& content) {
             continue;
         }
         if (wrote <= 0) {
-            const int saved = wrote < 0 ? errno : ENOSPC;
+            const int error = wrote < 0 ? errno : ENOSPC;
             close(fd);
-            errno = saved;
-            return false;
+            return error;
         }
         done += static_cast<std::size_t>(wrote);
     }
     // Closing can fail too, as it does on some file systems when the disk is full.
-    return close(fd) == 0;
+    return close(fd) == 0 ? 0 : errno;
 }
 
 // The process's umask, read once: it takes bits from the mode a file is made with.
@@ -360,33 +378,38 @@ static mode_t processUmask() {
 // Makes `path` anew and writes `content` into it, with the permission bits
 // `mode` when it is not -1 (the umask's otherwise); O_EXCL neither follows a
 // link nor opens a file that is there. A failed write removes what it made.
-// False with errno the failure's (EEXIST when something already has the
-// name, which callers answer without a message).
-static bool writeNew(const std::string& path, const std::string& content, mode_t mode) {
+// The failure's errno value (EEXIST when something already has the name,
+// which callers answer without a message); 0 when the file is written.
+static int writeNew(const std::string& path, const std::string& content, mode_t mode) {
     const bool keep = mode != static_cast<mode_t>(-1);
     const int fd =
         open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, keep ? mode & 0777 : 0666);
     if (fd < 0) {
-        return false;
+        return errno;
     }
     // Speed: the mode is set apart only where the umask took bits from it.
     const bool unmasked = !keep || ((mode & 07000) == 0 && (mode & processUmask()) == 0);
-    if ((!unmasked && fchmod(fd, mode) != 0) || !writeAndClose(fd, content)) {
-        const int saved = errno;
-        unlink(path.c_str());
-        errno = saved;
-        return false;
+    int error = !unmasked && fchmod(fd, mode) != 0 ? errno : 0;
+    if (error != 0) {
+        close(fd);
+    } else {
+        error = writeAndClose(fd, content);
     }
-    return true;
+    if (error != 0) {
+        unlink(path.c_str());
+    }
+    return error;
 }
 
 bool saveFile(const std::string& path, const std::string& content, bool, std::string& reason) {
-    if (writeNew(path, content, static_cast<mode_t>(-1))) {
-        return true;
-    }
-    if (errno != EEXIST) {
-        reason = std::strerror(errno);
-        return false;
+    int error = 0;
+    return saveFileErrno(path, content, error) || failWith(reason, error);
+}
+
+bool saveFileErrno(const std::string& path, const std::string& content, int& error) {
+    error = writeNew(path, content, static_cast<mode_t>(-1));
+    if (error != EEXIST) {
+        return error == 0;
     }
     // Something has the name: the new content is made whole beside it first
     // (in place of what an interrupted run may have left there). It keeps the
@@ -396,17 +419,17 @@ bool saveFile(const std::string& path, const std::string& content, bool, std::st
     const mode_t mode = lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)
                             ? old.st_mode & 07777
                             : static_cast<mode_t>(-1);
-    const std::string fresh = path + ".new";
-    if (!writeNew(fresh, content, mode) &&
-        (errno != EEXIST || unlink(fresh.c_str()) != 0 || !writeNew(fresh, content, mode))) {
-        reason = std::strerror(errno);
+    const std::string fresh = path + kBesideEnding;
+    error = writeNew(fresh, content, mode);
+    if (error == EEXIST) {
+        error = unlink(fresh.c_str()) != 0 ? errno : writeNew(fresh, content, mode);
+    }
+    if (error != 0) {
         return false;
     }
     if (rename(fresh.c_str(), path.c_str()) != 0) {
-        const int saved = errno;
-        reason = std::strerror(saved);
+        error = errno;
         unlink(fresh.c_str());
-        errno = saved;
         return false;
     }
     return true;
@@ -414,13 +437,13 @@ bool saveFile(const std::string& path, const std::string& content, bool, std::st
 
 std::FILE* createFile(const std::string& path, bool, std::string& reason) {
     if (unlink(path.c_str()) != 0 && errno != ENOENT) {
-        reason = std::strerror(errno);
+        failWith(reason, errno);
         return nullptr;
     }
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     std::FILE* file = fd < 0 ? nullptr : fdopen(fd, "w");
     if (file == nullptr) {
-        reason = std::strerror(errno);
+        failWith(reason, errno);
         if (fd >= 0) {
             close(fd);
             unlink(path.c_str());
@@ -434,55 +457,77 @@ bool replaceFile(const std::string& from, const std::string& to, std::string& re
     struct stat old;
     if (lstat(to.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
         chmod(from.c_str(), old.st_mode & 07777) != 0) {
-        reason = std::strerror(errno);
-        return false;
+        return failWith(reason, errno);
     }
-    if (rename(from.c_str(), to.c_str()) != 0) {
-        reason = std::strerror(errno);
-        return false;
+    return rename(from.c_str(), to.c_str()) == 0 || failWith(reason, errno);
+}
+
+bool writeBytes(std::FILE* file, const char* data, std::size_t size, std::string& reason) {
+    return std::fwrite(data, 1, size, file) == size || failWith(reason, errno);
+}
+
+bool closeFile(std::FILE* file, std::string& reason) {
+    return std::fclose(file) == 0 || failWith(reason, errno);
+}
+
+bool fileOffset(std::FILE* file, long& offset, std::string& reason) {
+    offset = std::ftell(file);
+    return offset >= 0 || failWith(reason, errno);
+}
+
+bool seekFile(std::FILE* file, long offset, std::string& reason) {
+    return std::fseek(file, offset, SEEK_SET) == 0 || failWith(reason, errno);
+}
+
+bool outputFlushed(std::ostream& out, std::string& reason) {
+    out.flush();
+    if (out) {
+        return true;
     }
-    return true;
+    // A second flush of what is still held gives the failure's own reason.
+    out.clear();
+    errno = 0;
+    out.flush();
+    const int error = errno;
+    out.setstate(std::ios::badbit);
+    reason = error != 0 ? systemWords(error) : std::string();
+    return false;
 }
 
 // The working folder, opened and locked while this run holds its script; -1
 // when it holds none.
 static int scriptlock = -1;
 
-// The line that tells that the working folder could not be locked, and why.
-static std::string lockFailure(int error) {
-    return "Could not lock the working folder " + workingFolder() +
-           " to hold tempbatch.bat for this run: " + std::strerror(error);
-}
-
-bool holdScript(const std::string& content, std::ostream& out, const char* notice,
-                std::string& reason) {
+bool lockScript(const std::function<void()>& onwait, std::string& reason) {
     // Every run locks the folder before it touches the script: the lock stays
     // on one thing while the script itself is replaced. The lock needs the
     // folder open for reading, which a folder that others may only write and
     // enter (mode 0333) refuses.
     const int folder = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) {
-        reason = lockFailure(errno);
-        return false;
+        return failWith(reason, errno);
     }
     if (flock(folder, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK) {
-            out << notice << std::endl;
+            onwait();
         }
         while (flock(folder, LOCK_EX) != 0) {
             if (errno != EINTR) {
-                reason = lockFailure(errno);
+                const int error = errno;
                 close(folder);
-                return false;
+                return failWith(reason, error);
             }
         }
     }
-    if (!saveFile("tempbatch.bat", content, true, reason)) {
-        reason = "Could not write tempbatch.bat in the working folder: " + reason;
-        close(folder);
+    scriptlock = folder;
+    return true;
+}
+
+bool saveScript(const std::string& content, const std::function<void()>&, std::string& reason) {
+    if (!saveFile(kScriptName, content, true, reason)) {
+        releaseScript();
         return false;
     }
-    scriptlock = folder;
     heldscript = content;
     return true;
 }
@@ -508,14 +553,14 @@ static bool stillNamed(int fd, const std::string& path) {
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
-FileHold holdFile(const std::string& path, std::ostream& out, const char* notice, int seconds,
+FileHold holdFile(const std::string& path, const std::function<void()>& onwait, int seconds,
                   std::string& reason) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     bool told = false;
     for (;;) {
         const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {
-            reason = std::strerror(errno);
+            failWith(reason, errno);
             return FileHold::failed;
         }
         if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
@@ -530,14 +575,14 @@ FileHold holdFile(const std::string& path, std::ostream& out, const char* notice
         const int error = errno;
         close(fd);
         if (error != EWOULDBLOCK && error != EINTR) {
-            reason = std::strerror(error);
+            failWith(reason, error);
             return FileHold::failed;
         }
         if (std::chrono::steady_clock::now() >= until) {
             return FileHold::busy;
         }
         if (!told) {
-            out << notice << std::endl;
+            onwait();
             told = true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -564,7 +609,7 @@ std::string textForScript(const std::string& text) {
     return text;
 }
 
-bool standardOutputOpen(std::string& reason) {
+bool standardOutputOpen() {
     // A closed descriptor would be the next file's: a page opened as 1
     // would receive the dialogue. Each gets the null device in its place.
     bool outputopen = true;
@@ -578,10 +623,6 @@ bool standardOutputOpen(std::string& reason) {
             dup2(null, fd);
             close(null);
         }
-    }
-    if (!outputopen) {
-        reason =
-            "The standard output is closed, so the dialogue could not be shown; nothing was made.";
     }
     return outputopen;
 }

@@ -165,10 +165,12 @@ class HeldScript : public TempFolderTest {};
 // tempbatch.bat in place of the one this run saved, before it is played.
 TEST_F(HeldScript, TheScriptPlayedIsTheOneThisRunWrote) {
     const std::string ours = "@echo off\nMKDIR \"ours\"\necho ours\n";
-    std::ostringstream out;
     std::ostringstream err;
     std::string reason;
-    ASSERT_TRUE(holdScript(ours, out, "waiting", reason)) << reason;
+    bool waited = false;
+    const auto onwait = [&waited] { waited = true; };
+    ASSERT_TRUE(lockScript(onwait, reason)) << reason;
+    ASSERT_TRUE(saveScript(ours, onwait, reason)) << reason;
     EXPECT_EQ(readFile(folder() + "/tempbatch.bat"), ours);
     for (const char* how : {"replaced", "removed"}) {
         SCOPED_TRACE(how);
@@ -186,7 +188,7 @@ TEST_F(HeldScript, TheScriptPlayedIsTheOneThisRunWrote) {
         EXPECT_FALSE(std::filesystem::exists(folder() + "/theirs"));
     }
     releaseScript();
-    EXPECT_EQ(out.str(), "");
+    EXPECT_FALSE(waited);
     EXPECT_EQ(err.str(), "");
 }
 

@@ -126,7 +126,7 @@ static std::wstring utf8Wide(const std::string& text) {
     return wide;
 }
 
-bool standardOutputOpen(std::string& reason) {
+bool standardOutputOpen() {
     // The C runtime gives a handle that was closed no descriptor; a file the
     // run opens could then take descriptor 1 and receive the dialogue.
     if (_get_osfhandle(1) != -1) {
@@ -137,7 +137,6 @@ bool standardOutputOpen(std::string& reason) {
         _dup2(null, 1);
         _close(null);
     }
-    reason = "The standard output is closed, so the dialogue could not be shown; nothing was made.";
     return false;
 }
 
@@ -229,28 +228,48 @@ static std::wstring widePath(const std::string& path) {
     return utf8Wide(path);
 }
 
-// The system's reason for the failure `error` of a Windows call, worded as
-// the C library words the same failure.
-static std::string failureReason(DWORD error) {
+// The system's words for the failure `error` (an errno value of the C
+// library): every reason this file gives is worded here, so that both
+// systems word a failure alike.
+static std::string systemWords(int error) {
+    return std::strerror(error);
+}
+
+// Puts the system's words for `error` (an errno value) into `reason`; false,
+// for a failing call to return.
+static bool failWith(std::string& reason, int error) {
+    reason = systemWords(error);
+    return false;
+}
+
+// The errno value of the C library that stands for the failure `error` of a
+// Windows call.
+static int errnoOf(DWORD error) {
     switch (error) {
         case ERROR_FILE_NOT_FOUND:
         case ERROR_PATH_NOT_FOUND:
-            return std::strerror(ENOENT);
+            return ENOENT;
         case ERROR_ACCESS_DENIED:
         case ERROR_SHARING_VIOLATION:
         case ERROR_LOCK_VIOLATION:
-            return std::strerror(EACCES);
+            return EACCES;
         case ERROR_FILE_EXISTS:
         case ERROR_ALREADY_EXISTS:
-            return std::strerror(EEXIST);
+            return EEXIST;
         case ERROR_DISK_FULL:
         case ERROR_HANDLE_DISK_FULL:
-            return std::strerror(ENOSPC);
+            return ENOSPC;
         case ERROR_FILENAME_EXCED_RANGE:
-            return std::strerror(ENAMETOOLONG);
+            return ENAMETOOLONG;
         default:
-            return std::strerror(EIO);
+            return EIO;
     }
+}
+
+// The system's reason for the failure `error` of a Windows call, worded as
+// the C library words the same failure.
+static std::string failureReason(DWORD error) {
+    return systemWords(errnoOf(error));
 }
 
 bool folderIsUsers(const std::string&, std::string&) {
@@ -336,10 +355,17 @@ FoundFile openRegularFile(const std::string& path, std::ifstream& file, std::str
     if (!regular) {
         return FoundFile::other;
     }
-    errno = 0;
+    // The stream gives no reason of its own: the file is opened as the
+    // stream would open it, to learn why it cannot be.
     file.open(std::filesystem::path(wide), std::ios_base::in | std::ios_base::binary);
     if (!file.is_open()) {
-        reason = std::strerror(errno != 0 ? errno : EIO);
+        const HANDLE opened = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (opened == INVALID_HANDLE_VALUE) {
+            return lookupFailure(reason);
+        }
+        CloseHandle(opened);
+        failWith(reason, EIO);
         return FoundFile::unreadable;
     }
     return FoundFile::regular;
@@ -427,7 +453,7 @@ bool makeFolder(const std::string& typed, std::string& reason) {
                                                   : GetFileAttributesW(wide.substr(0, cut).c_str());
     reason = error == ERROR_PATH_NOT_FOUND && above != INVALID_FILE_ATTRIBUTES &&
                      (above & FILE_ATTRIBUTE_DIRECTORY) == 0
-                 ? std::strerror(ENOTDIR)
+                 ? systemWords(ENOTDIR)
                  : failureReason(error);
     return false;
 }
@@ -465,15 +491,14 @@ static std::string withCarriageReturns(const std::string& text) {
 }
 
 // Makes `path` anew (never a file that is there) and writes `content` into
-// it, in text mode when `text`; a failed write removes what it made. errno
-// is EEXIST when something already has the name.
-static bool writeNew(const std::wstring& path, const std::string& content, bool text,
-                     std::string& reason) {
+// it, in text mode when `text`; a failed write removes what it made. The
+// failure's errno value (EEXIST when something already has the name, which
+// callers answer without a message); 0 when the file is written.
+static int writeNew(const std::wstring& path, const std::string& content, bool text) {
     const int fd =
         _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
     if (fd < 0) {
-        reason = std::strerror(errno);
-        return false;
+        return errno;
     }
     // The line ends are made here, so that a page goes down in one write:
     // the C library's text mode writes it in pieces of a few KiB.
@@ -481,39 +506,37 @@ static bool writeNew(const std::wstring& path, const std::string& content, bool 
     const std::string& bytes = text ? stored : content;
     const bool written = _write(fd, bytes.data(), static_cast<unsigned>(bytes.size())) ==
                          static_cast<int>(bytes.size());
-    const int saved = errno;
-    if (_close(fd) != 0 || !written) {
-        reason = std::strerror(written ? errno : saved);
+    const int writeerror = errno;
+    const bool closed = _close(fd) == 0;
+    if (!written || !closed) {
+        const int error = written ? errno : writeerror;
         _wremove(path.c_str());
-        return false;
+        return error;
     }
-    return true;
+    return 0;
 }
 
 bool saveFile(const std::string& path, const std::string& content, bool text, std::string& reason) {
     const std::wstring wide = widePath(path);
-    if (writeNew(wide, content, text, reason)) {
-        return true;
-    }
-    if (errno != EEXIST) {
-        return false;
+    int error = writeNew(wide, content, text);
+    if (error != EEXIST) {
+        return error == 0 || failWith(reason, error);
     }
     // Something has the name: the new content is made whole beside it first.
     // What an interrupted run left at the new name goes only when it is
     // found there: looking for a name that is not there makes Wine read the
     // whole folder, once for every page of a rerun.
-    const std::wstring fresh = wide + L".new";
-    if (!writeNew(fresh, content, text, reason)) {
-        if (errno != EEXIST) {
-            return false;
-        }
+    const std::wstring fresh = wide + utf8Wide(kBesideEnding);
+    error = writeNew(fresh, content, text);
+    if (error == EEXIST) {
         if (!DeleteFileW(fresh.c_str())) {
             reason = failureReason(GetLastError());
             return false;
         }
-        if (!writeNew(fresh, content, text, reason)) {
-            return false;
-        }
+        error = writeNew(fresh, content, text);
+    }
+    if (error != 0) {
+        return failWith(reason, error);
     }
     if (!MoveFileExW(fresh.c_str(), wide.c_str(), MOVEFILE_REPLACE_EXISTING)) {
         reason = failureReason(GetLastError());
@@ -534,7 +557,7 @@ std::FILE* createFile(const std::string& path, bool text, std::string& reason) {
                _S_IREAD | _S_IWRITE);
     std::FILE* file = fd < 0 ? nullptr : _fdopen(fd, text ? "wt" : "wb");
     if (file == nullptr) {
-        reason = std::strerror(errno);
+        failWith(reason, errno);
         if (fd >= 0) {
             _close(fd);
             _wremove(wide.c_str());
@@ -551,21 +574,51 @@ bool replaceFile(const std::string& from, const std::string& to, std::string& re
     return true;
 }
 
+bool writeBytes(std::FILE* file, const char* data, std::size_t size, std::string& reason) {
+    return std::fwrite(data, 1, size, file) == size || failWith(reason, errno);
+}
+
+bool closeFile(std::FILE* file, std::string& reason) {
+    return std::fclose(file) == 0 || failWith(reason, errno);
+}
+
+bool fileOffset(std::FILE* file, long& offset, std::string& reason) {
+    offset = std::ftell(file);
+    return offset >= 0 || failWith(reason, errno);
+}
+
+bool seekFile(std::FILE* file, long offset, std::string& reason) {
+    return std::fseek(file, offset, SEEK_SET) == 0 || failWith(reason, errno);
+}
+
+bool outputFlushed(std::ostream& out, std::string& reason) {
+    out.flush();
+    if (out) {
+        return true;
+    }
+    // A second flush of what is still held gives the failure's own reason.
+    out.clear();
+    errno = 0;
+    out.flush();
+    const int error = errno;
+    out.setstate(std::ios::badbit);
+    reason = error != 0 ? systemWords(error) : std::string();
+    return false;
+}
+
 // The working folder's script, held open without delete sharing while this
 // run prepares its set; INVALID_HANDLE_VALUE when it holds none.
 static HANDLE scripthandle = INVALID_HANDLE_VALUE;
 
-static const wchar_t kScriptName[] = L"tempbatch.bat";
-
-// What a run says when its script could not be saved, before the reason.
-static const std::string kScriptNotWritten =
-    "Could not write tempbatch.bat in the working folder: ";
+// The script's name, as the wide file calls take it.
+static const std::wstring kWideScriptName = utf8Wide(kScriptName);
 
 // True when another run holds the working folder's script: its handle
 // shares no deletion, so an open for deletion is refused.
 static bool scriptHeldElsewhere() {
-    const HANDLE probe = CreateFileW(kScriptName, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                     nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const HANDLE probe =
+        CreateFileW(kWideScriptName.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (probe == INVALID_HANDLE_VALUE) {
         return GetLastError() == ERROR_SHARING_VIOLATION;
     }
@@ -579,17 +632,17 @@ static bool scriptHeldElsewhere() {
 static const ULONGLONG kScriptPatience = 10000;  // milliseconds
 static const char kScriptPatienceTold[] = "10 seconds";
 
-// Waits a moment for the script, saying `notice` once (`told`); false, with
+// Waits a moment for the script, calling `onwait` once (`told`); false, with
 // the reason, once the wait that began at `since` has lasted too long.
-static bool waitForScript(std::ostream& out, const char* notice, bool& told, ULONGLONG since,
+static bool waitForScript(const std::function<void()>& onwait, bool& told, ULONGLONG since,
                           std::string& reason) {
     if (!told) {
-        out << notice << std::endl;
+        onwait();
         told = true;
     }
     if (GetTickCount64() - since > kScriptPatience) {
-        reason = kScriptNotWritten + std::string("another run or program has held it for ") +
-                 kScriptPatienceTold + "; close that program, or let that run end, and start again";
+        reason = std::string("another run or program has held it for ") + kScriptPatienceTold +
+                 "; close that program, or let that run end, and start again";
         return false;
     }
     Sleep(50);
@@ -601,7 +654,7 @@ static bool waitForScript(std::ostream& out, const char* notice, bool& told, ULO
 // script): a file that is open cannot be replaced. A read-only script, or a
 // folder at its name, is no such wait.
 static bool scriptStillPlayed(DWORD error) {
-    const DWORD attributes = GetFileAttributesW(kScriptName);
+    const DWORD attributes = GetFileAttributesW(kWideScriptName.c_str());
     return (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) &&
            attributes != INVALID_FILE_ATTRIBUTES &&
            (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0;
@@ -618,7 +671,8 @@ static void discardFile(HANDLE file) {
 // mode and kept open (its writing and deletion shared with no one);
 // INVALID_HANDLE_VALUE, with the system's reason, when it could not be made.
 static HANDLE writtenScript(const std::string& content, std::string& reason) {
-    const std::wstring name = L"tempbatch." + std::to_wstring(GetCurrentProcessId()) + L".new";
+    const std::wstring name =
+        kWideScriptName + L"." + std::to_wstring(GetCurrentProcessId()) + utf8Wide(kBesideEnding);
     // What an interrupted run with the same number left goes; a link goes
     // without its target.
     DeleteFileW(name.c_str());
@@ -644,17 +698,23 @@ static HANDLE writtenScript(const std::string& content, std::string& reason) {
 static bool takeScriptName(HANDLE script) {
     // The structure ends in the name; a name without a folder keeps the
     // file in its own folder.
-    std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + sizeof kScriptName);
+    const std::size_t size = (kWideScriptName.size() + 1) * sizeof(wchar_t);
+    std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + size);
     FILE_RENAME_INFO* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
     rename->ReplaceIfExists = TRUE;
     rename->RootDirectory = nullptr;
-    rename->FileNameLength = sizeof kScriptName - sizeof(wchar_t);
-    std::memcpy(rename->FileName, kScriptName, sizeof kScriptName);
+    rename->FileNameLength = static_cast<DWORD>(size - sizeof(wchar_t));
+    std::memcpy(rename->FileName, kWideScriptName.c_str(), size);
     return SetFileInformationByHandle(script, FileRenameInfo, rename,
                                       static_cast<DWORD>(buffer.size())) != 0;
 }
 
-bool holdScript(const std::string& content, std::ostream& out, const char* notice,
+bool lockScript(const std::function<void()>&, std::string&) {
+    // The script saved, open without delete sharing, is the hold.
+    return true;
+}
+
+bool saveScript(const std::string& content, const std::function<void()>& onwait,
                 std::string& reason) {
     // The script is written whole under another name and only then takes
     // its own, so a failed write leaves the old script as it was. The open
@@ -664,13 +724,12 @@ bool holdScript(const std::string& content, std::ostream& out, const char* notic
     bool told = false;
     const ULONGLONG since = GetTickCount64();
     while (scriptHeldElsewhere()) {
-        if (!waitForScript(out, notice, told, since, reason)) {
+        if (!waitForScript(onwait, told, since, reason)) {
             return false;
         }
     }
     const HANDLE script = writtenScript(content, reason);
     if (script == INVALID_HANDLE_VALUE) {
-        reason = kScriptNotWritten + reason;
         return false;
     }
     // Another run may take the name first, or an interpreter still read the
@@ -678,11 +737,11 @@ bool holdScript(const std::string& content, std::ostream& out, const char* notic
     while (!takeScriptName(script)) {
         const DWORD error = GetLastError();
         if (!scriptHeldElsewhere() && !scriptStillPlayed(error)) {
-            reason = kScriptNotWritten + failureReason(error);
+            reason = failureReason(error);
             discardFile(script);
             return false;
         }
-        if (!waitForScript(out, notice, told, since, reason)) {
+        if (!waitForScript(onwait, told, since, reason)) {
             discardFile(script);
             return false;
         }
@@ -744,7 +803,7 @@ std::vector<std::string> userLanguages() {
 // The file this run holds (holdFile), open without sharing; none when invalid.
 static HANDLE heldfile = INVALID_HANDLE_VALUE;
 
-FileHold holdFile(const std::string& path, std::ostream& out, const char* notice, int seconds,
+FileHold holdFile(const std::string& path, const std::function<void()>& onwait, int seconds,
                   std::string& reason) {
     const std::wstring wide = widePath(path);
     const ULONGLONG since = GetTickCount64();
@@ -768,7 +827,7 @@ FileHold holdFile(const std::string& path, std::ostream& out, const char* notice
             return FileHold::busy;
         }
         if (!told) {
-            out << notice << std::endl;
+            onwait();
             told = true;
         }
         Sleep(50);

@@ -220,14 +220,14 @@ static bool readyCopy(const ScriptLine& line, const fs::path& folder, fs::path& 
 // since it was listed is not waited on. False, with the failure in `ec`, when it cannot.
 static bool copyFile(const fs::path& from, const fs::path& to, std::error_code& ec) {
     std::string content;
-    std::string reason;
-    const FoundFile found = readRegularFile(from.string(), content, reason);
+    int error = 0;
+    const FoundFile found = readRegularFileErrno(from.string(), content, error);
     if (found != FoundFile::regular) {
-        ec.assign(found == FoundFile::unreadable ? errno : EACCES, std::generic_category());
+        ec.assign(found == FoundFile::unreadable ? error : EACCES, std::generic_category());
         return false;
     }
-    if (!saveFile(to.string(), content, false, reason)) {
-        ec.assign(errno, std::generic_category());
+    if (!saveFileErrno(to.string(), content, error)) {
+        ec.assign(error, std::generic_category());
         return false;
     }
     ec.clear();

@@ -3,12 +3,13 @@
 #include <charconv>
 #include <climits>
 
+#include "platform/platform.h"
+
 const char kIndexPage[] = "index.html";
 const char kStudyPage[] = "study.html";
 const char kPrintPage[] = "print.html";
 const char kSheetEnding[] = ".csv";
 const char kLockEnding[] = ".quorvane-lock";
-const char kBesideEnding[] = ".new";
 
 // The endings of a card's two sides, as long as each other.
 static const char kSideA[] = "sidea.html";

@@ -19,9 +19,6 @@ extern const char kSheetEnding[];
 // set for one run, beside the set folder.
 extern const char kLockEnding[];
 
-// What a file being written beside its name has after that name.
-extern const char kBesideEnding[];
-
 // What follows the set name in the longest file name of a set: the most
 // digits a card number has (2147483647), then a side's ending.
 extern const std::size_t kLongestPageEnd;
