@@ -220,8 +220,8 @@ std::string folderScript(const std::string& theme, const SetPlace& place, bool p
     return script;
 }
 
-const char kScriptWaitNotice[] =
-    "Another run or program holds tempbatch.bat in this folder; waiting for it to let go.";
+const std::string kScriptWaitNotice = std::string("Another run or program holds ") + kScriptName +
+                                      " in this folder; waiting for it to let go.";
 
 // The file made and removed to learn whether the set folder takes files.
 static const char kProbeName[] = "quorvane-probe.tmp";

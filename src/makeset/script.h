@@ -50,7 +50,7 @@ bool setFolderUsable(const SetPlace& place, std::string& reason);
 
 // What a run says once when the working folder's script is held: by another
 // run preparing its set, or (on Windows) by any program that has it open.
-extern const char kScriptWaitNotice[];
+extern const std::string kScriptWaitNotice;
 
 // Writes and runs "tempbatch.bat" for the set of `place` with the theme
 // folder `theme` (as typed; waiting while another run in the working folder
