@@ -1,5 +1,6 @@
 // The headings of a sheet's columns: the names of languages and words such as
-// Front and Back, in the languages a teacher here may write them in.
+// Front and Back, in the languages a teacher here may write them in, as
+// src/text/names/ lists them.
 #pragma once
 
 #include <string>
