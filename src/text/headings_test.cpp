@@ -2,9 +2,29 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
+
+// The lines of the names file `file` (src/text/names/) that are neither a
+// comment nor blank.
+std::vector<std::string> namesLines(const std::string& file) {
+    std::ifstream in(std::string(QUORVANE_NAMES_DIR) + "/" + file, std::ios::binary);
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (!line.empty() && line[0] != '#') {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
 
 TEST(SheetHeadings, LanguagesAreKnownByTheirNames) {
     const struct {
@@ -81,6 +101,38 @@ TEST(SheetHeadings, HeadingWordsInEachLanguage) {
     for (const char* cell : {"Hund", "dog", "front door", "", "3,5"}) {
         SCOPED_TRACE(cell);
         EXPECT_FALSE(isHeadingCell(cell));
+    }
+}
+
+// Each name of src/text/names/ is known as it is written there: a name not
+// written as headings are compared (a capital, a space, Turkish's dotted
+// capital I, Arabic's alef with hamza) would never be matched, and a name
+// listed under two codes would be read as the first.
+TEST(SheetHeadings, EveryListedNameIsKnown) {
+    const std::vector<std::string> names = namesLines("languages.txt");
+    ASSERT_FALSE(names.empty());
+    std::set<std::string> codes;
+    for (const std::string& line : names) {
+        SCOPED_TRACE(line);
+        const std::size_t tab = line.find('\t');
+        ASSERT_NE(tab, std::string::npos);
+        const std::string code = line.substr(0, tab);
+        const std::string name = line.substr(tab + 1);
+        EXPECT_EQ(languageOfHeading(name), code);
+        EXPECT_TRUE(isHeadingCell(name));
+        codes.insert(code);
+    }
+    // Each language listed heads its column in the set's own sheet with a
+    // name that is read back as it.
+    for (const std::string& code : codes) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(languageOfHeading(headingOfLanguage(code)), code);
+    }
+    const std::vector<std::string> words = namesLines("headings.txt");
+    ASSERT_FALSE(words.empty());
+    for (const std::string& word : words) {
+        SCOPED_TRACE(word);
+        EXPECT_TRUE(isHeadingCell(word));
     }
 }
 
