@@ -20,6 +20,7 @@
 #include "test_support.h"
 #include "text/link.h"
 #include "text/sheet.h"
+#include "text/sheetwrite.h"
 
 namespace fs = std::filesystem;
 

@@ -15,6 +15,7 @@
 #include "makeset/script.h"
 #include "platform/platform.h"
 #include "text/decode.h"
+#include "text/headings.h"
 #include "text/sheet.h"
 #include "text/words.h"
 

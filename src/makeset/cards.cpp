@@ -8,9 +8,10 @@
 #include "makeset/page.h"
 #include "makeset/setpages.h"
 #include "platform/platform.h"
+#include "text/headings.h"
 #include "text/markup.h"
 #include "text/pagename.h"
-#include "text/sheet.h"
+#include "text/sheetwrite.h"
 #include "text/sides.h"
 #include "text/text.h"
 

@@ -1,6 +1,6 @@
 // Sheets: a spreadsheet's list saved as CSV or as text, read row by row into
-// cards, and the set's own sheet written back in a form every spreadsheet
-// reads.
+// cards. The headings a sheet's first row may hold are known by
+// text/headings.h; the set's own sheet is written by text/sheetwrite.h.
 #pragma once
 
 #include <cstddef>
@@ -54,35 +54,9 @@ SheetCursor startSheet(SheetText more);
 
 // Reads the next card's row into `row`, passing over blank rows (no cell
 // quoted and none holding more than spaces), a first row of headings (each
-// of its two cells a heading word or a language name, see isHeadingCell) and
-// one title row of one cell above them. A first row with one such cell and
-// one other may be headings: judged, it stays a card and `doubtline` names
-// it. False when no row is left, or at a quote that never closes (then
-// `unclosed` names its line).
+// of its two cells a heading word or a language name, see isHeadingCell in
+// text/headings.h) and one title row of one cell above them. A first row
+// with one such cell and one other may be headings: judged, it stays a card
+// and `doubtline` names it. False when no row is left, or at a quote that
+// never closes (then `unclosed` names its line).
 bool nextSheetCard(SheetCursor& cursor, SheetRow& row);
-
-// The BCP 47 code of the language that `cell` names, in any of the languages
-// a teacher here may write the headings in ("Deutsch", "German", "allemand"
-// and "немецкий" give "de"), case and spaces aside; empty when it names none.
-std::string languageOfHeading(const std::string& cell);
-
-// The heading that names the language of the code `code` (its English name,
-// "German" for "de"), which languageOfHeading reads back as `code`; empty
-// when no name of the list gives just that code ("de-AT", "sr").
-std::string headingOfLanguage(const std::string& code);
-
-// True when `cell` is a heading of a sheet's column: a language's name
-// (languageOfHeading) or a word such as Front, Back, Question, Answer, Term,
-// Definition, Word, Translation in one of those languages, case and spaces
-// aside.
-bool isHeadingCell(const std::string& cell);
-
-// Appends `cell` (a card's side, its line breaks as <br>) to `row` as a
-// sheet cell: each <br> as a line break inside the
-// cell; a cell a spreadsheet would take for a formula (starting with =, +,
-// -, @, a tab or a carriage return) after an apostrophe that guards it; in
-// quotes, with each quote doubled, when it holds a comma, semicolon, tab,
-// quote or line end, or starts or ends with a space, so that it is read back
-// as it is; when `quoteempty`, an empty cell too, so that a row of empty
-// cells is no blank row.
-void appendSheetCell(std::string& row, const std::string& cell, bool quoteempty);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "text/sheetwrite.h"
+
 namespace {
 
 // `text` handed over in pieces of `size` bytes, as a file's decoded text
@@ -224,121 +226,6 @@ TEST(SheetWriting, RowsAreReadBackAsWritten) {
             EXPECT_EQ(row.cells, 2);
         }
         EXPECT_EQ(read, expected);
-    }
-}
-
-TEST(SheetWriting, QuotesOnlyWhereNeeded) {
-    const struct {
-        const char* cell;
-        bool quoteempty;
-        const char* written;
-    } cases[] = {
-        {"plain text", false, "plain text"},
-        {"", false, ""},
-        {"", true, "\"\""},
-        {"a,b", false, "\"a,b\""},
-        {"a;b", false, "\"a;b\""},
-        {"a\tb", false, "\"a\tb\""},
-        {"say \"hi\"", false, "\"say \"\"hi\"\"\""},
-        {" lead", false, "\" lead\""},
-        {"trail ", false, "\"trail \""},
-        {"<b>caf\xc3\xa9</b>", false, "<b>caf\xc3\xa9</b>"},
-        // A line break is one in the cell, which is then quoted.
-        {"one<br>two", false, "\"one\ntwo\""},
-        {"a\r<br>b", false, "\"a\r<br>b\""},
-        // What a spreadsheet would run as a formula is guarded.
-        {"=HYPERLINK(\"x\")", false, "\"'=HYPERLINK(\"\"x\"\")\""},
-        {"+1", false, "'+1"},
-        {"-ness", false, "'-ness"},
-        {"@home", false, "'@home"},
-        {"\tx", false, "\"'\tx\""},
-        {"'=x", false, "''=x"},
-        {"it's", false, "it's"},
-        {"a=b", false, "a=b"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.cell);
-        std::string row;
-        appendSheetCell(row, c.cell, c.quoteempty);
-        EXPECT_EQ(row, c.written);
-    }
-}
-
-TEST(SheetHeadings, LanguagesAreKnownByTheirNames) {
-    const struct {
-        const char* cell;
-        const char* code;
-    } cases[] = {
-        {"Deutsch", "de"},
-        {" ENGLISH ", "en"},
-        {"anglais", "en"},
-        {"Fran\xc3\xa7"
-         "ais",
-         "fr"},
-        {"FRAN\xc3\x87"
-         "AIS",
-         "fr"},
-        {"Espa\xc3\xb1ol", "es"},
-        {"italiano", "it"},
-        {"Portugu\xc3\xaas", "pt"},
-        {"Nederlands", "nl"},
-        {"J\xc4\x99zyk"
-         "",
-         ""},
-        {"Polski", "pl"},
-        {"W\xc5\x82oski", "it"},
-        {"\xd0\xa0\xd1\x83\xd1\x81\xd1\x81\xd0\xba\xd0\xb8\xd0\xb9", "ru"},
-        {"\xd0\xa3\xd0\xba\xd1\x80\xd0\xb0\xd1\x97\xd0\xbd\xd1\x81\xd1\x8c\xd0\xba\xd0\xb0", "uk"},
-        {"\xc4\xb0ngilizce", "en"},
-        {"FRANSIZCA", "fr"},
-        {"\xd8\xa7\xd9\x84\xd8\xb9\xd8\xb1\xd8\xa8\xd9\x8a\xd8\xa9", "ar"},
-        {"\xd8\xa7\xd9\x84\xd8\xa5\xd9\x86\xd8\xac\xd9\x84\xd9\x8a\xd8\xb2\xd9\x8a\xd8\xa9", "en"},
-        {"\xe4\xb8\xad\xe6\x96\x87", "zh"},
-        {"\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e", "ja"},
-        {"Haus", ""},
-        {"", ""},
-        {"Front", ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.cell);
-        EXPECT_EQ(languageOfHeading(c.cell), c.code);
-    }
-}
-
-TEST(SheetHeadings, HeadingWordsInEachLanguage) {
-    const char* const headings[] = {"Front",
-                                    "back",
-                                    "Side A",
-                                    "QUESTION",
-                                    "Term",
-                                    "Definition",
-                                    "Frage",
-                                    "Antwort",
-                                    "Vorderseite",
-                                    "R\xc3\x9c"
-                                    "CKSEITE",
-                                    "R\xc3\xa9ponse",
-                                    "Pregunta",
-                                    "Risposta",
-                                    "Pergunta",
-                                    "Vraag",
-                                    "Pytanie",
-                                    "Odpowied\xc5\xba",
-                                    "\xd0\xa1\xd0\xbb\xd0\xbe\xd0\xb2\xd0\xbe",
-                                    "\xd0\x9f\xd0\xb5\xd1\x80\xd0\xb5\xd0\xb2\xd0\xbe\xd0\xb4",
-                                    "Soru",
-                                    "Cevap",
-                                    "\xd8\xb3\xd8\xa4\xd8\xa7\xd9\x84",
-                                    "\xe9\x97\xae\xe9\xa2\x98",
-                                    "\xe7\xad\x94\xe3\x81\x88",
-                                    "Deutsch"};
-    for (const char* cell : headings) {
-        SCOPED_TRACE(cell);
-        EXPECT_TRUE(isHeadingCell(cell));
-    }
-    for (const char* cell : {"Hund", "dog", "front door", "", "3,5"}) {
-        SCOPED_TRACE(cell);
-        EXPECT_FALSE(isHeadingCell(cell));
     }
 }
 
