@@ -142,9 +142,11 @@ TEST_F(Folders, RelativeFoldersNameTheSamePlaceOnEveryLineOfTheScript) {
 TEST_F(Folders, ANameTooLongForItsPagesIsRefusedWhenTyped) {
     // Natively a page name may have 255 bytes; under Windows a whole path 259
     // characters (UTF-16 units), here c:\flashcard\, the set folder, a
-    // backslash and the page name, the set name counting twice. A letter
-    // beyond ASCII takes two bytes but one UTF-16 unit.
-    const std::size_t longest = underWine() ? (259 - 13 - 1 - 20) / 2 : 255 - 20;
+    // backslash and the page name, the set name counting twice. A page name
+    // is the longest while it is written beside its place: the set name, ten
+    // digits, "sideb.html" and ".new". A letter beyond ASCII takes two bytes
+    // but one UTF-16 unit.
+    const std::size_t longest = underWine() ? (259 - 13 - 1 - 24) / 2 : 255 - 24;
     const std::string limit = std::to_string(longest) + (underWine() ? " characters." : " bytes.");
     const struct {
         const char* what;
@@ -188,6 +190,16 @@ TEST_F(Folders, ANameTooLongForItsPagesIsRefusedWhenTyped) {
                   page(linked, 10, 'b', "b10"));
         EXPECT_EQ(entriesOf(drive() + "/flashcard/" + name).size(),
                   kFilesBesidePages + 20 + kSetPages);
+        // Made again, each page is written beside its place first, under
+        // the longest name of all: the set is made again all the same.
+        std::string again = name + "\n10\n";
+        for (int card = 1; card <= 10; ++card) {
+            again += "c" + std::to_string(card) + "\nd" + std::to_string(card) + "\n";
+        }
+        const ProgramRun rerun = run(again);
+        EXPECT_EQ(rerun.status, 0) << rerun.err;
+        EXPECT_EQ(readFile(drive() + "/flashcard/" + name + "/" + name + "10sideb.html"),
+                  page(linked, 10, 'b', "d10"));
     }
 }
 
@@ -436,12 +448,13 @@ TEST_F(Folders, ARerunReplacesPagesWhoseNewFilesAreLeftOver) {
         EXPECT_EQ(readFile(set + "/bio" + n + "sidea.html"), page("bio", card, 'a', "a" + n));
         EXPECT_EQ(readFile(set + "/bio" + n + "sideb.html"), page("bio", card, 'b', "b" + n));
     }
-    EXPECT_EQ(entriesOf(set).size(), kFilesBesidePages + 4 + kSetPages);
+    EXPECT_EQ(entriesOf(set).size(), kFilesBesidePages + kPreviousSheet + 4 + kSetPages);
 }
 
 // A rerun on a nearly full disk: files of at most `limit` bytes, where a
-// write past the limit fails rather than ending the program.
-TEST_F(Folders, ARerunThatCannotSaveLeavesTheOldFiles) {
+// write past the limit fails rather than ending the program. The set stays
+// as it was, file for file, and nothing is asked for that could not be kept.
+TEST_F(Folders, ARerunThatCannotSaveLeavesTheOldSet) {
     struct Row {
         int limit;
         const char* lost;  // how the program tells of what it could not save
@@ -453,8 +466,10 @@ TEST_F(Folders, ARerunThatCannotSaveLeavesTheOldFiles) {
         SCOPED_TRACE(row.limit);
         ASSERT_EQ(run("bio\n1\nthe first text\nback\n").status, 0);
         const std::string set = drive() + "/flashcard/bio";
+        const std::set<std::string> files = entriesOf(set);
         const std::string before = readFile(set + "/bio1sidea.html");
         const std::string beforeb = readFile(set + "/bio1sideb.html");
+        const std::string beforeindex = readFile(set + "/index.html");
         writeFile(work() + "/tempbatch.bat", "the old script");
         // Wine's server keeps its own limits: one that runs is let end, and
         // one is started here, before the limit, that stays for the run.
@@ -463,18 +478,17 @@ TEST_F(Folders, ARerunThatCannotSaveLeavesTheOldFiles) {
         const std::vector<std::string> fulldisk = {
             "sh", "-c", underWine() ? "wineserver -w; wineserver -p3 && " + limited : limited,
             "sh"};
-        // Side A's longer page does not fit, side B's does.
         const ProgramRun rerun =
             run("bio\n1\n" + std::string(600, 'x') + "\nnew back\n", 60, kTestLocale, fulldisk);
         EXPECT_EQ(rerun.status, 1);
         EXPECT_NE(rerun.err.find(row.lost), std::string::npos) << rerun.err;
         EXPECT_EQ(readFile(set + "/bio1sidea.html"), before);
-        EXPECT_EQ(readFile(set + "/bio1sideb.html"),
-                  row.scriptsaved ? page("bio", 1, 'b', "new back") : beforeb);
+        EXPECT_EQ(readFile(set + "/bio1sideb.html"), beforeb);
+        EXPECT_EQ(readFile(set + "/index.html"), beforeindex);
         EXPECT_EQ(readFile(work() + "/tempbatch.bat") == "the old script", !row.scriptsaved);
-        EXPECT_EQ(rerun.out.find("Card Number") != std::string::npos, row.scriptsaved);
+        EXPECT_EQ(rerun.out.find("Card Number"), std::string::npos) << rerun.out;
         // Nothing half written is left beside the old files.
-        EXPECT_EQ(entriesOf(set).size(), kFilesBesidePages + 2 + kSetPages);
+        EXPECT_EQ(entriesOf(set), files);
         EXPECT_EQ(entriesOf(work()), std::set<std::string>{"tempbatch.bat"});
     }
 }
@@ -570,7 +584,7 @@ TEST_F(Folders, ALinkNamedLikeTheScriptOrAPageIsReplacedNotFollowed) {
     EXPECT_NE(readFile(work() + "/tempbatch.bat").find("MKDIR "), std::string::npos);
     EXPECT_FALSE(fs::is_symlink(set + "/bio1sidea.html"));
     EXPECT_EQ(readFile(set + "/bio1sidea.html"), page("bio", 1, 'a', "new front"));
-    EXPECT_EQ(entriesOf(set).size(), kFilesBesidePages + 2 + kSetPages);
+    EXPECT_EQ(entriesOf(set).size(), kFilesBesidePages + kPreviousSheet + 2 + kSetPages);
     EXPECT_EQ(entriesOf(work()), std::set<std::string>{"tempbatch.bat"});
 }
 

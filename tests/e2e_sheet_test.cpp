@@ -544,7 +544,7 @@ TEST_F(SheetSet, AThemeImageThatCannotBeMadeWholeEndsEitherProgramWithOne) {
 }
 
 // The designed pages are written beside their names; when one cannot be,
-// none of the half-written files stays behind.
+// none of the half-written files stays behind, and no card is made.
 TEST_F(SheetSet, APageThatCannotBeBegunLeavesNoHalfWrittenPage) {
     writeFile(work() + "/bio.csv", "a1,b1\n");
     const std::string set = drive() + "/flashcard/bio";
@@ -559,7 +559,10 @@ TEST_F(SheetSet, APageThatCannotBeBegunLeavesNoHalfWrittenPage) {
     EXPECT_FALSE(fs::exists(set + "/index.html.new"));
     EXPECT_FALSE(fs::exists(set + "/print.html.new"));
     EXPECT_FALSE(fs::exists(set + "/index.html"));
-    EXPECT_TRUE(fs::exists(set + "/bio1sidea.html"));
+    // A set that could not be whole is not made at all.
+    EXPECT_FALSE(fs::exists(set + "/bio1sidea.html"));
+    EXPECT_NE(result.err.find("Nothing of this run was kept: the set in "), std::string::npos)
+        << result.err;
 }
 
 // What only the native program keeps: POSIX modes.

@@ -16,6 +16,10 @@
 // and the set's sheet, <set>.csv.
 const std::size_t kFilesBesidePages = 14;
 
+// What a set folder made again holds besides that: the sheet of the set as
+// it was, <set>.previous.csv.
+const std::size_t kPreviousSheet = 1;
+
 // The machine one test runs the program on.
 struct TestMachine {
     std::string drive;       // the host folder that is drive c: and every other drive letter

@@ -402,27 +402,37 @@ TEST_F(EndToEnd, ThreeThousandCardsArriveWhole) {
     EXPECT_EQ(result.out.substr(result.out.size() - last.size()), last);
 }
 
-TEST_F(EndToEnd, ALostPageIsToldAndTheStatusSaysSo) {
-    fs::create_directories(drive() + "/flashcard/bio/bio1sidea.html");
+TEST_F(EndToEnd, ALostPageEndsTheRunAndKeepsNothingOfIt) {
+    // A set made before, and a folder where a page of the set made again
+    // should go: the page is lost at card 1, and the run keeps nothing.
+    ASSERT_EQ(run("bio\n3\n" + cardAnswers(3)).status, 0);
+    const std::string set = drive() + "/flashcard/bio";
+    const std::set<std::string> before = entriesOf(set);
+    fs::remove(set + "/bio1sidea.html");
+    fs::create_directories(set + "/bio1sidea.html");
     // A link at a page's name is replaced by the page, not followed.
     writeFile(drive() + "/elsewhere.html", "not a page");
-    fs::create_symlink(drive() + "/elsewhere.html", drive() + "/flashcard/bio/bio2sideb.html");
-    const ProgramRun result = run("bio\n3\n" + cardAnswers(3));
+    fs::remove(set + "/bio2sideb.html");
+    fs::create_symlink(drive() + "/elsewhere.html", set + "/bio2sideb.html");
+    const ProgramRun result = run("bio\n3\nnew a1\nnew b1\nnew a2\nnew b2\n");
     EXPECT_EQ(result.status, 1);
-    const std::string set = drive() + "/flashcard/bio";
     // Windows refuses to open a folder as a file with "access denied".
     EXPECT_NE(result.err.find("Could not save the page " +
                               shownPath("c:\\flashcard\\bio\\bio1sidea.html") + ": " +
                               (underWine() ? "Permission denied" : "Is a directory") + "\n"),
               std::string::npos)
         << result.err;
-    EXPECT_EQ(result.err.find("bio2sideb.html"), std::string::npos) << result.err;
-    EXPECT_FALSE(fs::is_symlink(set + "/bio2sideb.html"));
+    EXPECT_NE(result.err.find("Nothing of this run was kept: the set in " +
+                              shownPath("c:\\flashcard\\bio") + " is as it was.\n"),
+              std::string::npos)
+        << result.err;
+    // No card after the lost one is asked for.
+    EXPECT_EQ(result.out.find("Card Number 2"), std::string::npos) << result.out;
     EXPECT_EQ(readFile(drive() + "/elsewhere.html"), "not a page");
-    EXPECT_EQ(readFile(set + "/bio2sideb.html"), storedPage("bio", 2, 'b', "b2"));
+    EXPECT_TRUE(fs::is_symlink(set + "/bio2sideb.html"));
     EXPECT_EQ(readFile(set + "/bio1sideb.html"), storedPage("bio", 1, 'b', "b1"));
     EXPECT_EQ(readFile(set + "/bio3sidea.html"), storedPage("bio", 3, 'a', "a3"));
-    EXPECT_NE(result.out.find(cardOutput(3, "b3")), std::string::npos);
+    EXPECT_EQ(entriesOf(set), before);
 }
 
 // One menu session: what is typed up to the set name, and what it shows

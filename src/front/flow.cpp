@@ -105,7 +105,6 @@ bool enterCards(RunState& state, const PutCard& put, std::istream& in, std::ostr
     std::string prompt;
     std::string nextline;
     std::string sidea;
-    bool saved = true;
     for (state.card = 1; state.card <= state.numberofcards; ++state.card) {
         // With the console gone the run ends: no card could be asked for.
         if (!out) {
@@ -136,14 +135,17 @@ bool enterCards(RunState& state, const PutCard& put, std::istream& in, std::ostr
         } else {
             out << textForConsole(out, state.cardcontent) << nextline;
         }
-        saved = put(state.card, sidea, state.cardcontent) && saved;
+        // A card that could not be kept ends the cards: nothing more is asked for.
+        if (!put(state.card, sidea, state.cardcontent)) {
+            return false;
+        }
 
         // Stop here rather than step past the largest possible count.
         if (state.card == state.numberofcards) {
             break;
         }
     }
-    return saved;
+    return true;
 }
 
 // The dialogue from the banner to the last card, reading answers from `in`

@@ -17,7 +17,7 @@ int runQuorvane(std::istream& in, std::ostream& out, std::ostream& err);
 
 // The card loop: asks for both sides of cards 1 to `numberofcards` and hands
 // each to `put`. Stops early when input ends before a card's side A (told on
-// `err`), or when `out` can no longer be written. True when every card put
-// was saved.
+// `err`), or when `out` can no longer be written. False, at once, when `put`
+// could not keep a card; true otherwise.
 bool enterCards(RunState& state, const PutCard& put, std::istream& in, std::ostream& out,
                 std::ostream& err);

@@ -483,10 +483,11 @@ static int makeSetFromSheet(const std::vector<std::string>& given, std::istream&
         SheetCursor cursor;
         SheetRow row;
         const bool started = startSheetFile(sheet, cursor);
-        for (state.card = 1;
-             started && state.card <= state.numberofcards && nextSheetCard(cursor, row);
+        // A card that could not be kept ends the cards.
+        for (state.card = 1; saved && started && state.card <= state.numberofcards &&
+                             nextSheetCard(cursor, row);
              ++state.card) {
-            saved = put(state.card, row.sidea, row.sideb) && saved;
+            saved = put(state.card, row.sidea, row.sideb);
         }
         // The sheet may be the set's own, which takes its new content once the
         // cards are written: on Windows no file can be renamed over while it is open.

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "makeset/earlier.h"
 #include "makeset/page.h"
 #include "makeset/setpages.h"
 #include "platform/platform.h"
@@ -54,15 +53,20 @@ static const std::string& pageText(const std::string& text, std::string& markup,
 // Writes the page being entered, with `text`, to `currentcardlocation`, with
 // `fliplink` and the neighbours' links. False, with the line that tells the
 // user added to `reason`, when it could not be saved.
-static bool writePage(const CardLinks& links, const std::string& fliplink, const std::string& text,
-                      std::string& reason) {
+static bool writePage(const CardLinks& links, bool staged, const std::string& fliplink,
+                      const std::string& text, std::string& reason) {
     std::string why;
-    if (!writeCardPage(links.currentcardlocation, fliplink, text, links.previouscardname,
-                       links.nextcardname, why)) {
+    const bool saved =
+        staged ? saveFileBeside(links.currentcardlocation,
+                                renderCardPage(fliplink, text, links.previouscardname,
+                                               links.nextcardname),
+                                true, why)
+               : writeCardPage(links.currentcardlocation, fliplink, text, links.previouscardname,
+                               links.nextcardname, why);
+    if (!saved) {
         addLine(reason, pageLost(links.currentcardlocation, why));
-        return false;
     }
-    return true;
+    return saved;
 }
 
 // The mark that tells a spreadsheet that the set's sheet is UTF-8, and the
@@ -84,6 +88,7 @@ bool beginCards(CardWriter& writer, const SetPlace& place, SetPages& pages, std:
     writer.pathprefix = place.pathprefix;
     writer.pages = &pages;
     writer.cardsmade = 0;
+    writer.staged = place.existed;
     // The sheet is written beside its place as the cards come, and takes
     // its name only when whole: a sheet that is there (the one this set is
     // being made from, say) stays whole until then.
@@ -117,11 +122,11 @@ bool writeCard(CardWriter& writer, int card, const std::string& sidea, const std
     bool showsa = true;
     bool showsb = true;
     const std::string& pagea = pageText(sidea, writer.markupsidea, writer.convertedsidea, showsa);
-    saved = writePage(links, links.currentcardnameback, pagea, reason) && saved;
+    saved = writePage(links, writer.staged, links.currentcardnameback, pagea, reason) && saved;
     putPageFileName(links.backlink2, writer.setlink, card, 'a');
     putPageFileName(links.currentcardlocation, writer.pathprefix, card, 'b');
     const std::string& pageb = pageText(sideb, writer.markupsideb, writer.convertedsideb, showsb);
-    saved = writePage(links, links.backlink2, pageb, reason) && saved;
+    saved = writePage(links, writer.staged, links.backlink2, pageb, reason) && saved;
     writer.cardsmade = card;
     // The set's pages name a side that shows nothing in their own way.
     std::string why;
@@ -153,26 +158,9 @@ bool writeCard(CardWriter& writer, int card, const std::string& sidea, const std
 
 bool finishCards(CardWriter& writer, std::string& reason) {
     std::string why;
-    if (!finishGrowing(writer.sheet, why)) {
+    if (!(writer.staged ? closeGrowing(writer.sheet, why) : finishGrowing(writer.sheet, why))) {
         reason = sheetLost(writer.sheet.path, why);
         return false;
     }
     return true;
-}
-
-bool finishSet(const SetPlace& place, SetPages& pages, int cardsmade, std::string& removed,
-               std::string& reason) {
-    // A set holds the cards of its last run alone; the pages past its ends
-    // come after, in place of what an earlier, longer set had there. Speed:
-    // a set folder the script made anew holds nothing earlier, and is not
-    // listed.
-    bool whole =
-        !place.existed || removeEarlierCards(place.folder, place.name, cardsmade, removed, reason);
-    std::string why;
-    if (!finishSetPages(pages, cardsmade, why)) {
-        // An empty reason: the lost part was told as its card was written.
-        addLine(reason, why);
-        whole = false;
-    }
-    return whole;
 }

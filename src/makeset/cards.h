@@ -29,6 +29,8 @@ struct CardLinks {
 struct CardWriter {
     CardLinks links;             // the card being written
     int cardsmade = 0;           // the cards written so far
+    bool staged = false;         // the pages and the sheet stay beside their names, for the
+                                 // set's switch
     std::string setlink;         // the set name as the pages' links spell it
     std::string pathprefix;      // the set folder and name, as the file system takes them
     SetPages* pages = nullptr;   // the set's pages that hold every card
@@ -45,7 +47,8 @@ struct CardWriter {
 
 // Starts writing the set of `place` into its set folder: the names its pages
 // share, `pages` (begun) to add each card to, and its sheet beside its place,
-// with its headings. False, with the line that says so, when the sheet could
+// with its headings. Every page and the sheet stay beside their names
+// (`staged`, for the set's switch) when the set folder was there before. False, with the line that says so, when the sheet could
 // not be started; the cards are written all the same.
 bool beginCards(CardWriter& writer, const SetPlace& place, SetPages& pages, std::string& reason);
 
@@ -60,14 +63,7 @@ bool writeCard(CardWriter& writer, int card, const std::string& sidea, const std
                std::string& reason);
 
 // Ends the set after its last card, when beginCards started its sheet: the
-// sheet takes its name, replacing the one that was there. False, with the
+// sheet takes its name, replacing the one that was there (or, `staged`, is
+// left whole beside it). False, with the
 // line that says so, when the sheet was lost.
 bool finishCards(CardWriter& writer, std::string& reason);
-
-// Ends the set of `place` after its last card (`cardsmade`): removes what an
-// earlier, longer set left there, then writes the start, study and print
-// pages whole and the pages past either end. `removed` gets the line that
-// says which cards of the earlier set went, or nothing. False, with a line
-// for each part that was lost, when anything of the set was lost.
-bool finishSet(const SetPlace& place, SetPages& pages, int cardsmade, std::string& removed,
-               std::string& reason);

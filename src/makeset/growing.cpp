@@ -35,19 +35,31 @@ void growAt(GrowingFile& file, long offset, const std::string& text) {
     }
 }
 
-bool finishGrowing(GrowingFile& file, std::string& reason) {
+bool closeGrowing(GrowingFile& file, std::string& reason) {
     // What is still buffered is written by the close, which says why it failed.
     std::string closed;
     if (!closeFile(file.file, closed) && file.failure.empty()) {
         file.failure = closed;
     }
     file.file = nullptr;
-    if (file.failure.empty() && replaceFile(file.fresh, file.path, file.failure)) {
+    if (file.failure.empty()) {
         return true;
     }
     std::string ignored;
     removeFile(file.fresh, ignored);
     reason = file.failure;
+    return false;
+}
+
+bool finishGrowing(GrowingFile& file, std::string& reason) {
+    if (!closeGrowing(file, reason)) {
+        return false;
+    }
+    if (replaceFile(file.fresh, file.path, reason)) {
+        return true;
+    }
+    std::string ignored;
+    removeFile(file.fresh, ignored);
     return false;
 }
 

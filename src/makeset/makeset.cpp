@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "makeset/cards.h"
+#include "makeset/replace.h"
 #include "makeset/script.h"
 #include "makeset/setpages.h"
 #include "makeset/theme.h"
@@ -105,6 +106,20 @@ int makeSet(const SetRequest& request, std::istream& in, std::ostream& out, std:
         releaseFile();
         return 1;
     }
+    // A set made again takes its new files only once all of them are
+    // written; a switch that an earlier run was stopped in is finished first.
+    bool finished = false;
+    std::string removed;
+    if (place.existed && !finishStoppedSwitch(place, finished, removed, reason)) {
+        tellLines(err, reason);
+        releaseFile();
+        return 1;
+    }
+    if (finished) {
+        tellLines(out, "Finished replacing the set in " + place.shownfolder +
+                           ", which a stopped run had begun to replace.");
+        tellLines(out, removed);
+    }
     // Every image is checked against its source, whatever the copy said:
     // images the theme folder did not provide come from the built-in theme,
     // and one the copy left cut short is written anew, so that every page
@@ -114,20 +129,17 @@ int makeSet(const SetRequest& request, std::istream& in, std::ostream& out, std:
         makeThemeWhole(place.folder, themeFolder(request.theme), written, reason);
     tellLines(err, themewhole ? std::string() : reason);
     tellLines(out, themeWrittenLines(written));
-    // The start, study and print pages grow as the cards come.
+    // The start, study and print pages grow as the cards come, and the
+    // sheet too; a count below one makes a set without cards, and without
+    // a sheet. Whatever is lost ends the making: nothing is asked for that
+    // could not be kept.
     SetPages pages;
-    bool saved = beginSetPages(pages, place, request.languages, reason);
-    tellLines(err, saved ? std::string() : reason);
-    // A count below one makes a set without cards, and without a sheet.
     CardWriter writer;
-    if (request.count > 0) {
-        // A sheet that could not be started is told at once, and the cards
-        // are written all the same.
-        const bool sheetstarted = beginCards(writer, place, pages, reason);
-        tellLines(err, sheetstarted ? std::string() : reason);
-        saved = saved && sheetstarted;
-        // A lost page is told at its card, so the user sees it there; the
-        // cards go on and the run's status says it.
+    bool saved = beginSetPages(pages, place, request.languages, reason) &&
+                 (request.count < 1 || beginCards(writer, place, pages, reason));
+    tellLines(err, saved ? std::string() : reason);
+    if (saved && request.count > 0) {
+        // A lost page is told at its card, and the cards stop there.
         const PutCard put = [&writer, &reason, &err](int card, const std::string& sidea,
                                                      const std::string& sideb) {
             const bool whole = writeCard(writer, card, sidea, sideb, reason);
@@ -135,22 +147,35 @@ int makeSet(const SetRequest& request, std::istream& in, std::ostream& out, std:
             tellCutShort(writer, card, err);
             return whole;
         };
-        saved = request.cards(put) && saved;
-        if (sheetstarted && !finishCards(writer, reason)) {
+        saved = request.cards(put);
+        if (saved && !finishCards(writer, reason)) {
             tellLines(err, reason);
             saved = false;
         }
     }
-    std::string removed;
-    if (!finishSet(place, pages, writer.cardsmade, removed, reason)) {
+    if (saved && !finishSetPages(pages, writer.cardsmade, reason)) {
         tellLines(err, reason);
         saved = false;
     }
+    if (!saved) {
+        discardSet(place, writer.cardsmade, pages, writer);
+        tellLines(err, place.existed ? "Nothing of this run was kept: the set in " +
+                                           place.shownfolder + " is as it was."
+                                     : "Nothing of this run was kept.");
+        releaseFile();
+        return 1;
+    }
+    if (place.existed && !switchSet(place, writer.cardsmade, removed, reason)) {
+        tellLines(err, reason);
+        tellLines(err, "The set in " + place.shownfolder +
+                           " is only partly replaced: the next run of the set finishes it.");
+        releaseFile();
+        return 1;
+    }
     tellLines(out, removed);
-    saved = saved && themewhole;
-    tellLines(out, lastLine(request, place, writer.cardsmade, saved));
+    tellLines(out, lastLine(request, place, writer.cardsmade, themewhole));
     // The set is this run's until everything about it is said.
     const bool shown = outputShown(out, err);
     releaseFile();
-    return saved && shown ? 0 : 1;
+    return themewhole && shown ? 0 : 1;
 }

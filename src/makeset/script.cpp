@@ -187,6 +187,8 @@ SetPlace placeOf(const std::string& name, const std::string& typedfolder) {
     place.shownname = pageShownText(name);
     place.pathprefix = place.folder + name;
     place.sheetpath = place.pathprefix + kSheetEnding;
+    place.previoussheetpath = place.pathprefix + kPreviousSheetEnding;
+    place.switchpath = place.pathprefix + kSwitchEnding;
     place.lockpath = place.shownfolder + kLockEnding;
     place.innerlockpath = place.pathprefix + kLockEnding;
     place.startpage = place.folder + kIndexPage;

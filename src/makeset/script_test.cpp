@@ -113,8 +113,8 @@ TEST_F(FolderScript, SetNamesAreAllowedAsAWindowsFolderAndThePagesCanHaveThem) {
         {"a.b", true},
         {"^%!'()", true},
         {"COM\xc2\xb4", true},
-        {std::string(235, 'x'), true},
-        {std::string(236, 'x'), false},
+        {std::string(231, 'x'), true},
+        {std::string(232, 'x'), false},
         {std::string(255, 'x'), false},
         {"a/b", false},
         {"a\\b", false},
@@ -166,9 +166,9 @@ TEST_F(FolderScript, SetNamesAreAllowedAsAWindowsFolderAndThePagesCanHaveThem) {
         EXPECT_EQ(reason.empty(), c.allowed) << reason;
     }
     std::string reason;
-    EXPECT_FALSE(setNameAllowed(std::string(236, 'x'), kDrive, reason));
+    EXPECT_FALSE(setNameAllowed(std::string(232, 'x'), kDrive, reason));
     EXPECT_EQ(reason,
-              "That name is too long: in this output folder a set name may have at most 235 "
+              "That name is too long: in this output folder a set name may have at most 231 "
               "bytes.");
 }
 

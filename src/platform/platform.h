@@ -114,6 +114,10 @@ bool folderPathUsable(const std::string& typed, std::string& reason);
 // True when `typed` (after nativePath) names an existing folder.
 bool folderExists(const std::string& typed);
 
+// True when `path` (as nativePath gives it) names a regular file, not
+// following a link.
+bool regularFileThere(const std::string& path);
+
 // Makes the folder `typed` (after nativePath) and every missing folder above
 // it. False, with the system's reason, when it could not be made.
 bool makeFolder(const std::string& typed, std::string& reason);
@@ -173,6 +177,26 @@ bool removeFile(const std::string& path, std::string& reason);
 // never followed. False, with the system's reason, when the content is not
 // saved.
 bool saveFile(const std::string& path, const std::string& content, bool text, std::string& reason);
+
+// Writes `content` beside the file `path` (as nativePath gives it), under
+// its name and kBesideEnding, in text mode when `text`, for takeBesideName
+// to give it that name later: on POSIX with the mode of the regular file at
+// `path`, if one is there. What an interrupted run left beside it is
+// replaced. False, with the system's reason, when it is not saved, or when a
+// folder at `path` could never be replaced by it.
+bool saveFileBeside(const std::string& path, const std::string& content, bool text,
+                    std::string& reason);
+
+// Gives the file `to` (as nativePath gives it) the permission bits of the
+// regular file `from`, when one is there (on POSIX; nothing on Windows). False,
+// with the system's reason, when it could not.
+bool copyMode(const std::string& from, const std::string& to, std::string& reason);
+
+// Gives the file beside `path` (saveFileBeside's) the name `path` in one
+// step, replacing what had it. True also when nothing is beside it (it has
+// taken the name already); false, with the system's reason, when it could
+// not.
+bool takeBesideName(const std::string& path, std::string& reason);
 
 // Makes the file `path` (as nativePath gives it) anew and opens it for
 // writing, in text mode when `text`: what had the name is removed first, and

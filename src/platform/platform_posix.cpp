@@ -190,6 +190,11 @@ bool folderExists(const std::string& typed) {
     return std::filesystem::is_directory(nativePath(typed), ec);
 }
 
+bool regularFileThere(const std::string& path) {
+    struct stat entry;
+    return lstat(path.c_str(), &entry) == 0 && S_ISREG(entry.st_mode);
+}
+
 bool makeFolder(const std::string& typed, std::string& reason) {
     std::error_code ec;
     std::filesystem::create_directories(nativePath(typed), ec);
@@ -433,6 +438,35 @@ bool saveFileErrno(const std::string& path, const std::string& content, int& err
         return false;
     }
     return true;
+}
+
+bool saveFileBeside(const std::string& path, const std::string& content, bool,
+                    std::string& reason) {
+    struct stat old;
+    const bool there = lstat(path.c_str(), &old) == 0;
+    if (there && S_ISDIR(old.st_mode)) {
+        return failWith(reason, EISDIR);
+    }
+    const mode_t mode = there && S_ISREG(old.st_mode) ? old.st_mode & 07777 : static_cast<mode_t>(-1);
+    const std::string fresh = path + kBesideEnding;
+    int error = writeNew(fresh, content, mode);
+    if (error == EEXIST) {
+        error = unlink(fresh.c_str()) != 0 ? errno : writeNew(fresh, content, mode);
+    }
+    return error == 0 || failWith(reason, error);
+}
+
+bool copyMode(const std::string& from, const std::string& to, std::string& reason) {
+    struct stat old;
+    if (lstat(from.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) {
+        return true;
+    }
+    return chmod(to.c_str(), old.st_mode & 07777) == 0 || failWith(reason, errno);
+}
+
+bool takeBesideName(const std::string& path, std::string& reason) {
+    const std::string fresh = path + kBesideEnding;
+    return rename(fresh.c_str(), path.c_str()) == 0 || errno == ENOENT || failWith(reason, errno);
 }
 
 std::FILE* createFile(const std::string& path, bool, std::string& reason) {

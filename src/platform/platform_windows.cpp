@@ -412,6 +412,11 @@ bool folderExists(const std::string& typed) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+bool regularFileThere(const std::string& path) {
+    const DWORD attributes = GetFileAttributesW(widePath(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && regularAttributes(attributes);
+}
+
 // Makes the folder `path` and every missing one above it, as the script's md
 // does; false, with the Windows error in `error`, when it could not.
 static bool madeWithParents(const std::wstring& path, DWORD& error) {
@@ -544,6 +549,45 @@ bool saveFile(const std::string& path, const std::string& content, bool text, st
         return false;
     }
     return true;
+}
+
+bool saveFileBeside(const std::string& path, const std::string& content, bool text,
+                    std::string& reason) {
+    const std::wstring wide = widePath(path);
+    // A folder is never replaced by a file: Windows refuses access to it.
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return failWith(reason, EACCES);
+    }
+    const std::wstring fresh = wide + utf8Wide(kBesideEnding);
+    int error = writeNew(fresh, content, text);
+    if (error == EEXIST) {
+        if (!DeleteFileW(fresh.c_str())) {
+            reason = failureReason(GetLastError());
+            return false;
+        }
+        error = writeNew(fresh, content, text);
+    }
+    return error == 0 || failWith(reason, error);
+}
+
+bool copyMode(const std::string&, const std::string&, std::string&) {
+    // A file's access on Windows comes from its folder's list, not its own bits.
+    return true;
+}
+
+bool takeBesideName(const std::string& path, std::string& reason) {
+    const std::wstring wide = widePath(path);
+    const std::wstring fresh = wide + utf8Wide(kBesideEnding);
+    if (MoveFileExW(fresh.c_str(), wide.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        return true;
+    }
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND) {
+        return true;
+    }
+    reason = failureReason(error);
+    return false;
 }
 
 std::FILE* createFile(const std::string& path, bool text, std::string& reason) {

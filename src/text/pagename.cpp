@@ -9,7 +9,9 @@ const char kIndexPage[] = "index.html";
 const char kStudyPage[] = "study.html";
 const char kPrintPage[] = "print.html";
 const char kSheetEnding[] = ".csv";
+const char kPreviousSheetEnding[] = ".previous.csv";
 const char kLockEnding[] = ".quorvane-lock";
+const char kSwitchEnding[] = ".quorvane-switch";
 
 // The endings of a card's two sides, as long as each other.
 static const char kSideA[] = "sidea.html";
@@ -17,10 +19,14 @@ static const char kSideB[] = "sideb.html";
 static const std::size_t kSideEnding = sizeof kSideA - 1;
 static const std::size_t kMostDigits = 10;
 
-const std::size_t kLongestPageEnd = kMostDigits + kSideEnding;
+const std::size_t kLongestPageEnd = kMostDigits + kSideEnding + sizeof kBesideEnding - 1;
 
-// The lock file's name must fit wherever the longest page name fits.
+// The names of the set's other files must fit wherever the longest page name fits.
 static_assert(sizeof kLockEnding - 1 <= kMostDigits + kSideEnding, "the lock's name is too long");
+static_assert(sizeof kSwitchEnding - 1 <= kMostDigits + kSideEnding, "the note's name is too long");
+static_assert(sizeof kPreviousSheetEnding - 1 + sizeof kBesideEnding - 1 <=
+                  kMostDigits + kSideEnding + sizeof kBesideEnding - 1,
+              "the previous sheet's name is too long");
 
 void putPageFileName(std::string& name, const std::string& prefix, std::int64_t number, char side) {
     // Speed: built in the name's own storage, with no temporary string per page.

@@ -15,12 +15,21 @@ extern const char kPrintPage[];
 // What follows the set name in the name of the set's sheet.
 extern const char kSheetEnding[];
 
+// What follows the set name in the name of the sheet of the set as it was
+// before it was last made again.
+extern const char kPreviousSheetEnding[];
+
 // What follows the set folder's name in the name of the file that holds the
 // set for one run, beside the set folder.
 extern const char kLockEnding[];
 
-// What follows the set name in the longest file name of a set: the most
-// digits a card number has (2147483647), then a side's ending.
+// What follows the set name in the name of the note that says the set is
+// being switched to the files a run wrote beside its old ones.
+extern const char kSwitchEnding[];
+
+// What follows the set name in the longest file name of a set, a page
+// written beside its name: the most digits a card number has (2147483647),
+// a side's ending and kBesideEnding.
 extern const std::size_t kLongestPageEnd;
 
 // Plain decimal text of a card number: no padding, a minus sign only when
