@@ -57,10 +57,10 @@ static bool writePage(const CardLinks& links, bool staged, const std::string& fl
                       const std::string& text, std::string& reason) {
     std::string why;
     const bool saved =
-        staged ? saveFileBeside(links.currentcardlocation,
-                                renderCardPage(fliplink, text, links.previouscardname,
-                                               links.nextcardname),
-                                true, why)
+        staged ? saveFileBeside(
+                     links.currentcardlocation,
+                     renderCardPage(fliplink, text, links.previouscardname, links.nextcardname),
+                     true, why)
                : writeCardPage(links.currentcardlocation, fliplink, text, links.previouscardname,
                                links.nextcardname, why);
     if (!saved) {

@@ -48,8 +48,8 @@ struct CardWriter {
 // Starts writing the set of `place` into its set folder: the names its pages
 // share, `pages` (begun) to add each card to, and its sheet beside its place,
 // with its headings. Every page and the sheet stay beside their names
-// (`staged`, for the set's switch) when the set folder was there before. False, with the line that says so, when the sheet could
-// not be started; the cards are written all the same.
+// (`staged`, for the set's switch) when the set folder was there before. False, with the line that
+// says so, when the sheet could not be started; the cards are written all the same.
 bool beginCards(CardWriter& writer, const SetPlace& place, SetPages& pages, std::string& reason);
 
 // Writes both pages of card `card`, showing `sidea` and `sideb` (UTF-8, as

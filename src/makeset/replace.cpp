@@ -104,8 +104,9 @@ bool finishStoppedSwitch(const SetPlace& place, bool& finished, std::string& rem
     const std::from_chars_result read =
         std::from_chars(note.data(), note.data() + note.size(), cardsmade);
     if (read.ec != std::errc() || cardsmade < 0) {
-        reason = "The set in " + place.shownfolder + " was being replaced when a run stopped, and " +
-                 place.switchpath + " no longer says how far: remove it and make the set again.";
+        reason = "The set in " + place.shownfolder +
+                 " was being replaced when a run stopped, and " + place.switchpath +
+                 " no longer says how far: remove it and make the set again.";
         return false;
     }
     if (!takeNewFiles(place, cardsmade, true, removed, reason)) {

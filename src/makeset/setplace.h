@@ -20,8 +20,8 @@ struct SetPlace {
     std::string pathprefix;    // the set folder and the set name, as the file system takes them
     std::string sheetpath;     // the set's sheet, as the file system takes it
     std::string previoussheetpath;  // the sheet of the set as it was before it was made again
-    std::string switchpath;    // the note that the set is being switched to its new files
-    std::string lockpath;      // the file beside the set folder that holds the set for one run
+    std::string switchpath;         // the note that the set is being switched to its new files
+    std::string lockpath;           // the file beside the set folder that holds the set for one run
     std::string innerlockpath;  // the file in the set folder that holds it where beside it cannot
     std::string startpage;      // the set's start page, as the file system takes it
     // The set folder was there before the script: only then can it hold what

@@ -447,7 +447,8 @@ bool saveFileBeside(const std::string& path, const std::string& content, bool,
     if (there && S_ISDIR(old.st_mode)) {
         return failWith(reason, EISDIR);
     }
-    const mode_t mode = there && S_ISREG(old.st_mode) ? old.st_mode & 07777 : static_cast<mode_t>(-1);
+    const mode_t mode =
+        there && S_ISREG(old.st_mode) ? old.st_mode & 07777 : static_cast<mode_t>(-1);
     const std::string fresh = path + kBesideEnding;
     int error = writeNew(fresh, content, mode);
     if (error == EEXIST) {

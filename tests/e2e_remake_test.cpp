@@ -1,0 +1,154 @@
+// A set made again is always one run's whole set: a run killed at any point
+// leaves the old set or the new one, and the next run goes on from there; the
+// sheet the set was made from before is kept as the way back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "e2e_support.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A sheet of `count` cards whose sides say `kind` ("old" or "new"), side and number.
+std::string sheetOf(const std::string& kind, int count) {
+    std::string sheet;
+    for (int card = 1; card <= count; ++card) {
+        const std::string n = std::to_string(card);
+        sheet += kind + " a " + n + "," + kind + " b " + n + "\n";
+    }
+    return sheet;
+}
+
+class Remake : public FreshMachineTest {
+protected:
+    std::string set() const {
+        return drive() + "/flashcard/bio";
+    }
+    // Empty when the set folder holds the whole set of `count` cards whose
+    // sides say `kind`, and nothing half written; otherwise what is amiss.
+    std::string wholeSet(const std::string& kind, int count) const {
+        for (int card = 1; card <= count; ++card) {
+            const std::string n = std::to_string(card);
+            for (const char side : {'a', 'b'}) {
+                const std::string text = kind + " " + side + " " + n + "</a>";
+                const std::string name = "bio" + n + "side" + side + ".html";
+                if (readFile(set() + "/" + name).find(text) == std::string::npos) {
+                    return name + " does not say " + text;
+                }
+            }
+        }
+        const std::string after = std::to_string(count + 1);
+        if (fs::exists(set() + "/bio" + after + "sideb.html")) {
+            return "a card after the last, " + after;
+        }
+        const std::string last = kind + " a " + std::to_string(count) + "<";
+        for (const char* page : {"/index.html", "/study.html", "/print.html"}) {
+            const std::string held = readFile(set() + page);
+            if (held.find(last) == std::string::npos ||
+                held.find(kind + " a " + after + "<") != std::string::npos) {
+                return std::string(page) + " does not end with card " + std::to_string(count);
+            }
+        }
+        const std::string sheet = readFile(set() + "/bio.csv");
+        if (sheet.find("\n" + kind + " a 1,") == std::string::npos ||
+            sheet.find("\n" + kind + " a " + std::to_string(count) + ",") == std::string::npos ||
+            sheet.find("\n" + kind + " a " + after + ",") != std::string::npos) {
+            return "bio.csv is not the sheet of " + std::to_string(count) + " cards " + kind;
+        }
+        return "";
+    }
+    // Whether the set folder holds a file left half done: written beside its
+    // name, or the note of a switch.
+    bool leftHalfDone() const {
+        for (const std::string& name : entriesOf(set())) {
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".new") == 0) {
+                return true;
+            }
+        }
+        return fs::exists(set() + "/bio.quorvane-switch");
+    }
+};
+
+// A launcher that starts the program and kills it (SIGKILL, as a closed
+// console or a crash would end it) once the file MARK names (a host path)
+// exists, or at once when MARK is empty; a program that ends first is let end.
+std::vector<std::string> killedWhenThere() {
+    return {"sh", "-c",
+            "\"$@\" & pid=$!; while kill -0 $pid 2>/dev/null && [ -n \"$MARK\" ] && "
+            "[ ! -e \"$MARK\" ]; do sleep 0.002; done; kill -9 $pid 2>/dev/null; "
+            "wait $pid; exit 0",
+            "sh"};
+}
+
+TEST_F(Remake, AKillAtAnyPointLeavesTheOldSetOrTheNewWholeAndTheNextRunGoesOn) {
+    // Big enough that a kill lands while the pages are written, small enough
+    // to be made a dozen times; Wine writes more slowly.
+    const int oldcount = 120;
+    const int newcount = underWine() ? 400 : 2000;
+    writeFile(work() + "/old.csv", sheetOf("old", oldcount));
+    writeFile(work() + "/new.csv", sheetOf("new", newcount));
+    const std::string late = std::to_string(newcount * 3 / 4);
+    const struct {
+        const char* when;
+        std::string marker;  // the file whose making the kill waits for, in the set folder
+    } points[] = {
+        {"as it starts", ""},
+        {"as its first pages are written", "bio2sidea.html.new"},
+        {"late among its pages", "bio" + late + "sideb.html.new"},
+        {"as the new set takes the old one's place", "bio.quorvane-switch"},
+        {"as the old sheet is kept", "bio.previous.csv"},
+    };
+    for (const auto& point : points) {
+        SCOPED_TRACE(point.when);
+        fs::remove_all(set());
+        ASSERT_EQ(runSheet({"--name", "bio", "old.csv"}).status, 0);
+        ASSERT_EQ(wholeSet("old", oldcount), "");
+        std::vector<std::string> launcher = killedWhenThere();
+        launcher.insert(
+            launcher.begin(),
+            {"env", "MARK=" + (point.marker.empty() ? "" : set() + "/" + point.marker)});
+        runSheet({"--name", "bio", "new.csv"}, "", kTestLocale, launcher);
+        // Whatever the moment, one run's whole set; the note of a switch may
+        // stay for the next run, and files written beside the old set's.
+        const std::string old = wholeSet("old", oldcount);
+        const std::string fresh = wholeSet("new", newcount);
+        EXPECT_TRUE(old.empty() || fresh.empty()) << old << "; " << fresh;
+        // The next run finishes or undoes what was left, and makes its set.
+        const ProgramRun next = runSheet({"--name", "bio", "new.csv"});
+        EXPECT_EQ(next.status, 0) << next.err;
+        EXPECT_EQ(wholeSet("new", newcount), "");
+        EXPECT_FALSE(leftHalfDone());
+    }
+}
+
+// The sheet of the set as it was is kept beside the new one, and makes that
+// set again, file for file.
+TEST_F(Remake, ThePreviousSheetMakesTheSetAsItWas) {
+    writeFile(work() + "/first.csv", "Deutsch,Englisch\nHund,dog\nKatze,cat\n");
+    writeFile(work() + "/second.csv", "Deutsch,Englisch\nHund,hound\n");
+    ASSERT_EQ(runSheet({"--name", "bio", "first.csv"}).status, 0);
+    std::map<std::string, std::string> first;
+    for (const std::string& name : entriesOf(set())) {
+        first[name] = readFile(set() + "/" + name);
+    }
+    // Every page of the first set, its sheet and its theme.
+    ASSERT_EQ(first.size(), kFilesBesidePages + 2 * 2 + kSetPages);
+    ASSERT_EQ(runSheet({"--name", "bio", "second.csv"}).status, 0);
+    EXPECT_NE(readFile(set() + "/index.html"), first["index.html"]);
+    EXPECT_EQ(readFile(set() + "/bio.previous.csv"), first["bio.csv"]);
+    fs::copy_file(set() + "/bio.previous.csv", work() + "/back.csv");
+    ASSERT_EQ(runSheet({"--name", "bio", "back.csv"}).status, 0);
+    for (const auto& [name, content] : first) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(readFile(set() + "/" + name) == content);
+    }
+}
+
+}  // namespace
