@@ -51,7 +51,8 @@ endif()
 
 # The stand-in interpreter that the end-to-end suite names
 # (QUORVANE_SLOW_INTERPRETER), built with the cross compiler beside the test
-# programs.
+# programs: with everything, for the Wine test that starts it, and not for
+# the native test programs, which the quick loop builds alone.
 if(QUORVANE_MINGW_CXX)
   add_custom_command(OUTPUT "${QUORVANE_SLOW_INTERPRETER}"
     COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/test-helpers"
@@ -59,8 +60,7 @@ if(QUORVANE_MINGW_CXX)
             "${CMAKE_SOURCE_DIR}/tests/slow_interpreter.cpp"
     DEPENDS "${CMAKE_SOURCE_DIR}/tests/slow_interpreter.cpp"
     VERBATIM)
-  add_custom_target(quorvane_slow_interpreter DEPENDS "${QUORVANE_SLOW_INTERPRETER}")
-  add_dependencies(quorvane_e2e_tests quorvane_slow_interpreter)
+  add_custom_target(quorvane_slow_interpreter ALL DEPENDS "${QUORVANE_SLOW_INTERPRETER}")
 endif()
 
 if(DEFINED QUORVANE_WIN_EXE)
