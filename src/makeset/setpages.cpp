@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "makeset/setpages_text.h"
 #include "platform/platform.h"
 #include "text/pagename.h"
 #include "text/sides.h"

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "makeset/setpages_text.h"
+#include "makeset/printsheet.h"
 #include "makeset/setplace.h"
 #include "text/markup.h"
 #include "text/words.h"
