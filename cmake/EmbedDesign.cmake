@@ -1,9 +1,10 @@
-# The designed pages (the start, study, print and end pages) are kept as
-# files in src/makeset/design/ and compiled into the program as C string
-# constants, which the pages are written from: design_text.h, which
-# src/makeset/setpages_text.h includes for setpages.cpp alone (the
-# benchmark's floor takes the same one), so that an edit of the design
-# recompiles only what writes the pages.
+# The designed pages (the start, study, print and end pages) and the card
+# page are kept as files in src/makeset/design/ and compiled into the program
+# as C string constants, which the pages are written from. The set's pages
+# go into design_text.h (src/makeset/setpages_text.h includes it; the
+# benchmark's floor takes the same one), the card page (card.html) into
+# card_text.h, which src/makeset/page.cpp alone includes: an edit of one
+# recompiles only what writes it.
 #
 # Each .html file there is cut into constants where a value goes in:
 #   <!--cut kName-->      starts the constant kName; it runs to the next cut
@@ -17,15 +18,20 @@
 # compiled in whole as the constant kWords_<code> of words_text.h).
 #
 # Included (by CMakeLists.txt) this file defines quorvane_embed_design. Run as
-# a script it writes one header: the designed pages,
-#   cmake -DDESIGN_DIR=<src/makeset/design> -DOUTPUT=<design_text.h> -P EmbedDesign.cmake
+# a script it writes one header: the set's pages (every .html file but the
+# card page), or the files named in PAGES,
+#   cmake -DDESIGN_DIR=<src/makeset/design> -DOUTPUT=<design_text.h>
+#         [-DPAGES=card.html] -P EmbedDesign.cmake
 # or the words,
 #   cmake -DWORDS_DIR=<src/text/words> -DWORDS_OUTPUT=<words_text.h> -P EmbedDesign.cmake
-# or, for the benchmark's floor, the designed pages with their slots filled in
+# or, for the benchmark's floor, the set's pages with their slots filled in
 # from one words file as the program fills them for a set whose sides'
 # languages are not known:
 #   cmake -DDESIGN_DIR=<src/makeset/design> -DOUTPUT=<design_text.h>
 #         -DFILL_WORDS=<src/text/words/en.txt> -P EmbedDesign.cmake
+
+# The card page, which has a header of its own.
+set(QUORVANE_CARD_PAGE card.html)
 
 if(NOT CMAKE_SCRIPT_MODE_FILE)
     set(QUORVANE_EMBED_DESIGN_SCRIPT "${CMAKE_CURRENT_LIST_FILE}")
@@ -33,12 +39,14 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
                            ABSOLUTE)
     get_filename_component(QUORVANE_WORDS_DIR "${CMAKE_CURRENT_LIST_DIR}/../src/text/words"
                            ABSOLUTE)
-    # Sets OUT_VAR to the two generated headers: design_text.h, made again
-    # whenever a file of the design changes, words_text.h whenever a words
-    # file does (and each when this script does). Add them to a target in the
-    # same directory.
+    # Sets OUT_VAR to the three generated headers: design_text.h, made again
+    # whenever a file of the set's pages changes, card_text.h whenever the
+    # card page does, words_text.h whenever a words file does (and each when
+    # this script does). Add them to a target in the same directory.
     function(quorvane_embed_design out_var)
+        set(card "${QUORVANE_DESIGN_DIR}/${QUORVANE_CARD_PAGE}")
         file(GLOB pages CONFIGURE_DEPENDS "${QUORVANE_DESIGN_DIR}/*")
+        list(REMOVE_ITEM pages "${card}")
         file(GLOB words CONFIGURE_DEPENDS "${QUORVANE_WORDS_DIR}/*")
         set(generated "${CMAKE_CURRENT_BINARY_DIR}/generated")
         add_custom_command(
@@ -49,13 +57,22 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
             COMMENT "Embedding the designed pages"
             VERBATIM)
         add_custom_command(
+            OUTPUT "${generated}/card_text.h"
+            COMMAND "${CMAKE_COMMAND}" "-DDESIGN_DIR=${QUORVANE_DESIGN_DIR}"
+                    "-DOUTPUT=${generated}/card_text.h" "-DPAGES=${QUORVANE_CARD_PAGE}"
+                    -P "${QUORVANE_EMBED_DESIGN_SCRIPT}"
+            DEPENDS "${card}" "${QUORVANE_EMBED_DESIGN_SCRIPT}"
+            COMMENT "Embedding the card page"
+            VERBATIM)
+        add_custom_command(
             OUTPUT "${generated}/words_text.h"
             COMMAND "${CMAKE_COMMAND}" "-DWORDS_DIR=${QUORVANE_WORDS_DIR}"
                     "-DWORDS_OUTPUT=${generated}/words_text.h" -P "${QUORVANE_EMBED_DESIGN_SCRIPT}"
             DEPENDS ${words} "${QUORVANE_EMBED_DESIGN_SCRIPT}"
             COMMENT "Embedding the pages' words"
             VERBATIM)
-        set(${out_var} "${generated}/design_text.h" "${generated}/words_text.h" PARENT_SCOPE)
+        set(${out_var} "${generated}/design_text.h" "${generated}/card_text.h"
+            "${generated}/words_text.h" PARENT_SCOPE)
     endfunction()
     return()
 endif()
@@ -153,8 +170,13 @@ if(DEFINED FILL_WORDS)
 endif()
 if(DEFINED DESIGN_DIR)
     set(constants "")
-    file(GLOB pages RELATIVE "${DESIGN_DIR}" "${DESIGN_DIR}/*.html")
-    list(SORT pages)
+    if(DEFINED PAGES)
+        set(pages ${PAGES})
+    else()
+        file(GLOB pages RELATIVE "${DESIGN_DIR}" "${DESIGN_DIR}/*.html")
+        list(REMOVE_ITEM pages "${QUORVANE_CARD_PAGE}")
+        list(SORT pages)
+    endif()
     foreach(page IN LISTS pages)
         readDesignFile("${page}" rest)
         string(FIND "${rest}" "<!--cut" at)
