@@ -14,8 +14,9 @@
 # could not be set up or built counts as one skipped or failed test. Exits 1
 # when anything failed, and under CI (CI set) also when anything was skipped.
 #
-#   ./run-tests.sh --quick   sets up GoogleTest alone and runs the native unit
-#                            and end-to-end tests (seconds once built)
+#   ./run-tests.sh --quick   sets up GoogleTest alone, builds only the native
+#                            unit, end-to-end and terminal tests and runs them
+#                            (seconds once built)
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 cd "$here"
@@ -176,13 +177,13 @@ fi
 
 if [[ $mode == quick ]]; then
   echo "== Native unit and end-to-end tests (build/)"
-  # Native code alone, and seconds: the Windows program is not built, and the
+  # Native code alone, and seconds: the one target quorvane_quick_tests
+  # builds the native unit, end-to-end and terminal tests (and the programs
+  # they run), and only the tests labelled quick run, which are theirs. The
   # slow cases (a 10 MiB answer, 40 pairs of runs, a run held for seconds)
-  # are left to the full run. The test programs not built here (the
-  # property tests) stand in CTest's list as *_NOT_BUILT, and are left out too.
-  build build native -DBUILD_TESTING=ON --target quorvane_unit_tests quorvane_e2e_tests \
-    quorvane_terminal_tests &&
-    runCtest build -E '^(wine|windows|debian|no_process_calls)\.|^(browser|no_process_calls)|Property\.|_NOT_BUILT$|TenMebibytes|TwoRunsInOneWorkingFolder|ScriptHeldSaysSoOnce'
+  # are left to the full run.
+  build build native -DBUILD_TESTING=ON --target quorvane_quick_tests &&
+    runCtest build -L '^quick$' -E 'TenMebibytes|TwoRunsInOneWorkingFolder|ScriptHeldSaysSoOnce'
 else
   echo "== Native, Windows and browser tests (build/)"
   build build "native windows browser" -DBUILD_TESTING=ON && runCtest build

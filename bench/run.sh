@@ -57,10 +57,10 @@ make_design_header "$work"
 
 template=$(make_template "$work")
 
-# The thirteen theme images that the program copies in beside the pages; the
-# floor writes the pages alone.
-theme_images=(flashcar.jpg flashcas.jpg flashcat.jpg flashcau.jpg flashcav.jpg flashcaw.jpg
-    flashcax.jpg flashcay.jpg flashcaz.jpg flashcb0.jpg flashcb1.jpg flashcb2.jpg spacer00.gif)
+# The theme images that the program copies in beside the pages, those the card
+# page names (as the build reads them); the floor writes the pages alone.
+mapfile -t theme_images < <(grep -o 'src="[^"]*"' "$here/../src/makeset/design/card.html" |
+    sed 's/^src="//; s/"$//' | sort -u)
 
 # The wall times in seconds of all runs of program `$1` for `$2` cards, sorted.
 wall_seconds() {

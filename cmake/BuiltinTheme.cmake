@@ -4,21 +4,24 @@
 #   target_sources(<library> PRIVATE ${theme_source})
 include_guard(GLOBAL)
 
-# For QUORVANE_THEME_FILES; included, EmbedTheme.cmake generates nothing.
+# For QUORVANE_THEME_FILES and QUORVANE_CARD_PAGE_FILE; included,
+# EmbedTheme.cmake generates nothing.
 include("${CMAKE_CURRENT_LIST_DIR}/EmbedTheme.cmake")
 
 set(QUORVANE_EMBED_THEME_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/EmbedTheme.cmake")
 get_filename_component(QUORVANE_THEME_ROOT "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 
 # Sets OUT_VAR to the generated .cpp defining builtinTheme, which is made again
-# whenever a theme file or EmbedTheme.cmake changes. Add it to a target in the
-# same directory as this call.
+# whenever a theme file, the card page that names them or EmbedTheme.cmake
+# changes (CMake configures again when the card page does, for the list). Add
+# it to a target in the same directory as this call.
 function(quorvane_embed_theme out_var)
     set(theme_dir "${QUORVANE_THEME_ROOT}/theme")
     set(header "${QUORVANE_THEME_ROOT}/src/makeset/builtin_theme.h")
     set(output "${CMAKE_CURRENT_BINARY_DIR}/generated/builtin_theme_data.cpp")
 
-    set(inputs "")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${QUORVANE_CARD_PAGE_FILE}")
+    set(inputs "${QUORVANE_CARD_PAGE_FILE}")
     foreach(name IN LISTS QUORVANE_THEME_FILES)
         list(APPEND inputs "${theme_dir}/${name}")
     endforeach()

@@ -1,7 +1,10 @@
-# The designed pages (the start, study, print and end pages) are kept as
-# files in src/makeset/design/ and compiled into the program as C string
-# constants, which the pages are written from (src/makeset/setpages_text.h
-# includes them; the benchmark's floor takes the same ones).
+# The designed pages (the start, study, print and end pages) and the card
+# page are kept as files in src/makeset/design/ and compiled into the program
+# as C string constants, which the pages are written from. The set's pages
+# go into design_text.h (src/makeset/setpages_text.h includes it; the
+# benchmark's floor takes the same one), the card page (card.html) into
+# card_text.h, which src/makeset/page.cpp alone includes: an edit of one
+# recompiles only what writes it.
 #
 # Each .html file there is cut into constants where a value goes in:
 #   <!--cut kName-->      starts the constant kName; it runs to the next cut
@@ -15,14 +18,20 @@
 # compiled in whole as the constant kWords_<code> of words_text.h).
 #
 # Included (by CMakeLists.txt) this file defines quorvane_embed_design. Run as
-# a script it writes the headers:
+# a script it writes one header: the set's pages (every .html file but the
+# card page), or the files named in PAGES,
 #   cmake -DDESIGN_DIR=<src/makeset/design> -DOUTPUT=<design_text.h>
-#         -DWORDS_DIR=<src/text/words> -DWORDS_OUTPUT=<words_text.h> -P EmbedDesign.cmake
-# or, for the benchmark's floor, the design with its slots filled in from one
-# words file as the program fills them for a set whose sides' languages are
-# not known:
+#         [-DPAGES=card.html] -P EmbedDesign.cmake
+# or the words,
+#   cmake -DWORDS_DIR=<src/text/words> -DWORDS_OUTPUT=<words_text.h> -P EmbedDesign.cmake
+# or, for the benchmark's floor, the set's pages with their slots filled in
+# from one words file as the program fills them for a set whose sides'
+# languages are not known:
 #   cmake -DDESIGN_DIR=<src/makeset/design> -DOUTPUT=<design_text.h>
 #         -DFILL_WORDS=<src/text/words/en.txt> -P EmbedDesign.cmake
+
+# The card page, which has a header of its own.
+set(QUORVANE_CARD_PAGE card.html)
 
 if(NOT CMAKE_SCRIPT_MODE_FILE)
     set(QUORVANE_EMBED_DESIGN_SCRIPT "${CMAKE_CURRENT_LIST_FILE}")
@@ -30,34 +39,53 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
                            ABSOLUTE)
     get_filename_component(QUORVANE_WORDS_DIR "${CMAKE_CURRENT_LIST_DIR}/../src/text/words"
                            ABSOLUTE)
-    # Sets OUT_VAR to the two generated headers, made again whenever a file of
-    # the design, a words file or this script changes. Add them to a target in
-    # the same directory.
+    # Sets OUT_VAR to the three generated headers: design_text.h, made again
+    # whenever a file of the set's pages changes, card_text.h whenever the
+    # card page does, words_text.h whenever a words file does (and each when
+    # this script does). Add them to a target in the same directory.
     function(quorvane_embed_design out_var)
-        file(GLOB inputs CONFIGURE_DEPENDS "${QUORVANE_DESIGN_DIR}/*" "${QUORVANE_WORDS_DIR}/*")
-        set(output "${CMAKE_CURRENT_BINARY_DIR}/generated/design_text.h")
-        set(words "${CMAKE_CURRENT_BINARY_DIR}/generated/words_text.h")
+        set(card "${QUORVANE_DESIGN_DIR}/${QUORVANE_CARD_PAGE}")
+        file(GLOB pages CONFIGURE_DEPENDS "${QUORVANE_DESIGN_DIR}/*")
+        list(REMOVE_ITEM pages "${card}")
+        file(GLOB words CONFIGURE_DEPENDS "${QUORVANE_WORDS_DIR}/*")
+        set(generated "${CMAKE_CURRENT_BINARY_DIR}/generated")
         add_custom_command(
-            OUTPUT "${output}" "${words}"
-            COMMAND "${CMAKE_COMMAND}" "-DDESIGN_DIR=${QUORVANE_DESIGN_DIR}" "-DOUTPUT=${output}"
-                    "-DWORDS_DIR=${QUORVANE_WORDS_DIR}" "-DWORDS_OUTPUT=${words}"
-                    -P "${QUORVANE_EMBED_DESIGN_SCRIPT}"
-            DEPENDS ${inputs} "${QUORVANE_EMBED_DESIGN_SCRIPT}"
-            COMMENT "Embedding the designed pages and their words"
+            OUTPUT "${generated}/design_text.h"
+            COMMAND "${CMAKE_COMMAND}" "-DDESIGN_DIR=${QUORVANE_DESIGN_DIR}"
+                    "-DOUTPUT=${generated}/design_text.h" -P "${QUORVANE_EMBED_DESIGN_SCRIPT}"
+            DEPENDS ${pages} "${QUORVANE_EMBED_DESIGN_SCRIPT}"
+            COMMENT "Embedding the designed pages"
             VERBATIM)
-        set(${out_var} "${output}" "${words}" PARENT_SCOPE)
+        add_custom_command(
+            OUTPUT "${generated}/card_text.h"
+            COMMAND "${CMAKE_COMMAND}" "-DDESIGN_DIR=${QUORVANE_DESIGN_DIR}"
+                    "-DOUTPUT=${generated}/card_text.h" "-DPAGES=${QUORVANE_CARD_PAGE}"
+                    -P "${QUORVANE_EMBED_DESIGN_SCRIPT}"
+            DEPENDS "${card}" "${QUORVANE_EMBED_DESIGN_SCRIPT}"
+            COMMENT "Embedding the card page"
+            VERBATIM)
+        add_custom_command(
+            OUTPUT "${generated}/words_text.h"
+            COMMAND "${CMAKE_COMMAND}" "-DWORDS_DIR=${QUORVANE_WORDS_DIR}"
+                    "-DWORDS_OUTPUT=${generated}/words_text.h" -P "${QUORVANE_EMBED_DESIGN_SCRIPT}"
+            DEPENDS ${words} "${QUORVANE_EMBED_DESIGN_SCRIPT}"
+            COMMENT "Embedding the pages' words"
+            VERBATIM)
+        set(${out_var} "${generated}/design_text.h" "${generated}/card_text.h"
+            "${generated}/words_text.h" PARENT_SCOPE)
     endfunction()
     return()
 endif()
 
 cmake_minimum_required(VERSION 3.25)
-foreach(required DESIGN_DIR OUTPUT)
-    if(NOT DEFINED ${required} OR "${${required}}" STREQUAL "")
-        message(FATAL_ERROR "EmbedDesign.cmake: pass -D${required}=...")
-    endif()
-endforeach()
-
-get_filename_component(DESIGN_DIR "${DESIGN_DIR}" ABSOLUTE)
+if(NOT DEFINED WORDS_DIR)
+    foreach(required DESIGN_DIR OUTPUT)
+        if(NOT DEFINED ${required} OR "${${required}}" STREQUAL "")
+            message(FATAL_ERROR "EmbedDesign.cmake: pass -D${required}=... or -DWORDS_DIR=...")
+        endif()
+    endforeach()
+    get_filename_component(DESIGN_DIR "${DESIGN_DIR}" ABSOLUTE)
+endif()
 
 # Drops the line end at the start of `var`, the one that follows a marker.
 macro(dropLineEnd var)
@@ -140,52 +168,62 @@ if(DEFINED FILL_WORDS)
         endif()
     endwhile()
 endif()
-set(constants "")
-file(GLOB pages RELATIVE "${DESIGN_DIR}" "${DESIGN_DIR}/*.html")
-list(SORT pages)
-foreach(page IN LISTS pages)
-    readDesignFile("${page}" rest)
-    string(FIND "${rest}" "<!--cut" at)
-    if(at EQUAL -1)
-        message(FATAL_ERROR "EmbedDesign.cmake: ${page} has no <!--cut kName-->")
+if(DEFINED DESIGN_DIR)
+    set(constants "")
+    if(DEFINED PAGES)
+        set(pages ${PAGES})
+    else()
+        file(GLOB pages RELATIVE "${DESIGN_DIR}" "${DESIGN_DIR}/*.html")
+        list(REMOVE_ITEM pages "${QUORVANE_CARD_PAGE}")
+        list(SORT pages)
     endif()
-    while(NOT at EQUAL -1)
-        math(EXPR at "${at} + 7")
-        string(SUBSTRING "${rest}" ${at} -1 rest)
-        string(FIND "${rest}" "-->" close)
-        string(SUBSTRING "${rest}" 0 ${close} name)
-        string(STRIP "${name}" name)
-        math(EXPR close "${close} + 3")
-        string(SUBSTRING "${rest}" ${close} -1 rest)
-        if(name STREQUAL "")
-            break()
-        endif()
-        if(NOT name MATCHES "^k[A-Za-z0-9]+$")
-            message(FATAL_ERROR "EmbedDesign.cmake: ${page}: \"${name}\" is no constant's name")
-        endif()
-        dropLineEnd(rest)
+    foreach(page IN LISTS pages)
+        readDesignFile("${page}" rest)
         string(FIND "${rest}" "<!--cut" at)
         if(at EQUAL -1)
-            message(FATAL_ERROR "EmbedDesign.cmake: ${page} does not end with <!--cut-->")
+            message(FATAL_ERROR "EmbedDesign.cmake: ${page} has no <!--cut kName-->")
         endif()
-        string(SUBSTRING "${rest}" 0 ${at} piece)
-        string(SUBSTRING "${rest}" ${at} -1 rest)
-        set(at 0)
-        foreach(slot IN LISTS slots)
-            string(REPLACE "{{${slot}}}" "${slot_${slot}}" piece "${piece}")
-        endforeach()
-        cBytes("${piece}" bytes)
-        string(APPEND constants "/* ${page}: ${name} */\nstatic const char ${name}[] = ${bytes};\n\n")
-    endwhile()
-endforeach()
+        while(NOT at EQUAL -1)
+            math(EXPR at "${at} + 7")
+            string(SUBSTRING "${rest}" ${at} -1 rest)
+            string(FIND "${rest}" "-->" close)
+            string(SUBSTRING "${rest}" 0 ${close} name)
+            string(STRIP "${name}" name)
+            math(EXPR close "${close} + 3")
+            string(SUBSTRING "${rest}" ${close} -1 rest)
+            if(name STREQUAL "")
+                break()
+            endif()
+            if(NOT name MATCHES "^k[A-Za-z0-9]+$")
+                message(FATAL_ERROR "EmbedDesign.cmake: ${page}: \"${name}\" is no constant's name")
+            endif()
+            dropLineEnd(rest)
+            string(FIND "${rest}" "<!--cut" at)
+            if(at EQUAL -1)
+                message(FATAL_ERROR "EmbedDesign.cmake: ${page} does not end with <!--cut-->")
+            endif()
+            string(SUBSTRING "${rest}" 0 ${at} piece)
+            string(SUBSTRING "${rest}" ${at} -1 rest)
+            set(at 0)
+            foreach(slot IN LISTS slots)
+                string(REPLACE "{{${slot}}}" "${slot_${slot}}" piece "${piece}")
+            endforeach()
+            cBytes("${piece}" bytes)
+            string(APPEND constants "/* ${page}: ${name} */\nstatic const char ${name}[] = ${bytes};\n\n")
+        endwhile()
+    endforeach()
 
-file(WRITE "${OUTPUT}.new"
-     "/* Generated by cmake/EmbedDesign.cmake from src/makeset/design/; edit those files. */\n"
-     "#ifndef QUORVANE_DESIGN_TEXT_H\n"
-     "#define QUORVANE_DESIGN_TEXT_H\n\n"
-     "${constants}"
-     "#endif\n")
-file(RENAME "${OUTPUT}.new" "${OUTPUT}")
+    # The include guard after the header's name: QUORVANE_DESIGN_TEXT_H.
+    get_filename_component(guard "${OUTPUT}" NAME_WE)
+    string(TOUPPER "QUORVANE_${guard}_H" guard)
+    file(WRITE "${OUTPUT}.new"
+         "/* Generated by cmake/EmbedDesign.cmake from src/makeset/design/; edit those files. */\n"
+         "#ifndef ${guard}\n"
+         "#define ${guard}\n\n"
+         "${constants}"
+         "#endif\n")
+    file(RENAME "${OUTPUT}.new" "${OUTPUT}")
+endif()
 
 if(DEFINED WORDS_DIR)
     get_filename_component(WORDS_DIR "${WORDS_DIR}" ABSOLUTE)

@@ -1,23 +1,19 @@
-# The built-in theme's files, in page order. Included (by BuiltinTheme.cmake)
-# this file only sets QUORVANE_THEME_FILES. Run as a script it writes a C++
-# source that defines builtinTheme (src/makeset/builtin_theme.h) from the
-# files' bytes:
+# The built-in theme's files: the images that the card page
+# (src/makeset/design/card.html) names, which is the one list of them, in
+# name order, which is page order: the twelve slices by row, then
+# spacer00.gif. Included (by BuiltinTheme.cmake) this file only sets
+# QUORVANE_THEME_FILES and QUORVANE_CARD_PAGE_FILE. Run as a script it writes
+# a C++ source that defines builtinTheme (src/makeset/builtin_theme.h) from
+# the files' bytes:
 #   cmake -DTHEME_DIR=<theme folder> -DOUTPUT=<generated .cpp>
 #         [-DHEADER=<how to #include builtin_theme.h>] -P EmbedTheme.cmake
-set(QUORVANE_THEME_FILES
-    flashcar.jpg
-    flashcas.jpg
-    flashcat.jpg
-    flashcau.jpg
-    flashcav.jpg
-    flashcaw.jpg
-    flashcax.jpg
-    flashcay.jpg
-    flashcaz.jpg
-    flashcb0.jpg
-    flashcb1.jpg
-    flashcb2.jpg
-    spacer00.gif)
+get_filename_component(QUORVANE_CARD_PAGE_FILE
+                       "${CMAKE_CURRENT_LIST_DIR}/../src/makeset/design/card.html" ABSOLUTE)
+file(READ "${QUORVANE_CARD_PAGE_FILE}" card_page)
+string(REGEX MATCHALL "src=\"[^\"]+\"" QUORVANE_THEME_FILES "${card_page}")
+list(TRANSFORM QUORVANE_THEME_FILES REPLACE "^src=\"(.*)\"$" "\\1")
+list(REMOVE_DUPLICATES QUORVANE_THEME_FILES)
+list(SORT QUORVANE_THEME_FILES)
 
 if(NOT CMAKE_SCRIPT_MODE_FILE)
     return()
@@ -70,7 +66,7 @@ file(WRITE "${OUTPUT}"
      "}  // namespace\n"
      "\n"
      "static_assert(builtinThemeCount == ${index},\n"
-     "              \"builtinThemeCount differs from the files in EmbedTheme.cmake\");\n"
+     "              \"builtinThemeCount differs from the images that card.html names\");\n"
      "\n"
      "const ThemeFile builtinTheme[builtinThemeCount] = {\n"
      "${entries}"

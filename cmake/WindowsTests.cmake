@@ -51,7 +51,8 @@ endif()
 
 # The stand-in interpreter that the end-to-end suite names
 # (QUORVANE_SLOW_INTERPRETER), built with the cross compiler beside the test
-# programs.
+# programs: with everything, for the Wine test that starts it, and not for
+# the native test programs, which the quick loop builds alone.
 if(QUORVANE_MINGW_CXX)
   add_custom_command(OUTPUT "${QUORVANE_SLOW_INTERPRETER}"
     COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/test-helpers"
@@ -59,8 +60,7 @@ if(QUORVANE_MINGW_CXX)
             "${CMAKE_SOURCE_DIR}/tests/slow_interpreter.cpp"
     DEPENDS "${CMAKE_SOURCE_DIR}/tests/slow_interpreter.cpp"
     VERBATIM)
-  add_custom_target(quorvane_slow_interpreter DEPENDS "${QUORVANE_SLOW_INTERPRETER}")
-  add_dependencies(quorvane_e2e_tests quorvane_slow_interpreter)
+  add_custom_target(quorvane_slow_interpreter ALL DEPENDS "${QUORVANE_SLOW_INTERPRETER}")
 endif()
 
 if(DEFINED QUORVANE_WIN_EXE)
@@ -72,17 +72,18 @@ if(DEFINED QUORVANE_WIN_EXE)
     PROPERTIES
       ENVIRONMENT "QUORVANE_E2E_WINE_EXE=${QUORVANE_WIN_EXE}"
       FIXTURES_REQUIRED quorvane_wine
-      LABELS wine)
+      LABELS wine
+      TIMEOUT 900)
   add_test(NAME wine.prefixes.clear
     COMMAND "${CMAKE_COMMAND}" "-DFOLDER=${QUORVANE_WINE_FOLDER}"
             -P "${CMAKE_SOURCE_DIR}/cmake/RemoveWineFolder.cmake")
   set_tests_properties(wine.prefixes.clear PROPERTIES
-    FIXTURES_SETUP quorvane_wine LABELS wine)
+    FIXTURES_SETUP quorvane_wine LABELS wine TIMEOUT 120)
   add_test(NAME wine.prefixes.remove
     COMMAND "${CMAKE_COMMAND}" "-DFOLDER=${QUORVANE_WINE_FOLDER}"
             -P "${CMAKE_SOURCE_DIR}/cmake/RemoveWineFolder.cmake")
   set_tests_properties(wine.prefixes.remove PROPERTIES
-    FIXTURES_CLEANUP quorvane_wine LABELS wine)
+    FIXTURES_CLEANUP quorvane_wine LABELS wine TIMEOUT 120)
 else()
   # Nothing that did not run counts as passed: one skipped test stands for
   # the group and says what to install.
@@ -91,7 +92,7 @@ else()
             "SKIPPED: the Windows tests need the mingw-w64 cross compiler and Wine"
             "(${QUORVANE_WINE_INSTALL} installs them)")
   set_tests_properties(wine.unavailable PROPERTIES
-    LABELS wine SKIP_REGULAR_EXPRESSION "^SKIPPED:")
+    LABELS wine SKIP_REGULAR_EXPRESSION "^SKIPPED:" TIMEOUT 60)
 endif()
 
 # The zip for teachers holds quorvane.exe, which needs no DLL beside it, and
@@ -102,4 +103,4 @@ add_test(NAME windows.package
           "-DINSTALL=${QUORVANE_WINE_INSTALL}" "-DSOURCE=${CMAKE_SOURCE_DIR}"
           -P "${CMAKE_CURRENT_LIST_DIR}/CheckWindowsPackage.cmake")
 set_tests_properties(windows.package PROPERTIES
-  LABELS wine SKIP_REGULAR_EXPRESSION "^SKIPPED:")
+  LABELS wine SKIP_REGULAR_EXPRESSION "^SKIPPED:" TIMEOUT 300)

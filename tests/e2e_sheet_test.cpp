@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -597,10 +599,12 @@ TEST_F(NativeOnlyModes, EveryFileOfTheSetKeepsItsModeOnARemake) {
 }
 
 // Two runs on one set: while one makes it, another says once that it waits,
-// gives up after ten seconds with 1 and changes nothing; the set is wholly
-// the first run's.
+// gives up after its patience (here QUORVANE_SET_PATIENCE's two seconds, not
+// the users' ten) with 1 and changes nothing; the set is wholly the first
+// run's.
 TEST_F(SheetSet, ASecondRunOnTheSameSetWaitsAndChangesNothing) {
     const std::string enter = underWine() ? "\r" : "\n";
+    setenv("QUORVANE_SET_PATIENCE", "2", 1);
     writeFile(work() + "/bio.csv", "other1,other2\nother3,other4\nother5,other6\n");
     const std::string set = drive() + "/flashcard/bio/";
     const std::string shown = systemPath(drive(), "c:\\flashcard\\bio");
@@ -619,9 +623,11 @@ TEST_F(SheetSet, ASecondRunOnTheSameSetWaitsAndChangesNothing) {
         type(first, "x");
         // The first run holds the set while it waits for card 1.
         ASSERT_TRUE(waitFor(first, "What should this card say?", 30000)) << first.screen;
+        const auto start = std::chrono::steady_clock::now();
         const ProgramRun second = sheet ? runSheet({"bio.csv"})
                                         : run("bio\n3\n"
                                               "x\ny\nx\ny\nx\ny\n");
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
         EXPECT_EQ(second.status, 1);
         const std::string waiting =
             "Another run is making the set " + shown + "; waiting for it to finish.\n";
@@ -629,7 +635,7 @@ TEST_F(SheetSet, ASecondRunOnTheSameSetWaitsAndChangesNothing) {
         EXPECT_NE(told, std::string::npos) << second.out;
         EXPECT_EQ(second.out.find(waiting, told + 1), std::string::npos) << second.out;
         EXPECT_NE(second.err.find("Another run was still making the set " + shown +
-                                  " after 10 seconds; nothing was changed.\n"),
+                                  " after 2 seconds; nothing was changed.\n"),
                   std::string::npos)
             << second.err;
         EXPECT_FALSE(fs::exists(set + "bio2sidea.html"));
@@ -645,6 +651,7 @@ TEST_F(SheetSet, ASecondRunOnTheSameSetWaitsAndChangesNothing) {
         EXPECT_FALSE(fs::exists(set + "bio3sidea.html"));
         EXPECT_FALSE(fs::exists(drive() + "/flashcard/bio.quorvane-lock"));
     }
+    unsetenv("QUORVANE_SET_PATIENCE");
 }
 
 // Random text as a teacher may type it on one line: letters, markup,

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "buildvalues.h"
 #include "front/answers.h"
 #include "front/menu.h"
 #include "front/runstate.h"
@@ -16,9 +17,9 @@
 #include "text/text.h"
 #include "text/words.h"
 
-// Greets the user.
+// Greets the user, naming the version of this build.
 static void showBanner(std::ostream& out) {
-    out << "Quorvane -version 1.2 - Now with spaces!" << std::endl;
+    out << "Quorvane -version " QUORVANE_VERSION " - Now with spaces!" << std::endl;
 }
 
 // The first set-name question, and the one asked after the menu.

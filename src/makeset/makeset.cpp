@@ -1,5 +1,7 @@
 #include "makeset/makeset.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <ostream>
 
 #include "makeset/cards.h"
@@ -14,6 +16,21 @@ const int kSetPatience = 10;
 const char kOutputClosed[] =
     "The standard output is closed, so the dialogue could not be shown; nothing was made.";
 
+int setPatience(const char* value) {
+    // Four digits at most, so that no value overflows.
+    if (value == nullptr || *value == '\0' || std::strlen(value) > 4) {
+        return kSetPatience;
+    }
+    int seconds = 0;
+    for (const char* digit = value; *digit != '\0'; ++digit) {
+        if (*digit < '0' || *digit > '9') {
+            return kSetPatience;
+        }
+        seconds = seconds * 10 + (*digit - '0');
+    }
+    return seconds >= 1 && seconds <= 3600 ? seconds : kSetPatience;
+}
+
 bool outputShown(std::ostream& out, std::ostream& err) {
     std::string why;
     if (outputFlushed(out, why)) {
@@ -25,11 +42,12 @@ bool outputShown(std::ostream& out, std::ostream& err) {
 }
 
 // Holds the set of `place` for this run. False, with the line that says why,
-// when another run held it for longer than kSetPatience.
+// when another run held it for longer than setPatience allows.
 static bool holdSet(const SetPlace& place, std::ostream& out, std::string& reason) {
     const std::string waiting = textForConsole(
         out, "Another run is making the set " + place.shownfolder + "; waiting for it to finish.");
     const auto onwait = [&out, &waiting] { out << waiting << std::endl; };
+    const int patience = setPatience(std::getenv("QUORVANE_SET_PATIENCE"));
     // The set is held beside its folder; where the output folder takes no
     // file of this user's, inside it. Where neither takes one, no run of this
     // user can write the set, and the folder's phase tells why.
@@ -39,12 +57,12 @@ static bool holdSet(const SetPlace& place, std::ostream& out, std::string& reaso
         if (path.empty() || (path == place.innerlockpath && !folderExists(place.folder))) {
             continue;
         }
-        switch (holdFile(path, onwait, kSetPatience, why)) {
+        switch (holdFile(path, onwait, patience, why)) {
             case FileHold::held:
                 return true;
             case FileHold::busy:
                 reason = "Another run was still making the set " + place.shownfolder + " after " +
-                         std::to_string(kSetPatience) + " seconds; nothing was changed.";
+                         std::to_string(patience) + " seconds; nothing was changed.";
                 return false;
             case FileHold::failed:
                 break;

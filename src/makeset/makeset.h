@@ -9,8 +9,14 @@
 
 #include "text/words.h"
 
-// How long a run waits for another run that is making the same set.
+// How long a run waits for another run that is making the same set, unless
+// the environment variable QUORVANE_SET_PATIENCE says otherwise.
 extern const int kSetPatience;  // seconds
+
+// The seconds a run waits for another run that is making the same set, for
+// `value`, the value of QUORVANE_SET_PATIENCE (null when it is not set): a
+// whole number of seconds from 1 to 3600 as digits alone, or else kSetPatience.
+int setPatience(const char* value);
 
 // Writes card `card` (counting from 1) with its two sides into the set. False
 // when any of it was lost; makeSet has told what by then.
@@ -43,7 +49,7 @@ extern const char kOutputClosed[];
 // on `err` with the system's reason, and the run must stop.
 bool outputShown(std::ostream& out, std::ostream& err);
 
-// Makes the set of `request`: holds the set (waiting at most kSetPatience for
+// Makes the set of `request`: holds the set (waiting at most setPatience for
 // another run that makes it, and changing nothing when it has to give up),
 // prepares its folder and theme, writes the cards, the set's pages and sheet,
 // and ends with the last line, which names the start page as the system

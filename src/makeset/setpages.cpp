@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "makeset/setpages_text.h"
 #include "platform/platform.h"
 #include "text/pagename.h"
 #include "text/sides.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "makeset/growing.h"
-#include "makeset/setpages_text.h"
+#include "makeset/printsheet.h"
 #include "makeset/setplace.h"
 #include "text/markup.h"
 #include "text/words.h"
