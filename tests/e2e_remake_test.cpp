@@ -1,6 +1,7 @@
-// A set made again is always one run's whole set: a run killed at any point
-// leaves the old set or the new one, and the next run goes on from there; the
-// sheet the set was made from before is kept as the way back.
+// A set made again is one run's whole set: a run killed at any point leaves
+// the old set or the new one (or, killed as the new files take their names,
+// the note that the next run finishes that from), and the next run goes on
+// from there; the sheet the set was made from before is kept as the way back.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -115,11 +116,13 @@ TEST_F(Remake, AKillAtAnyPointLeavesTheOldSetOrTheNewWholeAndTheNextRunGoesOn) {
             launcher.begin(),
             {"env", "MARK=" + (point.marker.empty() ? "" : set() + "/" + point.marker)});
         runSheet({"--name", "bio", "new.csv"}, "", kTestLocale, launcher);
-        // Whatever the moment, one run's whole set; the note of a switch may
-        // stay for the next run, and files written beside the old set's.
+        // Whatever the moment, one run's whole set, or a switch stopped half
+        // way that its note names for the next run to finish; files written
+        // beside the old set's may stay until then.
         const std::string old = wholeSet("old", oldcount);
         const std::string fresh = wholeSet("new", newcount);
-        EXPECT_TRUE(old.empty() || fresh.empty()) << old << "; " << fresh;
+        const bool switching = fs::exists(set() + "/bio.quorvane-switch");
+        EXPECT_TRUE(old.empty() || fresh.empty() || switching) << old << "; " << fresh;
         // The next run finishes or undoes what was left, and makes its set.
         const ProgramRun next = runSheet({"--name", "bio", "new.csv"});
         EXPECT_EQ(next.status, 0) << next.err;
