@@ -82,9 +82,8 @@ protected:
 // exists, or at once when MARK is empty; a program that ends first is let end.
 std::vector<std::string> killedWhenThere() {
     return {"sh", "-c",
-            "\"$@\" & pid=$!; while kill -0 $pid 2>/dev/null && [ -n \"$MARK\" ] && "
-            "[ ! -e \"$MARK\" ]; do sleep 0.002; done; kill -9 $pid 2>/dev/null; "
-            "wait $pid; exit 0",
+            "\"$@\" & pid=$!; exec 2>/dev/null; while kill -0 $pid && [ -n \"$MARK\" ] && "
+            "[ ! -e \"$MARK\" ]; do sleep 0.002; done; kill -9 $pid; wait $pid; exit 0",
             "sh"};
 }
 

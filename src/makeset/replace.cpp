@@ -77,8 +77,11 @@ static bool takeNewFiles(const SetPlace& place, int cardsmade, bool stopped, std
 }
 
 bool switchSet(const SetPlace& place, int cardsmade, std::string& removed, std::string& reason) {
+    // The note takes its name whole, or is not there: a run stopped as it is
+    // written leaves the old set as it was.
     std::string why;
-    if (!saveFile(place.switchpath, numberToText(cardsmade) + "\n", true, why)) {
+    if (!saveFileBeside(place.switchpath, numberToText(cardsmade) + "\n", true, why) ||
+        !takeBesideName(place.switchpath, why)) {
         reason = "Could not begin to replace the set in " + place.shownfolder + ": " + why;
         return false;
     }
