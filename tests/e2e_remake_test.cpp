@@ -2,6 +2,9 @@
 // the old set or the new one (or, killed as the new files take their names,
 // the note that the next run finishes that from), and the next run goes on
 // from there; the sheet the set was made from before is kept as the way back.
+// And what a set made from a sheet must never lose: its name and folder,
+// whatever the order of the options, and any row of a sheet of many
+// mebibytes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -151,6 +154,58 @@ TEST_F(Remake, ThePreviousSheetMakesTheSetAsItWas) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(readFile(set() + "/" + name) == content);
     }
+}
+
+}  // namespace
+
+namespace {
+
+class SheetArguments : public FreshMachineTest {};
+
+// Where the set goes and what it is named, whatever order the options come in.
+TEST_F(SheetArguments, NameAndOutputInEitherOrder) {
+    writeFile(work() + "/words.csv", "Hund,dog\n");
+    const std::vector<std::vector<std::string>> orders = {
+        {"--name", "pets", "--output", "c:\\sets", "words.csv"},
+        {"--output", "c:\\sets", "--name", "pets", "words.csv"},
+        {"words.csv", "--output", "c:\\sets", "--name", "pets"},
+        {"--output", "c:\\sets\\", "words.csv", "--name", "pets"},
+    };
+    for (const auto& arguments : orders) {
+        SCOPED_TRACE(arguments.front() + " " + arguments[1] + " " + arguments[2]);
+        fs::remove_all(drive() + "/sets");
+        const ProgramRun result = runSheet(arguments);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(entriesOf(drive() + "/sets"), std::set<std::string>{"pets"});
+        EXPECT_NE(readFile(drive() + "/sets/pets/pets1sidea.html").find(">Hund</a>"),
+                  std::string::npos);
+    }
+}
+
+// A sheet of several mebibytes, far more than the reader holds at once, is
+// read to its last row: every card is there, in its place.
+TEST_F(SheetArguments, ASheetOfManyMebibytesIsReadToItsLastRow) {
+    const int rows = 600;
+    std::string sheet;
+    for (int row = 1; row <= rows; ++row) {
+        const std::string n = std::to_string(row);
+        sheet += "front " + n + " " + std::string(8000, 'x') + ",back " + n + "\n";
+    }
+    ASSERT_GT(sheet.size(), std::size_t(4) << 20);
+    writeFile(work() + "/big.csv", sheet);
+    const ProgramRun result = runSheet({"big.csv"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("Read " + std::to_string(rows) + " card(s) from big.csv"),
+              std::string::npos)
+        << result.out;
+    const std::string set = drive() + "/flashcard/big/";
+    for (const int row : {1, rows / 2, rows - 1, rows}) {
+        SCOPED_TRACE(row);
+        const std::string n = std::to_string(row);
+        EXPECT_NE(readFile(set + "big" + n + "sideb.html").find(">back " + n + "</a>"),
+                  std::string::npos);
+    }
+    EXPECT_FALSE(fs::exists(set + "big" + std::to_string(rows + 1) + "sideb.html"));
 }
 
 }  // namespace
