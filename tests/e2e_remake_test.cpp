@@ -209,3 +209,37 @@ TEST_F(SheetArguments, ASheetOfManyMebibytesIsReadToItsLastRow) {
 }
 
 }  // namespace
+
+namespace {
+
+class WineOnlySetNames : public FreshMachineTest {};
+
+// A set named with another set's short (8.3) name would be written into that
+// set's folder: it is refused, and the other set stays as it was.
+TEST_F(WineOnlySetNames, AnotherSetsShortNameIsRefused) {
+    writeFile(work() + "/biology.csv", "cell,unit of life\n");
+    writeFile(work() + "/other.csv", "other,set\n");
+    ASSERT_EQ(runSheet({"--name", "Biology Unit 1", "biology.csv"}).status, 0);
+    const std::string set = drive() + "/flashcard/Biology Unit 1";
+    const std::string index = readFile(set + "/index.html");
+    // dir /x lists each folder's short name before its own.
+    const ProgramRun listed =
+        runCapped({"wine", "cmd", "/c", "dir", "/x", "c:\\flashcard"},
+                  testEnvironment(folder(), kTestLocale, wineprefix()), work(), "", RunLimits());
+    const std::size_t own = listed.out.find(" Biology Unit 1");
+    ASSERT_NE(own, std::string::npos) << listed.out << listed.err;
+    const std::size_t end = listed.out.find_last_not_of(' ', own) + 1;
+    const std::size_t start = listed.out.find_last_of(' ', end - 1) + 1;
+    const std::string name = listed.out.substr(start, end - start);
+    ASSERT_NE(name.find('~'), std::string::npos) << listed.out;
+    const ProgramRun result = runSheet({"--name", name, "other.csv"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("The set name \"" + name +
+                              "\" is another name of the folder \"Biology Unit 1\""),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(readFile(set + "/index.html"), index);
+    EXPECT_FALSE(fs::exists(set + "/" + name + "1sidea.html"));
+}
+
+}  // namespace

@@ -246,8 +246,25 @@ std::string copyCommandShown(const std::string& theme, const std::string& drive,
     return "xcopy " + theme + " " + drive + name;
 }
 
+// True when `a` and `b` are the same name, ASCII letters of either case
+// taken as one, as Windows takes them.
+static bool sameNameAnyCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
 bool setFolderUsable(const SetPlace& place, std::string& reason) {
     const std::string& folder = place.typedfolder;
+    // A short name (on Windows) leads to a folder of another name, which
+    // holds that set: this one would take it over.
+    const std::string own = folderOwnName(folder);
+    if (!place.name.empty() && !sameNameAnyCase(own, place.name)) {
+        reason = "The set name \"" + place.name + "\" is another name of the folder \"" + own +
+                 "\", which holds another set: choose another name.";
+        return false;
+    }
     // A NUL ends a path where the file system reads it: the folder made and
     // the pages' folder would not be the one typed.
     if (folder.find('\0') != std::string::npos) {

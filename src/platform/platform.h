@@ -114,6 +114,12 @@ bool folderPathUsable(const std::string& typed, std::string& reason);
 // True when `typed` (after nativePath) names an existing folder.
 bool folderExists(const std::string& typed);
 
+// The name of its own of the folder `typed` (after nativePath), its last
+// part: on Windows its long name, which differs from the last part of
+// `typed` when that is a short (8.3) name for it; elsewhere, or when nothing
+// is there, the last part of `typed`.
+std::string folderOwnName(const std::string& typed);
+
 // True when `path` (as nativePath gives it) names a regular file, not
 // following a link.
 bool regularFileThere(const std::string& path);

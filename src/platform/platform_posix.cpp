@@ -190,6 +190,12 @@ bool folderExists(const std::string& typed) {
     return std::filesystem::is_directory(nativePath(typed), ec);
 }
 
+std::string folderOwnName(const std::string& typed) {
+    // A folder here has one name.
+    const std::size_t cut = typed.find_last_of("\\/");
+    return cut == std::string::npos ? typed : typed.substr(cut + 1);
+}
+
 bool regularFileThere(const std::string& path) {
     struct stat entry;
     return lstat(path.c_str(), &entry) == 0 && S_ISREG(entry.st_mode);

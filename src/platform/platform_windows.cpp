@@ -412,6 +412,17 @@ bool folderExists(const std::string& typed) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+std::string folderOwnName(const std::string& typed) {
+    const std::wstring wide = widePath(typed);
+    const DWORD size = GetLongPathNameW(wide.c_str(), nullptr, 0);
+    std::wstring full(size, L'\0');
+    const DWORD got = size == 0 ? 0 : GetLongPathNameW(wide.c_str(), full.data(), size);
+    const std::string name =
+        got == 0 || got >= size ? typed : encoded(full.substr(0, got), CP_UTF8);
+    const std::size_t cut = name.find_last_of("\\/");
+    return cut == std::string::npos ? name : name.substr(cut + 1);
+}
+
 bool regularFileThere(const std::string& path) {
     const DWORD attributes = GetFileAttributesW(widePath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && regularAttributes(attributes);
