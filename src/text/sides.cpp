@@ -53,9 +53,12 @@ static std::string pictureType(const std::string& name) {
 }
 
 // The file in the set folder that the link `source` leads to, its %XX
-// escapes undone; empty when it leads out of the folder, to another site,
-// or holds what a file name in a link does not.
+// escapes undone once; empty when it leads to another site, holds what a
+// file name in a link does not, or is not inside the folder as the file
+// system reads it.
 static std::string linkedFile(const std::string& source) {
+    // A browser reads a backslash as '/'; ':' begins a scheme, '?' and '#' end
+    // the path.
     if (source.empty() || source.find_first_of(":?#&\\") != std::string::npos || source[0] == '/') {
         return "";
     }
@@ -70,11 +73,7 @@ static std::string linkedFile(const std::string& source) {
             name += source[at];
         }
     }
-    const std::string parts = "/" + name + "/";
-    if (parts.find("/../") != std::string::npos || name.find('\0') != std::string::npos) {
-        return "";
-    }
-    return name;
+    return staysInFolder(name) ? name : "";
 }
 
 // `bytes` in base 64.
