@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -29,6 +30,271 @@ static const std::string_view kHtmlElements[] = {
     "template",   "textarea", "tfoot",    "th",         "thead",    "time",      "title",
     "tr",         "track",    "tt",       "u",          "ul",       "var",       "video",
     "wbr",        "xmp",
+};
+
+// The attributes every HTML element has, in lower case and sorted; besides
+// these, "data-" and "aria-" names and the event handlers.
+static const std::string_view kGlobalAttributes[] = {
+    "accesskey",    "autocapitalize",
+    "autocorrect",  "autofocus",
+    "class",        "contenteditable",
+    "dir",          "draggable",
+    "enterkeyhint", "hidden",
+    "id",           "inert",
+    "inputmode",    "is",
+    "itemid",       "itemprop",
+    "itemref",      "itemscope",
+    "itemtype",     "lang",
+    "nonce",        "popover",
+    "role",         "slot",
+    "spellcheck",   "style",
+    "tabindex",     "title",
+    "translate",    "writingsuggestions",
+    "xml:lang",     "xml:space",
+    "xmlns",
+};
+
+// The event handlers, each an attribute of every element, sorted.
+static const std::string_view kEventAttributes[] = {
+    "onabort",
+    "onafterprint",
+    "onanimationend",
+    "onanimationiteration",
+    "onanimationstart",
+    "onauxclick",
+    "onbeforeinput",
+    "onbeforeprint",
+    "onbeforetoggle",
+    "onbeforeunload",
+    "onblur",
+    "oncancel",
+    "oncanplay",
+    "oncanplaythrough",
+    "onchange",
+    "onclick",
+    "onclose",
+    "oncontextmenu",
+    "oncopy",
+    "oncuechange",
+    "oncut",
+    "ondblclick",
+    "ondrag",
+    "ondragend",
+    "ondragenter",
+    "ondragleave",
+    "ondragover",
+    "ondragstart",
+    "ondrop",
+    "ondurationchange",
+    "onemptied",
+    "onended",
+    "onerror",
+    "onfocus",
+    "onfocusin",
+    "onfocusout",
+    "onformdata",
+    "onhashchange",
+    "oninput",
+    "oninvalid",
+    "onkeydown",
+    "onkeypress",
+    "onkeyup",
+    "onload",
+    "onloadeddata",
+    "onloadedmetadata",
+    "onloadstart",
+    "onmessage",
+    "onmousedown",
+    "onmouseenter",
+    "onmouseleave",
+    "onmousemove",
+    "onmouseout",
+    "onmouseover",
+    "onmouseup",
+    "onmousewheel",
+    "onoffline",
+    "ononline",
+    "onpagehide",
+    "onpageshow",
+    "onpaste",
+    "onpause",
+    "onplay",
+    "onplaying",
+    "onpointercancel",
+    "onpointerdown",
+    "onpointerenter",
+    "onpointerleave",
+    "onpointermove",
+    "onpointerout",
+    "onpointerover",
+    "onpointerup",
+    "onpopstate",
+    "onprogress",
+    "onratechange",
+    "onreset",
+    "onresize",
+    "onscroll",
+    "onscrollend",
+    "onsecuritypolicyviolation",
+    "onseeked",
+    "onseeking",
+    "onselect",
+    "onselectionchange",
+    "onselectstart",
+    "onstalled",
+    "onstorage",
+    "onsubmit",
+    "onsuspend",
+    "ontimeupdate",
+    "ontoggle",
+    "ontouchcancel",
+    "ontouchend",
+    "ontouchmove",
+    "ontouchstart",
+    "ontransitionend",
+    "onunload",
+    "onvolumechange",
+    "onwaiting",
+    "onwheel",
+};
+
+// The attributes of one element beyond those of every element, the obsolete
+// ones that browsers still take included: each name between spaces.
+struct ElementAttributes {
+    std::string_view element;
+    std::string_view attributes;
+};
+
+// Sorted by element; an element not here has only those of every element.
+static const ElementAttributes kElementAttributes[] = {
+    {"a",
+     " charset coords download href hreflang name ping referrerpolicy rel rev shape target "
+     "type "},
+    {"applet", " align alt archive code codebase height hspace name object vspace width "},
+    {"area",
+     " alt coords download href hreflang nohref ping referrerpolicy rel shape target "
+     "type "},
+    {"audio", " autoplay controls crossorigin loop muted preload src "},
+    {"base", " href target "},
+    {"basefont", " color face size "},
+    {"bgsound", " balance loop src volume "},
+    {"blockquote", " cite "},
+    {"body",
+     " alink background bgcolor bottommargin leftmargin link marginheight marginwidth "
+     "rightmargin text topmargin vlink "},
+    {"br", " clear "},
+    {"button",
+     " command commandfor disabled form formaction formenctype formmethod "
+     "formnovalidate formtarget name popovertarget popovertargetaction type value "},
+    {"canvas", " height width "},
+    {"caption", " align "},
+    {"col", " align char charoff span valign width "},
+    {"colgroup", " align char charoff span valign width "},
+    {"data", " value "},
+    {"del", " cite datetime "},
+    {"details", " name open "},
+    {"dialog", " open "},
+    {"dir", " compact "},
+    {"div", " align "},
+    {"dl", " compact "},
+    {"embed", " align height hspace name src type vspace width "},
+    {"fieldset", " disabled form name "},
+    {"font", " color face size "},
+    {"form",
+     " accept accept-charset action autocomplete enctype method name novalidate rel "
+     "target "},
+    {"frame", " frameborder longdesc marginheight marginwidth name noresize scrolling src "},
+    {"frameset", " border cols frameborder framespacing rows "},
+    {"h1", " align "},
+    {"h2", " align "},
+    {"h3", " align "},
+    {"h4", " align "},
+    {"h5", " align "},
+    {"h6", " align "},
+    {"head", " profile "},
+    {"hr", " align color noshade size width "},
+    {"html", " manifest version "},
+    {"iframe",
+     " align allow allowfullscreen allowtransparency frameborder height hspace loading "
+     "longdesc marginheight marginwidth name referrerpolicy sandbox scrolling src "
+     "srcdoc vspace width "},
+    {"image",
+     " align alt border crossorigin decoding fetchpriority height hspace ismap loading "
+     "longdesc lowsrc name referrerpolicy sizes src srcset usemap vspace width "},
+    {"img",
+     " align alt border crossorigin decoding fetchpriority height hspace ismap loading "
+     "longdesc lowsrc name referrerpolicy sizes src srcset usemap vspace width "},
+    {"input",
+     " accept align alt autocomplete checked dirname disabled form formaction "
+     "formenctype formmethod formnovalidate formtarget height ismap list max maxlength "
+     "min minlength multiple name pattern placeholder popovertarget popovertargetaction "
+     "readonly required size src step type usemap value width "},
+    {"ins", " cite datetime "},
+    {"isindex", " action prompt "},
+    {"keygen", " challenge disabled form keytype name "},
+    {"label", " for form "},
+    {"legend", " align "},
+    {"li", " type value "},
+    {"link",
+     " as blocking charset color crossorigin disabled fetchpriority href hreflang "
+     "imagesizes imagesrcset integrity media referrerpolicy rel rev sizes target type "},
+    {"map", " name "},
+    {"marquee",
+     " behavior bgcolor direction height hspace loop scrollamount scrolldelay "
+     "truespeed vspace width "},
+    {"math", " display "},
+    {"menu", " compact "},
+    {"meta", " charset content http-equiv media name scheme "},
+    {"meter", " high low max min optimum value "},
+    {"object",
+     " align archive border classid codebase codetype data declare form height hspace "
+     "name standby type typemustmatch usemap vspace width "},
+    {"ol", " compact reversed start type "},
+    {"optgroup", " disabled label "},
+    {"option", " disabled label selected value "},
+    {"output", " for form name "},
+    {"p", " align "},
+    {"param", " name type value valuetype "},
+    {"pre", " width wrap "},
+    {"progress", " max value "},
+    {"q", " cite "},
+    {"script",
+     " async blocking charset crossorigin defer event fetchpriority for integrity "
+     "language nomodule referrerpolicy src type "},
+    {"select", " autocomplete disabled form multiple name required size "},
+    {"slot", " name "},
+    {"source", " height media sizes src srcset type width "},
+    {"spacer", " align height size type width "},
+    {"style", " blocking media type "},
+    {"svg", " fill height preserveaspectratio stroke version viewbox width x xmlns:xlink y "},
+    {"table", " align bgcolor border cellpadding cellspacing frame height rules summary width "},
+    {"tbody", " align bgcolor char charoff valign "},
+    {"td",
+     " abbr align axis background bgcolor char charoff colspan headers height nowrap "
+     "rowspan scope valign width "},
+    {"template", " shadowrootclonable shadowrootdelegatesfocus shadowrootmode "},
+    {"textarea",
+     " autocomplete cols dirname disabled form maxlength minlength name placeholder "
+     "readonly required rows wrap "},
+    {"tfoot", " align bgcolor char charoff valign "},
+    {"th",
+     " abbr align axis background bgcolor char charoff colspan headers height nowrap "
+     "rowspan scope valign width "},
+    {"thead", " align bgcolor char charoff valign "},
+    {"time", " datetime "},
+    {"tr", " align bgcolor char charoff height valign "},
+    {"track", " default kind label src srclang "},
+    {"ul", " compact type "},
+    {"video",
+     " autoplay controls crossorigin height loop muted playsinline poster preload src "
+     "width "},
+};
+
+// Attributes whose value is a number (a length may go on in '%' or a unit):
+// given a value, it begins with a digit, after a sign for some.
+static const std::string_view kNumberAttributes[] = {
+    "border", "cellpadding", "cellspacing", "colspan",  "height", "hspace", "rowspan",
+    "size",   "span",        "start",       "tabindex", "vspace", "width",
 };
 
 // What an element of the safe set is to the filter: how it nests and closes.
@@ -131,10 +397,68 @@ static const SafeElement* safeElement(std::string_view name) {
     return found != std::end(kSafeElements) && found->name == name ? found : nullptr;
 }
 
+// The longest name of an HTML element, and of an attribute taken.
+static const std::size_t kLongestElement = 10;
+static const std::size_t kLongestAttribute = 64;
+
+static bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// True when `c` may stand in the name of an attribute of HTML.
+static bool isAttributeLetter(char c) {
+    return isLetter(c) || isDigit(c) || c == '-' || c == '_' || c == ':' || c == '.';
+}
+
+// True when `name` (lower case) is an attribute of the element `element`
+// (lower case) or of every element.
+static bool isAttributeOf(std::string_view element, std::string_view name) {
+    if (std::binary_search(std::begin(kGlobalAttributes), std::end(kGlobalAttributes), name) ||
+        std::binary_search(std::begin(kEventAttributes), std::end(kEventAttributes), name)) {
+        return true;
+    }
+    if (name.size() > 5 && (name.compare(0, 5, "data-") == 0 || name.compare(0, 5, "aria-") == 0)) {
+        return true;
+    }
+    const auto found = std::lower_bound(
+        std::begin(kElementAttributes), std::end(kElementAttributes), element,
+        [](const ElementAttributes& e, std::string_view n) { return e.element < n; });
+    if (found == std::end(kElementAttributes) || found->element != element) {
+        return false;
+    }
+    const std::string_view listed = found->attributes;
+    for (std::size_t at = listed.find(name); at != std::string_view::npos;
+         at = listed.find(name, at + 1)) {
+        if (listed[at - 1] == ' ' && listed[at + name.size()] == ' ') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// True when `value` is well formed for the attribute `name` (lower case): a
+// number's, when given, begins with a digit, after spaces and a sign.
+static bool wellFormedValue(std::string_view name, std::string_view value) {
+    if (value.empty() ||
+        !std::binary_search(std::begin(kNumberAttributes), std::end(kNumberAttributes), name)) {
+        return true;
+    }
+    std::size_t i = 0;
+    while (i < value.size() && isSpace(value[i])) {
+        ++i;
+    }
+    if (i < value.size() && (value[i] == '+' || value[i] == '-')) {
+        ++i;
+    }
+    return i < value.size() && isDigit(value[i]);
+}
+
 // Reads the tag whose '<' is at `at` in `text` as an HTML parser does: its
 // name, its attributes when `withattributes`, up to the '>' that closes it.
-// False when no letter follows the '<' (or "</"), or no '>' closes the tag
-// within `text`.
+// False unless it is a tag the teacher meant: the name of an HTML element
+// (after '<' or "</"), an end tag with no attributes, each attribute of a
+// start tag one that element or every element has, with a well-formed
+// value, and a '>' that closes it within `text`.
 static bool readTag(std::string_view text, std::size_t at, Tag& tag, bool withattributes) {
     const std::size_t n = text.size();
     std::size_t i = at + 1;
@@ -146,11 +470,17 @@ static bool readTag(std::string_view text, std::size_t at, Tag& tag, bool withat
         return false;
     }
     const std::size_t namestart = i;
-    while (i < n && !isSpace(text[i]) && text[i] != '/' && text[i] != '>') {
+    while (i < n && (isLetter(text[i]) || isDigit(text[i])) && i - namestart <= kLongestElement) {
         ++i;
     }
     tag.name = text.substr(namestart, i - namestart);
+    if (i >= n || (!isSpace(text[i]) && text[i] != '/' && text[i] != '>') ||
+        !isHtmlElement(tag.name)) {
+        return false;
+    }
     tag.attributes.clear();
+    std::string element;
+    std::string name;
     for (;;) {
         while (i < n && (isSpace(text[i]) || text[i] == '/')) {
             ++i;
@@ -162,10 +492,21 @@ static bool readTag(std::string_view text, std::size_t at, Tag& tag, bool withat
             tag.end = i + 1;
             return true;
         }
-        // An attribute's name may begin with '='.
-        const std::size_t attributestart = i++;
-        while (i < n && !isSpace(text[i]) && text[i] != '/' && text[i] != '>' && text[i] != '=') {
-            ++i;
+        if (tag.closing) {
+            return false;
+        }
+        if (element.empty()) {
+            element = lowered(tag.name);
+        }
+        const std::size_t attributestart = i;
+        name.clear();
+        while (i < n && isAttributeLetter(text[i]) && name.size() <= kLongestAttribute) {
+            name += lowerAscii(text[i++]);
+        }
+        if (i >= n || name.empty() || name.size() > kLongestAttribute ||
+            (!isSpace(text[i]) && text[i] != '/' && text[i] != '>' && text[i] != '=') ||
+            !isAttributeOf(element, name)) {
+            return false;
         }
         Attribute attribute{text.substr(attributestart, i - attributestart), {}};
         while (i < n && isSpace(text[i])) {
@@ -187,11 +528,21 @@ static bool readTag(std::string_view text, std::size_t at, Tag& tag, bool withat
                 attribute.value = text.substr(i + 1, close - i - 1);
                 i = close + 1;
             } else {
+                // An unquoted value holds none of these, and is not empty.
                 const std::size_t valuestart = i;
                 while (i < n && !isSpace(text[i]) && text[i] != '>') {
+                    if (std::strchr("\"'<=`", text[i]) != nullptr) {
+                        return false;
+                    }
                     ++i;
                 }
+                if (i == valuestart) {
+                    return false;
+                }
                 attribute.value = text.substr(valuestart, i - valuestart);
+            }
+            if (!wellFormedValue(name, attribute.value)) {
+                return false;
             }
         }
         if (withattributes) {
@@ -242,7 +593,7 @@ static std::size_t markupEnd(std::string_view text, std::size_t at, Tag& tag) {
     if (isCommentAt(text, at)) {
         return commentEnd(text, at);
     }
-    if (readTag(text, at, tag, false) && isHtmlElement(tag.name)) {
+    if (readTag(text, at, tag, false)) {
         return tag.end;
     }
     return std::string_view::npos;
@@ -641,7 +992,7 @@ const std::string& safeMarkup(const std::string& markup, std::string& converted,
             at = commentEnd(view, at);
             continue;
         }
-        if (!readTag(view, at, tag, true) || !isHtmlElement(tag.name)) {
+        if (!readTag(view, at, tag, true)) {
             putText("<", facts, converted);
             ++at;
             continue;

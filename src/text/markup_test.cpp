@@ -28,6 +28,22 @@ TEST(CardMarkup, EscapesEveryLessThanThatBeginsNoTag) {
         {"<!x> <?php ?> </ >", "&lt;!x> &lt;?php ?> &lt;/ >"},
         {"<b>a<b", "<b>a&lt;b"},
         {"a <br", "a &lt;br"},
+        // Text that only looks like a tag: an attribute the element does not
+        // have, or a value that is not well formed, is no tag.
+        {"a<b and c>d", "a&lt;b and c>d"},
+        {"0<a and b>1", "0&lt;a and b>1"},
+        {"x<i or y>z", "x&lt;i or y>z"},
+        {"a</b and c>d", "a&lt;/b and c>d"},
+        {"<b =x>y", "&lt;b =x>y"},
+        {"<b title=>y", "&lt;b title=>y"},
+        {"<b title=a'b>y", "&lt;b title=a'b>y"},
+        {"<b title=a=b>y", "&lt;b title=a=b>y"},
+        {"<b title=\"x\"and>y", "&lt;b title=\"x\"and>y"},
+        {"<img src=a.png width=wide>", "&lt;img src=a.png width=wide>"},
+        {"<table border=thick>", "&lt;table border=thick>"},
+        {"<td colspan>x<td colspan=x>", "<td colspan>x&lt;td colspan=x>"},
+        {"<b\"x\">y", "&lt;b\"x\">y"},
+        {"<bb>y", "&lt;bb>y"},
     };
     for (const CardCase& c : cases) {
         std::string converted;
@@ -51,6 +67,13 @@ TEST(CardMarkup, KeepsTheTeachersMarkupAsItIs) {
         "<!-->after",
         "<script>alert(1)</script>",
         "<B>upper</B>",
+        "<b title>t</b> <i TITLE='x' Lang=en>i</i>",
+        "<img src=cell.png alt=\"A cell\" width=\"50%\" height=20px border=0>",
+        "<font color=red size=+1 face=\"Arial\">f</font>",
+        "<table border=1 cellpadding=\"4\"><tr><td colspan=2 nowrap>x</td></tr></table>",
+        "<a href=\"https://example.org/\" target=_blank>l</a>",
+        "<span data-note=\"x\" aria-label=y class=c id=i>s</span>",
+        "<p align=center>p</p><br/>",
     };
     for (const std::string& text : kept) {
         std::string converted;
@@ -140,8 +163,10 @@ TEST(SafeMarkup, KeepsTheSafeSetAndClosesIt) {
         {"<img src=\"https://example.invalid/x.png\">", "<img>", false, false},
         {"<img src=\"//example.invalid/x.png\">", "<img>", false, false},
         {"<img src=\"\\\\example.invalid\\x.png\">", "<img>", false, false},
-        {"<img src=\"data:image/png;base64,AAAA\" width=10 height=x>",
+        {"<img src=\"data:image/png;base64,AAAA\" width=10 height=12.5>",
          "<img src=\"data:image/png;base64,AAAA\" width=\"10\">", false, false},
+        {"<img src=a.png height=x>", "&lt;img src=a.png height=x>", false, false},
+        {"a<b and c>d", "a&lt;b and c>d", false, false},
         {"<img src=\"data:image/svg+xml,<svg/>\">", "<img>", false, false},
         {"<img src=\"data:text/html,x\">", "<img>", false, false},
         {"<a href=\"https://example.org/?a=1&b=2\">x</a>",
