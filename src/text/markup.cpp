@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 #include <iterator>
+#include <string>
 #include <vector>
 
 // Every element an HTML parser knows by name, in lower case and sorted: the
@@ -343,6 +344,10 @@ static const std::string_view kLayoutElements[] = {
 
 // How deep the kept elements may nest; a deeper tag is left out.
 static const std::size_t kMaxDepth = 64;
+
+// How many elements that change the size of text (each a step from the one
+// it is in) may nest; a deeper one's tag is left out.
+static const std::size_t kMaxSizeSteps = 3;
 
 // One attribute as the tag spells it.
 struct Attribute {
@@ -708,6 +713,41 @@ static bool isNumber(std::string_view value) {
            std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// The largest numbers a card's markup keeps on the pages that hold every
+// card, so that no card outgrows its place there: a picture's width and
+// height in pixels, a table's border, how many columns or rows a cell spans.
+static const int kLargestPicture = 1000;
+static const int kLargestBorder = 10;
+static const int kLargestSpan = 20;
+
+// True when `given` is a number, put into `value` held to at most `largest`.
+static bool boundedNumber(std::string_view given, int largest, std::string& value) {
+    if (!isNumber(given)) {
+        return false;
+    }
+    value = std::to_string(std::min(std::stoi(std::string(given)), largest));
+    return true;
+}
+
+// True when `given` is a font size (1 to 7, or a step up or down from the
+// page's 3, "+2"), put into `value` held to those sizes.
+static bool boundedFontSize(std::string_view given, std::string& value) {
+    const bool step = !given.empty() && (given[0] == '+' || given[0] == '-');
+    std::string size;
+    if (!boundedNumber(step ? given.substr(1) : given, 7, size)) {
+        return false;
+    }
+    const int n = std::stoi(size);
+    if (!step) {
+        value = std::to_string(std::max(n, 1));
+    } else if (given[0] == '+') {
+        value = "+" + std::to_string(std::min(n, 4));
+    } else {
+        value = "-" + std::to_string(std::min(n, 2));
+    }
+    return true;
+}
+
 // True when every function in the style value `value` is a colour's:
 // rgb(), rgba(), hsl(), hsla().
 static bool colourFunctionsOnly(std::string_view value) {
@@ -769,9 +809,13 @@ static bool keepAttribute(std::string_view element, const std::string& attribute
     }
     if (element == "img") {
         return (attribute == "src" && safeUrl(given, true)) || attribute == "alt" ||
-               ((attribute == "width" || attribute == "height") && isNumber(given));
+               ((attribute == "width" || attribute == "height") &&
+                boundedNumber(given, kLargestPicture, value));
     }
-    if (element == "font" && (attribute == "color" || attribute == "size" || attribute == "face")) {
+    if (element == "font" && attribute == "size") {
+        return boundedFontSize(given, value);
+    }
+    if (element == "font" && (attribute == "color" || attribute == "face")) {
         return true;
     }
     if ((element == "font" || element == "span") && attribute == "style") {
@@ -781,12 +825,15 @@ static bool keepAttribute(std::string_view element, const std::string& attribute
     if (element == "ol" && attribute == "type") {
         return given == "1" || given == "a" || given == "A" || given == "i" || given == "I";
     }
-    if ((element == "ol" && attribute == "start") || (element == "li" && attribute == "value") ||
-        (element == "table" && attribute == "border")) {
+    if ((element == "ol" && attribute == "start") || (element == "li" && attribute == "value")) {
         return isNumber(given);
     }
+    if (element == "table" && attribute == "border") {
+        return boundedNumber(given, kLargestBorder, value);
+    }
     return (element == "td" || element == "th") &&
-           (attribute == "colspan" || attribute == "rowspan") && isNumber(given);
+           (attribute == "colspan" || attribute == "rowspan") &&
+           boundedNumber(given, kLargestSpan, value);
 }
 
 // Writes the start tag of the kept element `element` with its kept
@@ -874,6 +921,12 @@ static bool placeTablePart(Kind kind, OpenElements& open, std::string& out) {
     return true;
 }
 
+// True when `element` makes its text larger or smaller than the text it is in.
+static bool changesSize(const SafeElement* element) {
+    const std::string_view name = element->name;
+    return name == "big" || name == "small" || name == "sub" || name == "sup";
+}
+
 // Opens the kept element `element` where it may stand, or leaves its tag out.
 static void openElement(const SafeElement& element, const Tag& tag, OpenElements& open,
                         MarkupFacts& facts, std::string& out) {
@@ -906,6 +959,10 @@ static void openElement(const SafeElement& element, const Tag& tag, OpenElements
                std::any_of(open.begin(), open.end(),
                            [](const SafeElement* e) { return e->name == "a"; })) {
         // No link in a link.
+        return;
+    } else if (changesSize(&element) &&
+               static_cast<std::size_t>(std::count_if(open.begin(), open.end(), changesSize)) >=
+                   kMaxSizeSteps) {
         return;
     }
     putStartTag(element.name, tag, out);

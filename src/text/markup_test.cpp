@@ -226,6 +226,36 @@ TEST(SafeMarkup, BoundsHowDeepElementsNest) {
     EXPECT_EQ(safeMarkup(deep, converted, facts), expected);
 }
 
+// Numbers are held to bounds and size changes to a few steps, so that no
+// card outgrows its place on the pages that hold every card.
+TEST(SafeMarkup, HoldsNumbersAndSizeStepsToBounds) {
+    std::string big;
+    for (int i = 0; i < 64; ++i) {
+        big += "<big>";
+    }
+    const std::pair<std::string, std::string> cases[] = {
+        {"<table border=999999><tr><td>x", "<table border=\"10\"><tr><td>x</td></tr></table>"},
+        {"<table border=2><tr><td colspan=999 rowspan=3>x",
+         "<table border=\"2\"><tr><td colspan=\"20\" rowspan=\"3\">x</td></tr></table>"},
+        {"<img src=a.png width=999999 height=640>",
+         "<img src=\"a.png\" width=\"1000\" height=\"640\">"},
+        {"<font size=+100>a</font><font size=-9>b</font><font size=0>c</font>",
+         "<font size=\"+4\">a</font><font size=\"-2\">b</font><font size=\"1\">c</font>"},
+        {"<font size=7 color=red>a</font><font size=1x>b</font>",
+         "<font size=\"7\" color=\"red\">a</font><font>b</font>"},
+        {big + "x", "<big><big><big>x</big></big></big>"},
+        {"<big><small><sup><sub>x</sub>y</sup></small></big>",
+         "<big><small><sup>xy</sup></small></big>"},
+        {"<big><b><big><i><big>x</big></i></big></b></big>",
+         "<big><b><big><i><big>x</big></i></big></b></big>"},
+    };
+    for (const auto& [markup, shown] : cases) {
+        std::string converted;
+        MarkupFacts facts;
+        EXPECT_EQ(safeMarkup(markup, converted, facts), shown) << markup;
+    }
+}
+
 TEST(IsHtmlElement, KnowsElementsInAnyCase) {
     for (const char* name :
          {"b", "BR", "Img", "table", "script", "xmp", "plaintext", "h6", "svg"}) {
