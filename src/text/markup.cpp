@@ -458,14 +458,45 @@ static bool wellFormedValue(std::string_view name, std::string_view value) {
     return i < value.size() && isDigit(value[i]);
 }
 
+// A side being read, and what its reading has learnt of it so far, so that
+// no '<' reads the rest of the side again: each side is read in time linear
+// in its length, whatever it holds.
+struct Side {
+    std::string_view text;
+    std::size_t lastclose = kUnknown;                   // the last '>', npos when none
+    std::size_t lastquote[2] = {kUnknown, kUnknown};    // the last '"' and '\''
+    std::size_t commentsopen = std::string_view::npos;  // no comment closes after it
+    static constexpr std::size_t kUnknown = std::string_view::npos - 1;
+};
+
+// The last `c` in `side`, found once; npos when none.
+static std::size_t lastOf(const Side& side, std::size_t& known, char c) {
+    if (known == Side::kUnknown) {
+        known = side.text.rfind(c);
+    }
+    return known;
+}
+
+// True when `c` stands in `side` after `at`.
+static bool standsAfter(Side& side, std::size_t at, char c) {
+    std::size_t& known = c == '>' ? side.lastclose : side.lastquote[c == '"' ? 0 : 1];
+    const std::size_t last = lastOf(side, known, c);
+    return last != std::string_view::npos && last > at;
+}
+
 // Reads the tag whose '<' is at `at` in `text` as an HTML parser does: its
 // name, its attributes when `withattributes`, up to the '>' that closes it.
 // False unless it is a tag the teacher meant: the name of an HTML element
 // (after '<' or "</"), an end tag with no attributes, each attribute of a
 // start tag one that element or every element has, with a well-formed
 // value, and a '>' that closes it within `text`.
-static bool readTag(std::string_view text, std::size_t at, Tag& tag, bool withattributes) {
+static bool readTag(Side& side, std::size_t at, Tag& tag, bool withattributes) {
+    const std::string_view text = side.text;
     const std::size_t n = text.size();
+    // Speed: with no '>' after it, no '<' begins a tag.
+    if (!standsAfter(side, at, '>')) {
+        return false;
+    }
     std::size_t i = at + 1;
     tag.closing = i < n && text[i] == '/';
     if (tag.closing) {
@@ -526,6 +557,9 @@ static bool readTag(std::string_view text, std::size_t at, Tag& tag, bool withat
                 return false;
             }
             if (text[i] == '"' || text[i] == '\'') {
+                if (!standsAfter(side, i, text[i])) {
+                    return false;
+                }
                 const std::size_t close = text.find(text[i], i + 1);
                 if (close == std::string_view::npos) {
                     return false;
@@ -557,34 +591,27 @@ static bool readTag(std::string_view text, std::size_t at, Tag& tag, bool withat
 }
 
 // Just past the comment that begins with "<!--" at `at`, as an HTML parser
-// ends it; npos when it is not closed within `text`.
-static std::size_t commentEnd(std::string_view text, std::size_t at) {
-    const std::size_t n = text.size();
-    std::size_t i = at + 4;
-    // "<!-->" and "<!--->" are whole comments.
-    if (i < n && text[i] == '>') {
-        return i + 1;
+// ends it (at the first "-->" or "--!>"); npos when it is not closed within
+// the side.
+static std::size_t commentEnd(Side& side, std::size_t at) {
+    const std::string_view text = side.text;
+    // Speed: a comment not closed from an earlier place is not closed from
+    // a later one either.
+    if (side.commentsopen <= at) {
+        return std::string_view::npos;
     }
-    if (i + 1 < n && text[i] == '-' && text[i + 1] == '>') {
-        return i + 2;
+    const std::size_t first = at + 4;
+    for (std::size_t close = text.find('>', first); close != std::string_view::npos;
+         close = text.find('>', close + 1)) {
+        // "<!-->" and "<!--->" are whole comments.
+        if (close == first || (close == first + 1 && text[first] == '-') ||
+            (close >= first + 2 && text.compare(close - 2, 2, "--") == 0) ||
+            (close >= first + 3 && text.compare(close - 3, 3, "--!") == 0)) {
+            return close + 1;
+        }
     }
-    for (;;) {
-        const std::size_t dashes = text.find("--", i);
-        if (dashes == std::string_view::npos) {
-            return dashes;
-        }
-        std::size_t after = dashes + 2;
-        while (after < n && text[after] == '-') {
-            ++after;
-        }
-        if (after < n && text[after] == '>') {
-            return after + 1;
-        }
-        if (after + 1 < n && text[after] == '!' && text[after + 1] == '>') {
-            return after + 2;
-        }
-        i = dashes + 1;
-    }
+    side.commentsopen = at;
+    return std::string_view::npos;
 }
 
 static bool isCommentAt(std::string_view text, std::size_t at) {
@@ -594,11 +621,11 @@ static bool isCommentAt(std::string_view text, std::size_t at) {
 // Just past the markup that begins with the '<' at `at`: a tag naming an HTML
 // element (read into `tag`) or a comment, closed within `text`; npos when
 // that '<' is the character itself.
-static std::size_t markupEnd(std::string_view text, std::size_t at, Tag& tag) {
-    if (isCommentAt(text, at)) {
-        return commentEnd(text, at);
+static std::size_t markupEnd(Side& side, std::size_t at, Tag& tag) {
+    if (isCommentAt(side.text, at)) {
+        return commentEnd(side, at);
     }
-    if (readTag(text, at, tag, false)) {
+    if (readTag(side, at, tag, false)) {
         return tag.end;
     }
     return std::string_view::npos;
@@ -610,12 +637,12 @@ const std::string& cardMarkup(const std::string& text, std::string& converted) {
     if (at == std::string::npos) {
         return text;
     }
-    const std::string_view view(text);
+    Side side{text};
     Tag tag;
     std::size_t copied = 0;
     bool changed = false;
     while (at != std::string::npos) {
-        const std::size_t end = markupEnd(view, at, tag);
+        const std::size_t end = markupEnd(side, at, tag);
         if (end != std::string_view::npos) {
             at = text.find('<', end);
             continue;
@@ -637,11 +664,12 @@ const std::string& cardMarkup(const std::string& text, std::string& converted) {
 
 bool showsNothing(const std::string& markup) {
     const std::string_view view(markup);
+    Side side{view};
     Tag tag;
     std::size_t i = 0;
     while (i < view.size()) {
         if (view[i] == '<') {
-            const std::size_t end = markupEnd(view, i, tag);
+            const std::size_t end = markupEnd(side, i, tag);
             if (end == std::string_view::npos ||
                 (!isCommentAt(view, i) && !tag.closing && equalsFolded(tag.name, "img"))) {
                 return false;
@@ -836,6 +864,12 @@ static bool keepAttribute(std::string_view element, const std::string& attribute
            boundedNumber(given, kLargestSpan, value);
 }
 
+// Every attribute that keepAttribute may keep, sorted.
+static const std::string_view kKeptAttributes[] = {
+    "alt",     "border", "color", "colspan", "dir",   "face",  "height", "href",  "lang",
+    "rowspan", "size",   "src",   "start",   "style", "title", "type",   "value", "width",
+};
+
 // Writes the start tag of the kept element `element` with its kept
 // attributes (each once, the first as a browser takes it) to `out`.
 static void putStartTag(std::string_view element, const Tag& tag, std::string& out) {
@@ -844,6 +878,11 @@ static void putStartTag(std::string_view element, const Tag& tag, std::string& o
     std::string value;
     for (const Attribute& attribute : tag.attributes) {
         const std::string name = lowered(attribute.name);
+        // Speed: the names that no element keeps are not looked for among
+        // those seen, so a tag of many names is read in linear time.
+        if (!std::binary_search(std::begin(kKeptAttributes), std::end(kKeptAttributes), name)) {
+            continue;
+        }
         if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
             continue;
         }
@@ -1034,6 +1073,7 @@ const std::string& safeMarkup(const std::string& markup, std::string& converted,
         return markup;
     }
     const std::string_view view(markup);
+    Side side{view};
     converted.clear();
     OpenElements open;
     Tag tag;
@@ -1045,11 +1085,14 @@ const std::string& safeMarkup(const std::string& markup, std::string& converted,
         if (at == view.size()) {
             break;
         }
-        if (isCommentAt(view, at) && commentEnd(view, at) != std::string_view::npos) {
-            at = commentEnd(view, at);
-            continue;
+        if (isCommentAt(view, at)) {
+            const std::size_t end = commentEnd(side, at);
+            if (end != std::string_view::npos) {
+                at = end;
+                continue;
+            }
         }
-        if (!readTag(view, at, tag, true)) {
+        if (!readTag(side, at, tag, true)) {
             putText("<", facts, converted);
             ++at;
             continue;

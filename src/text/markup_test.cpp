@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 namespace {
@@ -254,6 +255,44 @@ TEST(SafeMarkup, HoldsNumbersAndSizeStepsToBounds) {
         MarkupFacts facts;
         EXPECT_EQ(safeMarkup(markup, converted, facts), shown) << markup;
     }
+}
+
+// Every side is read in linear time whatever it holds: a megabyte of markup
+// that never closes, or only looks like a tag, takes a fraction of a second
+// (read again from each '<', minutes). The bound is 20 times the 2 s that
+// all of them took on a loaded machine of 2 cores, and far below what
+// reading to the side's end from each '<' takes.
+TEST(Markup, ReadsAMegabyteOfAnyMarkupInLinearTime) {
+    const char* const pieces[] = {"<b ",
+                                  "<!--",
+                                  "<img ",
+                                  "a<b",
+                                  "<b title='x ",
+                                  "<b title=\"x ",
+                                  "<b title='<b title=\"",
+                                  "<!-- --",
+                                  "<a href=x ",
+                                  "<b data-a=1 "};
+    const auto start = std::chrono::steady_clock::now();
+    for (const char* piece : pieces) {
+        std::string side;
+        while (side.size() < 1000000) {
+            side += piece;
+        }
+        std::string card;
+        std::string safe;
+        MarkupFacts facts;
+        const std::string& marked = cardMarkup(side, card);
+        safeMarkup(marked, safe, facts);
+        showsNothing(marked);
+        // Closed at its end, the side is one long tag or comment that is
+        // read once.
+        side += ">";
+        safeMarkup(cardMarkup(side, card), safe, facts);
+    }
+    const auto seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 40.0);
 }
 
 TEST(IsHtmlElement, KnowsElementsInAnyCase) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 
@@ -77,6 +78,23 @@ TEST_F(SidesTest, NoPictureFromOutsideTheSetFolderGoesInside) {
         EXPECT_EQ(inside, "<img src=\"" + source + "\"> <img src=data:image/png;base64,UE5HAQ==>")
             << source;
     }
+}
+
+// A megabyte of pictures without an end, or without a source, is read in
+// linear time: each tag once (the bound as for the markup's reading).
+TEST_F(SidesTest, ReadsAMegabyteOfPicturesInLinearTime) {
+    const auto start = std::chrono::steady_clock::now();
+    for (const char* piece : {"<img ", "<img alt=x>", "<img src='x ", "<img <img src=x.png>"}) {
+        std::string side;
+        while (side.size() < 1000000) {
+            side += piece;
+        }
+        EXPECT_EQ(withPicturesInside(folder() + "/", side), side) << piece;
+        EXPECT_GT(printedLetters(side), 0) << piece;
+    }
+    const auto seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 40.0);
 }
 
 // What a printed card holds is counted in letters, markup aside.
