@@ -458,20 +458,22 @@ static bool wellFormedValue(std::string_view name, std::string_view value) {
     return i < value.size() && isDigit(value[i]);
 }
 
+// A place in a side not looked for yet.
+static const std::size_t kNotLookedFor = std::string_view::npos - 1;
+
 // A side being read, and what its reading has learnt of it so far, so that
 // no '<' reads the rest of the side again: each side is read in time linear
 // in its length, whatever it holds.
 struct Side {
     std::string_view text;
-    std::size_t lastclose = kUnknown;                   // the last '>', npos when none
-    std::size_t lastquote[2] = {kUnknown, kUnknown};    // the last '"' and '\''
-    std::size_t commentsopen = std::string_view::npos;  // no comment closes after it
-    static constexpr std::size_t kUnknown = std::string_view::npos - 1;
+    std::size_t lastclose = kNotLookedFor;                      // the last '>'; npos: none
+    std::size_t lastquote[2] = {kNotLookedFor, kNotLookedFor};  // the last '"' and '\''
+    std::size_t commentsopen = std::string_view::npos;  // a comment begun here or later is open
 };
 
 // The last `c` in `side`, found once; npos when none.
 static std::size_t lastOf(const Side& side, std::size_t& known, char c) {
-    if (known == Side::kUnknown) {
+    if (known == kNotLookedFor) {
         known = side.text.rfind(c);
     }
     return known;
