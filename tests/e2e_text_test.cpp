@@ -313,3 +313,91 @@ TEST_F(WorkingFolderText, ARelativeOutputFolderInAnAccentedWorkingFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// `bytes` in base 64, as a data: URL holds them.
+std::string inBase64(const std::string& bytes) {
+    static const char kDigits[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (std::size_t at = 0; at < bytes.size(); at += 3) {
+        unsigned long group = static_cast<unsigned char>(bytes[at]) << 16;
+        group |= at + 1 < bytes.size() ? static_cast<unsigned char>(bytes[at + 1]) << 8 : 0;
+        group |= at + 2 < bytes.size() ? static_cast<unsigned char>(bytes[at + 2]) : 0;
+        out += kDigits[(group >> 18) & 63];
+        out += kDigits[(group >> 12) & 63];
+        out += at + 1 < bytes.size() ? kDigits[(group >> 6) & 63] : '=';
+        out += at + 2 < bytes.size() ? kDigits[group & 63] : '=';
+    }
+    return out;
+}
+
+// A picture goes into the study page only from the set folder, as the
+// system's file interface reads its path: no path that climbs out of it, in
+// any spelling (encoded separators of either system, a drive, the root, a
+// device path), brings a file from elsewhere on the disk into the page that
+// is handed to a class; and a source a browser reads as another server is
+// neither read nor left on the pages that hold every card.
+class PicturePaths : public FreshMachineTest {};
+
+TEST_F(PicturePaths, OnlyTheSetFolderGoesIntoTheStudyPage) {
+    const std::string set = drive() + "/flashcard/bio/";
+    fs::create_directories(set);
+    writeFile(set + "cell.png", "CELL-PICTURE");
+    // Where the climbs lead: beside the set folder, the root of drive c:
+    // and the working folder (where "c:" alone leads on Windows).
+    for (const std::string& place : {drive() + "/flashcard/", drive() + "/", work() + "/"}) {
+        writeFile(place + "private.png", "PRIVATE-FILE");
+    }
+    const std::string sources[] = {
+        "../private.png",
+        "..%2Fprivate.png",
+        "%2E%2E%2Fprivate.png",
+        "..%5Cprivate.png",
+        "%2e%2e%5cprivate.png",
+        "..%5C..%5Cprivate.png",
+        "cell.png%5C..%5C..%5Cprivate.png",
+        "x%2F..%2F..%2Fprivate.png",
+        "%5Cprivate.png",
+        "%2Fprivate.png",
+        "%5C%5C%3F%5Cc%3A%5Cprivate.png",
+        "%5C%5C.%5Cc%3A%5Cprivate.png",
+        "c%3A%5Cprivate.png",
+        "c%3Aprivate.png",
+        "c:\\private.png",
+        "..\\private.png",
+        "/\\example.com/x.png",
+        "\\\\example.com\\x.png",
+    };
+    std::string sheet = "Side A,Side B\n";
+    for (const std::string& source : sources) {
+        std::string cell = "Pic <img src=\"" + source + "\" alt=\"x\">";
+        std::string quoted;
+        for (const char c : cell) {
+            quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+        }
+        sheet += "\"" + quoted + "\",\"<img src=\"\"cell.png\"\" alt=\"\"cell\"\">\"\n";
+    }
+    writeFile(work() + "/bio.csv", sheet);
+    const ProgramRun result = runSheet({"bio.csv"});
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    const std::string study = readFile(set + "study.html");
+    // Each side B's picture is inside: pictures of the set folder are read.
+    const std::string cell = "data:image/png;base64," + inBase64("CELL-PICTURE");
+    std::size_t inside = 0;
+    for (std::size_t at = study.find(cell); at != std::string::npos;
+         at = study.find(cell, at + 1)) {
+        ++inside;
+    }
+    EXPECT_EQ(inside, std::size(sources));
+    EXPECT_EQ(study.find(inBase64("PRIVATE-FILE")), std::string::npos);
+    for (const char* page : {"index.html", "study.html", "print.html"}) {
+        SCOPED_TRACE(page);
+        const std::string text = readFile(set + page);
+        EXPECT_EQ(text.find("PRIVATE-FILE"), std::string::npos);
+        EXPECT_EQ(text.find("example.com"), std::string::npos);
+    }
+}
+
+}  // namespace

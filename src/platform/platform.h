@@ -111,6 +111,14 @@ std::string workingFolder();
 // on this system: on POSIX a network path (\\server\share).
 bool folderPathUsable(const std::string& typed, std::string& reason);
 
+// True when `name` (UTF-8: a link's path with its %XX escapes undone once),
+// joined to a folder, names a file inside that folder as this system's file
+// interface reads it: a relative path of plain names, none leading up. On
+// Windows also none leading to the root, another drive or machine (`\\`, `\\?\`),
+// a device (CON, NUL, COM1), a stream of a file (`:`) or a short name (a `~`
+// and a digit); both `\` and `/` part names there.
+bool staysInFolder(const std::string& name);
+
 // True when `typed` (after nativePath) names an existing folder.
 bool folderExists(const std::string& typed);
 

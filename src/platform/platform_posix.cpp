@@ -185,6 +185,23 @@ bool folderPathUsable(const std::string& typed, std::string& reason) {
     return true;
 }
 
+bool staysInFolder(const std::string& name) {
+    if (name.empty() || name[0] == '/' || name.find('\0') != std::string::npos) {
+        return false;
+    }
+    // Only '/' parts names here; a backslash is a letter of one.
+    for (std::size_t start = 0;;) {
+        const std::size_t slash = name.find('/', start);
+        if (name.compare(start, slash - start, "..") == 0) {
+            return false;
+        }
+        if (slash == std::string::npos) {
+            return true;
+        }
+        start = slash + 1;
+    }
+}
+
 bool folderExists(const std::string& typed) {
     std::error_code ec;
     return std::filesystem::is_directory(nativePath(typed), ec);

@@ -62,6 +62,33 @@ TEST_F(NativePath, FolderExistsFollowsTheSameRule) {
     EXPECT_FALSE(folderExists("c:\\missing"));
 }
 
+// A name from a link stays in the folder it is joined to unless a part of
+// it leads up or it starts at the root; a backslash is a letter here.
+TEST(StaysInFolder, NoPartLeadsUpAndNothingStartsAtTheRoot) {
+    const std::pair<std::string, bool> cases[] = {
+        {"cell.png", true},
+        {"pictures/cell.png", true},
+        {"a..b.png", true},
+        {"...png", true},
+        {"./cell.png", true},
+        {"..\\..\\private.png", true},
+        {"\\\\host\\share\\x.png", true},
+        {"c:\\private.png", true},
+        {"", false},
+        {"..", false},
+        {"../private.png", false},
+        {"pictures/../../private.png", false},
+        {"pictures/..", false},
+        {"/etc/passwd.png", false},
+        {"//host/x.png", false},
+        {std::string("cell.png\0../x", 13), false},
+    };
+    for (const auto& [name, inside] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(staysInFolder(name), inside);
+    }
+}
+
 TEST(ConsoleOperations, OffTheConsoleTheyNeitherWaitNorConsume) {
     std::istringstream in("answer\n");
     std::ostringstream out;

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -405,6 +406,63 @@ std::string workingFolder() {
 
 bool folderPathUsable(const std::string&, std::string&) {
     return true;
+}
+
+// The names of devices that a file name with any ending reaches, in upper
+// case; the superscript digits in UTF-8.
+static const char* const kDeviceNames[] = {
+    "CON",         "PRN",         "AUX",         "NUL",         "CONIN$",      "CONOUT$",
+    "CLOCK$",      "COM0",        "COM1",        "COM2",        "COM3",        "COM4",
+    "COM5",        "COM6",        "COM7",        "COM8",        "COM9",        "LPT0",
+    "LPT1",        "LPT2",        "LPT3",        "LPT4",        "LPT5",        "LPT6",
+    "LPT7",        "LPT8",        "LPT9",        "COM\xC2\xB9", "COM\xC2\xB2", "COM\xC2\xB3",
+    "LPT\xC2\xB9", "LPT\xC2\xB2", "LPT\xC2\xB3",
+};
+
+// True when `part`, one name of a path, is a plain name of a file or folder:
+// not "." or ".." (nor those with dots or spaces after, which Windows drops),
+// no device, no short name.
+static bool plainName(const std::string& part) {
+    if (part.empty() || part.back() == '.' || part.back() == ' ') {
+        return false;
+    }
+    // A short name (PROGRA~1) may stand for any long one.
+    for (std::size_t tilde = part.find('~'); tilde != std::string::npos;
+         tilde = part.find('~', tilde + 1)) {
+        if (tilde + 1 < part.size() && part[tilde + 1] >= '0' && part[tilde + 1] <= '9') {
+            return false;
+        }
+    }
+    // A device keeps its name whatever ending or spaces follow it.
+    std::string stem = part.substr(0, part.find('.'));
+    stem.erase(stem.find_last_not_of(' ') + 1);
+    std::transform(stem.begin(), stem.end(), stem.begin(),
+                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
+    return std::none_of(std::begin(kDeviceNames), std::end(kDeviceNames),
+                        [&](const char* device) { return stem == device; });
+}
+
+bool staysInFolder(const std::string& name) {
+    // A leading separator is the root, two a machine or a device path
+    // (\\server, \\?\, \\.\); a ':' a drive or a file's stream.
+    if (name.empty() || name[0] == '\\' || name[0] == '/') {
+        return false;
+    }
+    for (const char c : name) {
+        if (static_cast<unsigned char>(c) < ' ' || std::strchr(":*?\"<>|", c) != nullptr) {
+            return false;
+        }
+    }
+    for (std::size_t start = 0;;) {
+        const std::size_t separator = name.find_first_of("\\/", start);
+        if (!plainName(name.substr(start, separator - start))) {
+            return false;
+        }
+        if (separator == std::string::npos) {
+            return true;
+        }
+        start = separator + 1;
+    }
 }
 
 bool folderExists(const std::string& typed) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <iterator>
+#include <string>
 #include <vector>
 
 // Every element an HTML parser knows by name, in lower case and sorted: the
@@ -29,6 +31,271 @@ static const std::string_view kHtmlElements[] = {
     "template",   "textarea", "tfoot",    "th",         "thead",    "time",      "title",
     "tr",         "track",    "tt",       "u",          "ul",       "var",       "video",
     "wbr",        "xmp",
+};
+
+// The attributes every HTML element has, in lower case and sorted; besides
+// these, "data-" and "aria-" names and the event handlers.
+static const std::string_view kGlobalAttributes[] = {
+    "accesskey",    "autocapitalize",
+    "autocorrect",  "autofocus",
+    "class",        "contenteditable",
+    "dir",          "draggable",
+    "enterkeyhint", "hidden",
+    "id",           "inert",
+    "inputmode",    "is",
+    "itemid",       "itemprop",
+    "itemref",      "itemscope",
+    "itemtype",     "lang",
+    "nonce",        "popover",
+    "role",         "slot",
+    "spellcheck",   "style",
+    "tabindex",     "title",
+    "translate",    "writingsuggestions",
+    "xml:lang",     "xml:space",
+    "xmlns",
+};
+
+// The event handlers, each an attribute of every element, sorted.
+static const std::string_view kEventAttributes[] = {
+    "onabort",
+    "onafterprint",
+    "onanimationend",
+    "onanimationiteration",
+    "onanimationstart",
+    "onauxclick",
+    "onbeforeinput",
+    "onbeforeprint",
+    "onbeforetoggle",
+    "onbeforeunload",
+    "onblur",
+    "oncancel",
+    "oncanplay",
+    "oncanplaythrough",
+    "onchange",
+    "onclick",
+    "onclose",
+    "oncontextmenu",
+    "oncopy",
+    "oncuechange",
+    "oncut",
+    "ondblclick",
+    "ondrag",
+    "ondragend",
+    "ondragenter",
+    "ondragleave",
+    "ondragover",
+    "ondragstart",
+    "ondrop",
+    "ondurationchange",
+    "onemptied",
+    "onended",
+    "onerror",
+    "onfocus",
+    "onfocusin",
+    "onfocusout",
+    "onformdata",
+    "onhashchange",
+    "oninput",
+    "oninvalid",
+    "onkeydown",
+    "onkeypress",
+    "onkeyup",
+    "onload",
+    "onloadeddata",
+    "onloadedmetadata",
+    "onloadstart",
+    "onmessage",
+    "onmousedown",
+    "onmouseenter",
+    "onmouseleave",
+    "onmousemove",
+    "onmouseout",
+    "onmouseover",
+    "onmouseup",
+    "onmousewheel",
+    "onoffline",
+    "ononline",
+    "onpagehide",
+    "onpageshow",
+    "onpaste",
+    "onpause",
+    "onplay",
+    "onplaying",
+    "onpointercancel",
+    "onpointerdown",
+    "onpointerenter",
+    "onpointerleave",
+    "onpointermove",
+    "onpointerout",
+    "onpointerover",
+    "onpointerup",
+    "onpopstate",
+    "onprogress",
+    "onratechange",
+    "onreset",
+    "onresize",
+    "onscroll",
+    "onscrollend",
+    "onsecuritypolicyviolation",
+    "onseeked",
+    "onseeking",
+    "onselect",
+    "onselectionchange",
+    "onselectstart",
+    "onstalled",
+    "onstorage",
+    "onsubmit",
+    "onsuspend",
+    "ontimeupdate",
+    "ontoggle",
+    "ontouchcancel",
+    "ontouchend",
+    "ontouchmove",
+    "ontouchstart",
+    "ontransitionend",
+    "onunload",
+    "onvolumechange",
+    "onwaiting",
+    "onwheel",
+};
+
+// The attributes of one element beyond those of every element, the obsolete
+// ones that browsers still take included: each name between spaces.
+struct ElementAttributes {
+    std::string_view element;
+    std::string_view attributes;
+};
+
+// Sorted by element; an element not here has only those of every element.
+static const ElementAttributes kElementAttributes[] = {
+    {"a",
+     " charset coords download href hreflang name ping referrerpolicy rel rev shape target "
+     "type "},
+    {"applet", " align alt archive code codebase height hspace name object vspace width "},
+    {"area",
+     " alt coords download href hreflang nohref ping referrerpolicy rel shape target "
+     "type "},
+    {"audio", " autoplay controls crossorigin loop muted preload src "},
+    {"base", " href target "},
+    {"basefont", " color face size "},
+    {"bgsound", " balance loop src volume "},
+    {"blockquote", " cite "},
+    {"body",
+     " alink background bgcolor bottommargin leftmargin link marginheight marginwidth "
+     "rightmargin text topmargin vlink "},
+    {"br", " clear "},
+    {"button",
+     " command commandfor disabled form formaction formenctype formmethod "
+     "formnovalidate formtarget name popovertarget popovertargetaction type value "},
+    {"canvas", " height width "},
+    {"caption", " align "},
+    {"col", " align char charoff span valign width "},
+    {"colgroup", " align char charoff span valign width "},
+    {"data", " value "},
+    {"del", " cite datetime "},
+    {"details", " name open "},
+    {"dialog", " open "},
+    {"dir", " compact "},
+    {"div", " align "},
+    {"dl", " compact "},
+    {"embed", " align height hspace name src type vspace width "},
+    {"fieldset", " disabled form name "},
+    {"font", " color face size "},
+    {"form",
+     " accept accept-charset action autocomplete enctype method name novalidate rel "
+     "target "},
+    {"frame", " frameborder longdesc marginheight marginwidth name noresize scrolling src "},
+    {"frameset", " border cols frameborder framespacing rows "},
+    {"h1", " align "},
+    {"h2", " align "},
+    {"h3", " align "},
+    {"h4", " align "},
+    {"h5", " align "},
+    {"h6", " align "},
+    {"head", " profile "},
+    {"hr", " align color noshade size width "},
+    {"html", " manifest version "},
+    {"iframe",
+     " align allow allowfullscreen allowtransparency frameborder height hspace loading "
+     "longdesc marginheight marginwidth name referrerpolicy sandbox scrolling src "
+     "srcdoc vspace width "},
+    {"image",
+     " align alt border crossorigin decoding fetchpriority height hspace ismap loading "
+     "longdesc lowsrc name referrerpolicy sizes src srcset usemap vspace width "},
+    {"img",
+     " align alt border crossorigin decoding fetchpriority height hspace ismap loading "
+     "longdesc lowsrc name referrerpolicy sizes src srcset usemap vspace width "},
+    {"input",
+     " accept align alt autocomplete checked dirname disabled form formaction "
+     "formenctype formmethod formnovalidate formtarget height ismap list max maxlength "
+     "min minlength multiple name pattern placeholder popovertarget popovertargetaction "
+     "readonly required size src step type usemap value width "},
+    {"ins", " cite datetime "},
+    {"isindex", " action prompt "},
+    {"keygen", " challenge disabled form keytype name "},
+    {"label", " for form "},
+    {"legend", " align "},
+    {"li", " type value "},
+    {"link",
+     " as blocking charset color crossorigin disabled fetchpriority href hreflang "
+     "imagesizes imagesrcset integrity media referrerpolicy rel rev sizes target type "},
+    {"map", " name "},
+    {"marquee",
+     " behavior bgcolor direction height hspace loop scrollamount scrolldelay "
+     "truespeed vspace width "},
+    {"math", " display "},
+    {"menu", " compact "},
+    {"meta", " charset content http-equiv media name scheme "},
+    {"meter", " high low max min optimum value "},
+    {"object",
+     " align archive border classid codebase codetype data declare form height hspace "
+     "name standby type typemustmatch usemap vspace width "},
+    {"ol", " compact reversed start type "},
+    {"optgroup", " disabled label "},
+    {"option", " disabled label selected value "},
+    {"output", " for form name "},
+    {"p", " align "},
+    {"param", " name type value valuetype "},
+    {"pre", " width wrap "},
+    {"progress", " max value "},
+    {"q", " cite "},
+    {"script",
+     " async blocking charset crossorigin defer event fetchpriority for integrity "
+     "language nomodule referrerpolicy src type "},
+    {"select", " autocomplete disabled form multiple name required size "},
+    {"slot", " name "},
+    {"source", " height media sizes src srcset type width "},
+    {"spacer", " align height size type width "},
+    {"style", " blocking media type "},
+    {"svg", " fill height preserveaspectratio stroke version viewbox width x xmlns:xlink y "},
+    {"table", " align bgcolor border cellpadding cellspacing frame height rules summary width "},
+    {"tbody", " align bgcolor char charoff valign "},
+    {"td",
+     " abbr align axis background bgcolor char charoff colspan headers height nowrap "
+     "rowspan scope valign width "},
+    {"template", " shadowrootclonable shadowrootdelegatesfocus shadowrootmode "},
+    {"textarea",
+     " autocomplete cols dirname disabled form maxlength minlength name placeholder "
+     "readonly required rows wrap "},
+    {"tfoot", " align bgcolor char charoff valign "},
+    {"th",
+     " abbr align axis background bgcolor char charoff colspan headers height nowrap "
+     "rowspan scope valign width "},
+    {"thead", " align bgcolor char charoff valign "},
+    {"time", " datetime "},
+    {"tr", " align bgcolor char charoff height valign "},
+    {"track", " default kind label src srclang "},
+    {"ul", " compact type "},
+    {"video",
+     " autoplay controls crossorigin height loop muted playsinline poster preload src "
+     "width "},
+};
+
+// Attributes whose value is a number (a length may go on in '%' or a unit):
+// given a value, it begins with a digit, after a sign for some.
+static const std::string_view kNumberAttributes[] = {
+    "border", "cellpadding", "cellspacing", "colspan",  "height", "hspace", "rowspan",
+    "size",   "span",        "start",       "tabindex", "vspace", "width",
 };
 
 // What an element of the safe set is to the filter: how it nests and closes.
@@ -77,6 +344,10 @@ static const std::string_view kLayoutElements[] = {
 
 // How deep the kept elements may nest; a deeper tag is left out.
 static const std::size_t kMaxDepth = 64;
+
+// How many elements that change the size of text (each a step from the one
+// it is in) may nest; a deeper one's tag is left out.
+static const std::size_t kMaxSizeSteps = 3;
 
 // One attribute as the tag spells it.
 struct Attribute {
@@ -131,12 +402,103 @@ static const SafeElement* safeElement(std::string_view name) {
     return found != std::end(kSafeElements) && found->name == name ? found : nullptr;
 }
 
+// The longest name of an HTML element, and of an attribute taken.
+static const std::size_t kLongestElement = 10;
+static const std::size_t kLongestAttribute = 64;
+
+static bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// True when `c` may stand in the name of an attribute of HTML.
+static bool isAttributeLetter(char c) {
+    return isLetter(c) || isDigit(c) || c == '-' || c == '_' || c == ':' || c == '.';
+}
+
+// True when `name` (lower case) is an attribute of the element `element`
+// (lower case) or of every element.
+static bool isAttributeOf(std::string_view element, std::string_view name) {
+    if (std::binary_search(std::begin(kGlobalAttributes), std::end(kGlobalAttributes), name) ||
+        std::binary_search(std::begin(kEventAttributes), std::end(kEventAttributes), name)) {
+        return true;
+    }
+    if (name.size() > 5 && (name.compare(0, 5, "data-") == 0 || name.compare(0, 5, "aria-") == 0)) {
+        return true;
+    }
+    const auto found = std::lower_bound(
+        std::begin(kElementAttributes), std::end(kElementAttributes), element,
+        [](const ElementAttributes& e, std::string_view n) { return e.element < n; });
+    if (found == std::end(kElementAttributes) || found->element != element) {
+        return false;
+    }
+    const std::string_view listed = found->attributes;
+    for (std::size_t at = listed.find(name); at != std::string_view::npos;
+         at = listed.find(name, at + 1)) {
+        if (listed[at - 1] == ' ' && listed[at + name.size()] == ' ') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// True when `value` is well formed for the attribute `name` (lower case): a
+// number's, when given, begins with a digit, after spaces and a sign.
+static bool wellFormedValue(std::string_view name, std::string_view value) {
+    if (value.empty() ||
+        !std::binary_search(std::begin(kNumberAttributes), std::end(kNumberAttributes), name)) {
+        return true;
+    }
+    std::size_t i = 0;
+    while (i < value.size() && isSpace(value[i])) {
+        ++i;
+    }
+    if (i < value.size() && (value[i] == '+' || value[i] == '-')) {
+        ++i;
+    }
+    return i < value.size() && isDigit(value[i]);
+}
+
+// A place in a side not looked for yet.
+static const std::size_t kNotLookedFor = std::string_view::npos - 1;
+
+// A side being read, and what its reading has learnt of it so far, so that
+// no '<' reads the rest of the side again: each side is read in time linear
+// in its length, whatever it holds.
+struct Side {
+    std::string_view text;
+    std::size_t lastclose = kNotLookedFor;                      // the last '>'; npos: none
+    std::size_t lastquote[2] = {kNotLookedFor, kNotLookedFor};  // the last '"' and '\''
+    std::size_t commentsopen = std::string_view::npos;  // a comment begun here or later is open
+};
+
+// The last `c` in `side`, found once; npos when none.
+static std::size_t lastOf(const Side& side, std::size_t& known, char c) {
+    if (known == kNotLookedFor) {
+        known = side.text.rfind(c);
+    }
+    return known;
+}
+
+// True when `c` stands in `side` after `at`.
+static bool standsAfter(Side& side, std::size_t at, char c) {
+    std::size_t& known = c == '>' ? side.lastclose : side.lastquote[c == '"' ? 0 : 1];
+    const std::size_t last = lastOf(side, known, c);
+    return last != std::string_view::npos && last > at;
+}
+
 // Reads the tag whose '<' is at `at` in `text` as an HTML parser does: its
 // name, its attributes when `withattributes`, up to the '>' that closes it.
-// False when no letter follows the '<' (or "</"), or no '>' closes the tag
-// within `text`.
-static bool readTag(std::string_view text, std::size_t at, Tag& tag, bool withattributes) {
+// False unless it is a tag the teacher meant: the name of an HTML element
+// (after '<' or "</"), an end tag with no attributes, each attribute of a
+// start tag one that element or every element has, with a well-formed
+// value, and a '>' that closes it within `text`.
+static bool readTag(Side& side, std::size_t at, Tag& tag, bool withattributes) {
+    const std::string_view text = side.text;
     const std::size_t n = text.size();
+    // Speed: with no '>' after it, no '<' begins a tag.
+    if (!standsAfter(side, at, '>')) {
+        return false;
+    }
     std::size_t i = at + 1;
     tag.closing = i < n && text[i] == '/';
     if (tag.closing) {
@@ -146,11 +508,17 @@ static bool readTag(std::string_view text, std::size_t at, Tag& tag, bool withat
         return false;
     }
     const std::size_t namestart = i;
-    while (i < n && !isSpace(text[i]) && text[i] != '/' && text[i] != '>') {
+    while (i < n && (isLetter(text[i]) || isDigit(text[i])) && i - namestart <= kLongestElement) {
         ++i;
     }
     tag.name = text.substr(namestart, i - namestart);
+    if (i >= n || (!isSpace(text[i]) && text[i] != '/' && text[i] != '>') ||
+        !isHtmlElement(tag.name)) {
+        return false;
+    }
     tag.attributes.clear();
+    std::string element;
+    std::string name;
     for (;;) {
         while (i < n && (isSpace(text[i]) || text[i] == '/')) {
             ++i;
@@ -162,10 +530,21 @@ static bool readTag(std::string_view text, std::size_t at, Tag& tag, bool withat
             tag.end = i + 1;
             return true;
         }
-        // An attribute's name may begin with '='.
-        const std::size_t attributestart = i++;
-        while (i < n && !isSpace(text[i]) && text[i] != '/' && text[i] != '>' && text[i] != '=') {
-            ++i;
+        if (tag.closing) {
+            return false;
+        }
+        if (element.empty()) {
+            element = lowered(tag.name);
+        }
+        const std::size_t attributestart = i;
+        name.clear();
+        while (i < n && isAttributeLetter(text[i]) && name.size() <= kLongestAttribute) {
+            name += lowerAscii(text[i++]);
+        }
+        if (i >= n || name.empty() || name.size() > kLongestAttribute ||
+            (!isSpace(text[i]) && text[i] != '/' && text[i] != '>' && text[i] != '=') ||
+            !isAttributeOf(element, name)) {
+            return false;
         }
         Attribute attribute{text.substr(attributestart, i - attributestart), {}};
         while (i < n && isSpace(text[i])) {
@@ -180,6 +559,9 @@ static bool readTag(std::string_view text, std::size_t at, Tag& tag, bool withat
                 return false;
             }
             if (text[i] == '"' || text[i] == '\'') {
+                if (!standsAfter(side, i, text[i])) {
+                    return false;
+                }
                 const std::size_t close = text.find(text[i], i + 1);
                 if (close == std::string_view::npos) {
                     return false;
@@ -187,11 +569,21 @@ static bool readTag(std::string_view text, std::size_t at, Tag& tag, bool withat
                 attribute.value = text.substr(i + 1, close - i - 1);
                 i = close + 1;
             } else {
+                // An unquoted value holds none of these, and is not empty.
                 const std::size_t valuestart = i;
                 while (i < n && !isSpace(text[i]) && text[i] != '>') {
+                    if (std::strchr("\"'<=`", text[i]) != nullptr) {
+                        return false;
+                    }
                     ++i;
                 }
+                if (i == valuestart) {
+                    return false;
+                }
                 attribute.value = text.substr(valuestart, i - valuestart);
+            }
+            if (!wellFormedValue(name, attribute.value)) {
+                return false;
             }
         }
         if (withattributes) {
@@ -201,34 +593,27 @@ static bool readTag(std::string_view text, std::size_t at, Tag& tag, bool withat
 }
 
 // Just past the comment that begins with "<!--" at `at`, as an HTML parser
-// ends it; npos when it is not closed within `text`.
-static std::size_t commentEnd(std::string_view text, std::size_t at) {
-    const std::size_t n = text.size();
-    std::size_t i = at + 4;
-    // "<!-->" and "<!--->" are whole comments.
-    if (i < n && text[i] == '>') {
-        return i + 1;
+// ends it (at the first "-->" or "--!>"); npos when it is not closed within
+// the side.
+static std::size_t commentEnd(Side& side, std::size_t at) {
+    const std::string_view text = side.text;
+    // Speed: a comment not closed from an earlier place is not closed from
+    // a later one either.
+    if (side.commentsopen <= at) {
+        return std::string_view::npos;
     }
-    if (i + 1 < n && text[i] == '-' && text[i + 1] == '>') {
-        return i + 2;
+    const std::size_t first = at + 4;
+    for (std::size_t close = text.find('>', first); close != std::string_view::npos;
+         close = text.find('>', close + 1)) {
+        // "<!-->" and "<!--->" are whole comments.
+        if (close == first || (close == first + 1 && text[first] == '-') ||
+            (close >= first + 2 && text.compare(close - 2, 2, "--") == 0) ||
+            (close >= first + 3 && text.compare(close - 3, 3, "--!") == 0)) {
+            return close + 1;
+        }
     }
-    for (;;) {
-        const std::size_t dashes = text.find("--", i);
-        if (dashes == std::string_view::npos) {
-            return dashes;
-        }
-        std::size_t after = dashes + 2;
-        while (after < n && text[after] == '-') {
-            ++after;
-        }
-        if (after < n && text[after] == '>') {
-            return after + 1;
-        }
-        if (after + 1 < n && text[after] == '!' && text[after + 1] == '>') {
-            return after + 2;
-        }
-        i = dashes + 1;
-    }
+    side.commentsopen = at;
+    return std::string_view::npos;
 }
 
 static bool isCommentAt(std::string_view text, std::size_t at) {
@@ -238,11 +623,11 @@ static bool isCommentAt(std::string_view text, std::size_t at) {
 // Just past the markup that begins with the '<' at `at`: a tag naming an HTML
 // element (read into `tag`) or a comment, closed within `text`; npos when
 // that '<' is the character itself.
-static std::size_t markupEnd(std::string_view text, std::size_t at, Tag& tag) {
-    if (isCommentAt(text, at)) {
-        return commentEnd(text, at);
+static std::size_t markupEnd(Side& side, std::size_t at, Tag& tag) {
+    if (isCommentAt(side.text, at)) {
+        return commentEnd(side, at);
     }
-    if (readTag(text, at, tag, false) && isHtmlElement(tag.name)) {
+    if (readTag(side, at, tag, false)) {
         return tag.end;
     }
     return std::string_view::npos;
@@ -254,12 +639,12 @@ const std::string& cardMarkup(const std::string& text, std::string& converted) {
     if (at == std::string::npos) {
         return text;
     }
-    const std::string_view view(text);
+    Side side{text};
     Tag tag;
     std::size_t copied = 0;
     bool changed = false;
     while (at != std::string::npos) {
-        const std::size_t end = markupEnd(view, at, tag);
+        const std::size_t end = markupEnd(side, at, tag);
         if (end != std::string_view::npos) {
             at = text.find('<', end);
             continue;
@@ -281,11 +666,12 @@ const std::string& cardMarkup(const std::string& text, std::string& converted) {
 
 bool showsNothing(const std::string& markup) {
     const std::string_view view(markup);
+    Side side{view};
     Tag tag;
     std::size_t i = 0;
     while (i < view.size()) {
         if (view[i] == '<') {
-            const std::size_t end = markupEnd(view, i, tag);
+            const std::size_t end = markupEnd(side, i, tag);
             if (end == std::string_view::npos ||
                 (!isCommentAt(view, i) && !tag.closing && equalsFolded(tag.name, "img"))) {
                 return false;
@@ -357,6 +743,41 @@ static bool isNumber(std::string_view value) {
            std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// The largest numbers a card's markup keeps on the pages that hold every
+// card, so that no card outgrows its place there: a picture's width and
+// height in pixels, a table's border, how many columns or rows a cell spans.
+static const int kLargestPicture = 1000;
+static const int kLargestBorder = 10;
+static const int kLargestSpan = 20;
+
+// True when `given` is a number, put into `value` held to at most `largest`.
+static bool boundedNumber(std::string_view given, int largest, std::string& value) {
+    if (!isNumber(given)) {
+        return false;
+    }
+    value = std::to_string(std::min(std::stoi(std::string(given)), largest));
+    return true;
+}
+
+// True when `given` is a font size (1 to 7, or a step up or down from the
+// page's 3, "+2"), put into `value` held to those sizes.
+static bool boundedFontSize(std::string_view given, std::string& value) {
+    const bool step = !given.empty() && (given[0] == '+' || given[0] == '-');
+    std::string size;
+    if (!boundedNumber(step ? given.substr(1) : given, 7, size)) {
+        return false;
+    }
+    const int n = std::stoi(size);
+    if (!step) {
+        value = std::to_string(std::max(n, 1));
+    } else if (given[0] == '+') {
+        value = "+" + std::to_string(std::min(n, 4));
+    } else {
+        value = "-" + std::to_string(std::min(n, 2));
+    }
+    return true;
+}
+
 // True when every function in the style value `value` is a colour's:
 // rgb(), rgba(), hsl(), hsla().
 static bool colourFunctionsOnly(std::string_view value) {
@@ -418,9 +839,13 @@ static bool keepAttribute(std::string_view element, const std::string& attribute
     }
     if (element == "img") {
         return (attribute == "src" && safeUrl(given, true)) || attribute == "alt" ||
-               ((attribute == "width" || attribute == "height") && isNumber(given));
+               ((attribute == "width" || attribute == "height") &&
+                boundedNumber(given, kLargestPicture, value));
     }
-    if (element == "font" && (attribute == "color" || attribute == "size" || attribute == "face")) {
+    if (element == "font" && attribute == "size") {
+        return boundedFontSize(given, value);
+    }
+    if (element == "font" && (attribute == "color" || attribute == "face")) {
         return true;
     }
     if ((element == "font" || element == "span") && attribute == "style") {
@@ -430,13 +855,22 @@ static bool keepAttribute(std::string_view element, const std::string& attribute
     if (element == "ol" && attribute == "type") {
         return given == "1" || given == "a" || given == "A" || given == "i" || given == "I";
     }
-    if ((element == "ol" && attribute == "start") || (element == "li" && attribute == "value") ||
-        (element == "table" && attribute == "border")) {
+    if ((element == "ol" && attribute == "start") || (element == "li" && attribute == "value")) {
         return isNumber(given);
     }
+    if (element == "table" && attribute == "border") {
+        return boundedNumber(given, kLargestBorder, value);
+    }
     return (element == "td" || element == "th") &&
-           (attribute == "colspan" || attribute == "rowspan") && isNumber(given);
+           (attribute == "colspan" || attribute == "rowspan") &&
+           boundedNumber(given, kLargestSpan, value);
 }
+
+// Every attribute that keepAttribute may keep, sorted.
+static const std::string_view kKeptAttributes[] = {
+    "alt",     "border", "color", "colspan", "dir",   "face",  "height", "href",  "lang",
+    "rowspan", "size",   "src",   "start",   "style", "title", "type",   "value", "width",
+};
 
 // Writes the start tag of the kept element `element` with its kept
 // attributes (each once, the first as a browser takes it) to `out`.
@@ -446,6 +880,11 @@ static void putStartTag(std::string_view element, const Tag& tag, std::string& o
     std::string value;
     for (const Attribute& attribute : tag.attributes) {
         const std::string name = lowered(attribute.name);
+        // Speed: the names that no element keeps are not looked for among
+        // those seen, so a tag of many names is read in linear time.
+        if (!std::binary_search(std::begin(kKeptAttributes), std::end(kKeptAttributes), name)) {
+            continue;
+        }
         if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
             continue;
         }
@@ -523,6 +962,12 @@ static bool placeTablePart(Kind kind, OpenElements& open, std::string& out) {
     return true;
 }
 
+// True when `element` makes its text larger or smaller than the text it is in.
+static bool changesSize(const SafeElement* element) {
+    const std::string_view name = element->name;
+    return name == "big" || name == "small" || name == "sub" || name == "sup";
+}
+
 // Opens the kept element `element` where it may stand, or leaves its tag out.
 static void openElement(const SafeElement& element, const Tag& tag, OpenElements& open,
                         MarkupFacts& facts, std::string& out) {
@@ -555,6 +1000,10 @@ static void openElement(const SafeElement& element, const Tag& tag, OpenElements
                std::any_of(open.begin(), open.end(),
                            [](const SafeElement* e) { return e->name == "a"; })) {
         // No link in a link.
+        return;
+    } else if (changesSize(&element) &&
+               static_cast<std::size_t>(std::count_if(open.begin(), open.end(), changesSize)) >=
+                   kMaxSizeSteps) {
         return;
     }
     putStartTag(element.name, tag, out);
@@ -626,6 +1075,7 @@ const std::string& safeMarkup(const std::string& markup, std::string& converted,
         return markup;
     }
     const std::string_view view(markup);
+    Side side{view};
     converted.clear();
     OpenElements open;
     Tag tag;
@@ -637,11 +1087,14 @@ const std::string& safeMarkup(const std::string& markup, std::string& converted,
         if (at == view.size()) {
             break;
         }
-        if (isCommentAt(view, at) && commentEnd(view, at) != std::string_view::npos) {
-            at = commentEnd(view, at);
-            continue;
+        if (isCommentAt(view, at)) {
+            const std::size_t end = commentEnd(side, at);
+            if (end != std::string_view::npos) {
+                at = end;
+                continue;
+            }
         }
-        if (!readTag(view, at, tag, true) || !isHtmlElement(tag.name)) {
+        if (!readTag(side, at, tag, true)) {
             putText("<", facts, converted);
             ++at;
             continue;

@@ -10,9 +10,11 @@
 bool isHtmlElement(std::string_view name);
 
 // `text` (one side, UTF-8) as a card page holds it: each `<` that begins a
-// tag naming an HTML element, closed by `>` within the side, or a comment
-// closed within the side, stays; every other `<` becomes `&lt;`, and all else
-// stays byte for byte. Returns `text` itself when nothing changes, else
+// tag the teacher meant (naming an HTML element, each attribute one that
+// element or every element has, with a well-formed value, closed by `>`
+// within the side; an end tag without attributes), or a comment closed
+// within the side, stays; every other `<` becomes `&lt;` ("a<b and c>d"
+// stays text), and all else stays byte for byte. Returns `text` itself when nothing changes, else
 // `converted` filled.
 const std::string& cardMarkup(const std::string& text, std::string& converted);
 

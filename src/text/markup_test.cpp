@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 namespace {
@@ -28,6 +29,22 @@ TEST(CardMarkup, EscapesEveryLessThanThatBeginsNoTag) {
         {"<!x> <?php ?> </ >", "&lt;!x> &lt;?php ?> &lt;/ >"},
         {"<b>a<b", "<b>a&lt;b"},
         {"a <br", "a &lt;br"},
+        // Text that only looks like a tag: an attribute the element does not
+        // have, or a value that is not well formed, is no tag.
+        {"a<b and c>d", "a&lt;b and c>d"},
+        {"0<a and b>1", "0&lt;a and b>1"},
+        {"x<i or y>z", "x&lt;i or y>z"},
+        {"a</b and c>d", "a&lt;/b and c>d"},
+        {"<b =x>y", "&lt;b =x>y"},
+        {"<b title=>y", "&lt;b title=>y"},
+        {"<b title=a'b>y", "&lt;b title=a'b>y"},
+        {"<b title=a=b>y", "&lt;b title=a=b>y"},
+        {"<b title=\"x\"and>y", "&lt;b title=\"x\"and>y"},
+        {"<img src=a.png width=wide>", "&lt;img src=a.png width=wide>"},
+        {"<table border=thick>", "&lt;table border=thick>"},
+        {"<td colspan>x<td colspan=x>", "<td colspan>x&lt;td colspan=x>"},
+        {"<b\"x\">y", "&lt;b\"x\">y"},
+        {"<bb>y", "&lt;bb>y"},
     };
     for (const CardCase& c : cases) {
         std::string converted;
@@ -51,6 +68,13 @@ TEST(CardMarkup, KeepsTheTeachersMarkupAsItIs) {
         "<!-->after",
         "<script>alert(1)</script>",
         "<B>upper</B>",
+        "<b title>t</b> <i TITLE='x' Lang=en>i</i>",
+        "<img src=cell.png alt=\"A cell\" width=\"50%\" height=20px border=0>",
+        "<font color=red size=+1 face=\"Arial\">f</font>",
+        "<table border=1 cellpadding=\"4\"><tr><td colspan=2 nowrap>x</td></tr></table>",
+        "<a href=\"https://example.org/\" target=_blank>l</a>",
+        "<span data-note=\"x\" aria-label=y class=c id=i>s</span>",
+        "<p align=center>p</p><br/>",
     };
     for (const std::string& text : kept) {
         std::string converted;
@@ -139,9 +163,14 @@ TEST(SafeMarkup, KeepsTheSafeSetAndClosesIt) {
         {"<img src=cell.png src=https://example.invalid/>", "<img src=\"cell.png\">", false, false},
         {"<img src=\"https://example.invalid/x.png\">", "<img>", false, false},
         {"<img src=\"//example.invalid/x.png\">", "<img>", false, false},
+        {"<img src=\"/\\example.invalid/x.png\">", "<img>", false, false},
+        {"<img src=\"/%5Cexample.invalid/x.png\">", "<img src=\"/%5Cexample.invalid/x.png\">",
+         false, false},
         {"<img src=\"\\\\example.invalid\\x.png\">", "<img>", false, false},
-        {"<img src=\"data:image/png;base64,AAAA\" width=10 height=x>",
+        {"<img src=\"data:image/png;base64,AAAA\" width=10 height=12.5>",
          "<img src=\"data:image/png;base64,AAAA\" width=\"10\">", false, false},
+        {"<img src=a.png height=x>", "&lt;img src=a.png height=x>", false, false},
+        {"a<b and c>d", "a&lt;b and c>d", false, false},
         {"<img src=\"data:image/svg+xml,<svg/>\">", "<img>", false, false},
         {"<img src=\"data:text/html,x\">", "<img>", false, false},
         {"<a href=\"https://example.org/?a=1&b=2\">x</a>",
@@ -199,6 +228,74 @@ TEST(SafeMarkup, BoundsHowDeepElementsNest) {
     }
     expected.insert(64 * 3, "x");
     EXPECT_EQ(safeMarkup(deep, converted, facts), expected);
+}
+
+// Numbers are held to bounds and size changes to a few steps, so that no
+// card outgrows its place on the pages that hold every card.
+TEST(SafeMarkup, HoldsNumbersAndSizeStepsToBounds) {
+    std::string big;
+    for (int i = 0; i < 64; ++i) {
+        big += "<big>";
+    }
+    const std::pair<std::string, std::string> cases[] = {
+        {"<table border=999999><tr><td>x", "<table border=\"10\"><tr><td>x</td></tr></table>"},
+        {"<table border=2><tr><td colspan=999 rowspan=3>x",
+         "<table border=\"2\"><tr><td colspan=\"20\" rowspan=\"3\">x</td></tr></table>"},
+        {"<img src=a.png width=999999 height=640>",
+         "<img src=\"a.png\" width=\"1000\" height=\"640\">"},
+        {"<font size=+100>a</font><font size=-9>b</font><font size=0>c</font>",
+         "<font size=\"+4\">a</font><font size=\"-2\">b</font><font size=\"1\">c</font>"},
+        {"<font size=7 color=red>a</font><font size=1x>b</font>",
+         "<font size=\"7\" color=\"red\">a</font><font>b</font>"},
+        {big + "x", "<big><big><big>x</big></big></big>"},
+        {"<big><small><sup><sub>x</sub>y</sup></small></big>",
+         "<big><small><sup>xy</sup></small></big>"},
+        {"<big><b><big><i><big>x</big></i></big></b></big>",
+         "<big><b><big><i><big>x</big></i></big></b></big>"},
+    };
+    for (const auto& [markup, shown] : cases) {
+        std::string converted;
+        MarkupFacts facts;
+        EXPECT_EQ(safeMarkup(markup, converted, facts), shown) << markup;
+    }
+}
+
+// Every side is read in linear time whatever it holds: a megabyte of markup
+// that never closes, or only looks like a tag, takes a fraction of a second
+// (read again from each '<', minutes). The bound is 20 times the 2 s that
+// all of them took on a loaded machine of 2 cores, and far below what
+// reading to the side's end from each '<' takes.
+TEST(Markup, ReadsAMegabyteOfAnyMarkupInLinearTime) {
+    const char* const pieces[] = {"<b ",
+                                  "<!--",
+                                  "<img ",
+                                  "a<b",
+                                  "<b title='x ",
+                                  "<b title=\"x ",
+                                  "<b title='<b title=\"",
+                                  "<!-- --",
+                                  "<a href=x ",
+                                  "<b data-a=1 "};
+    const auto start = std::chrono::steady_clock::now();
+    for (const char* piece : pieces) {
+        std::string side;
+        while (side.size() < 1000000) {
+            side += piece;
+        }
+        std::string card;
+        std::string safe;
+        MarkupFacts facts;
+        const std::string& marked = cardMarkup(side, card);
+        safeMarkup(marked, safe, facts);
+        showsNothing(marked);
+        // Closed at its end, the side is one long tag or comment that is
+        // read once.
+        side += ">";
+        safeMarkup(cardMarkup(side, card), safe, facts);
+    }
+    const auto seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 40.0);
 }
 
 TEST(IsHtmlElement, KnowsElementsInAnyCase) {

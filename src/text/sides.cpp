@@ -23,10 +23,11 @@ static bool standsAt(const std::string& text, std::size_t at, const char* word) 
     return true;
 }
 
-// Where `word` (lower case) begins in `text` from `from`, whatever its case;
-// npos when nowhere.
-static std::size_t findNoCase(const std::string& text, const char* word, std::size_t from) {
-    for (std::size_t at = from; at < text.size(); ++at) {
+// Where `word` (lower case) begins in `text` from `from` and before `to`,
+// whatever its case; npos when nowhere.
+static std::size_t findNoCase(const std::string& text, const char* word, std::size_t from,
+                              std::size_t to = std::string::npos) {
+    for (std::size_t at = from; at < std::min(to, text.size()); ++at) {
         if (standsAt(text, at, word)) {
             return at;
         }
@@ -53,9 +54,12 @@ static std::string pictureType(const std::string& name) {
 }
 
 // The file in the set folder that the link `source` leads to, its %XX
-// escapes undone; empty when it leads out of the folder, to another site,
-// or holds what a file name in a link does not.
+// escapes undone once; empty when it leads to another site, holds what a
+// file name in a link does not, or is not inside the folder as the file
+// system reads it.
 static std::string linkedFile(const std::string& source) {
+    // A browser reads a backslash as '/'; ':' begins a scheme, '?' and '#' end
+    // the path.
     if (source.empty() || source.find_first_of(":?#&\\") != std::string::npos || source[0] == '/') {
         return "";
     }
@@ -70,11 +74,7 @@ static std::string linkedFile(const std::string& source) {
             name += source[at];
         }
     }
-    const std::string parts = "/" + name + "/";
-    if (parts.find("/../") != std::string::npos || name.find('\0') != std::string::npos) {
-        return "";
-    }
-    return name;
+    return staysInFolder(name) ? name : "";
 }
 
 // `bytes` in base 64.
@@ -103,20 +103,22 @@ static std::string base64(const std::string& bytes) {
 std::string withPicturesInside(const std::string& setfolder, const std::string& side) {
     std::string out;
     std::size_t done = 0;
-    for (std::size_t tag = findNoCase(side, "<img", 0); tag != std::string::npos;
-         tag = findNoCase(side, "<img", tag + 4)) {
-        const std::size_t end = side.find('>', tag);
+    // Speed: each tag is read once, and the next looked for after it, so
+    // that a side is read in linear time whatever it holds.
+    for (std::size_t tag = findNoCase(side, "<img", 0), end = 0; tag != std::string::npos;
+         tag = findNoCase(side, "<img", std::max(end, done))) {
+        end = side.find('>', tag);
         if (end == std::string::npos) {
             break;
         }
         // The src attribute: its name after a space, then =, then the value
         // in double or single quotes or bare.
-        std::size_t name = findNoCase(side, "src", tag + 4);
-        while (name != std::string::npos && name < end &&
+        std::size_t name = findNoCase(side, "src", tag + 4, end);
+        while (name != std::string::npos &&
                !std::isspace(static_cast<unsigned char>(side[name - 1]))) {
-            name = findNoCase(side, "src", name + 3);
+            name = findNoCase(side, "src", name + 3, end);
         }
-        if (name == std::string::npos || name >= end) {
+        if (name == std::string::npos) {
             continue;
         }
         std::size_t at = name + 3;
@@ -143,6 +145,7 @@ std::string withPicturesInside(const std::string& setfolder, const std::string& 
                 ++last;
             }
         }
+        end = std::max(end, last);
         const std::string file = linkedFile(side.substr(first, last - first));
         const std::string type = pictureType(file);
         std::string content;

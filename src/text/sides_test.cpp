@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <sstream>
 
 #include "test_support.h"
@@ -40,6 +42,59 @@ TEST_F(SidesTest, PicturesOfTheSetFolderGoInside) {
     for (const auto& c : cases) {
         EXPECT_EQ(withPicturesInside(folder() + "/", c.side), c.inside) << c.side;
     }
+}
+
+// A picture whose path leads out of the set folder, in any spelling, is
+// never read: a file beside the set folder and one at the root of the
+// temporary folder stay outside the page.
+TEST_F(SidesTest, NoPictureFromOutsideTheSetFolderGoesInside) {
+    const std::string set = folder() + "/flashcard/bio/";
+    std::filesystem::create_directories(set);
+    writeFile(set + "cell.png", "PNG\x01");
+    writeFile(folder() + "/flashcard/private.png", "private");
+    writeFile(folder() + "/private.png", "private");
+    const std::string sources[] = {
+        "../private.png",
+        "..%2Fprivate.png",
+        "%2E%2E%2Fprivate.png",
+        "%2e%2e/private.png",
+        "../../private.png",
+        "cell.png/../../private.png",
+        "..%2F..%2Fprivate.png",
+        "..%5Cprivate.png",
+        "..%5C..%5Cprivate.png",
+        "..\\private.png",
+        "/\\example.com/x.png",
+        "\\\\example.com\\x.png",
+        "%5C%5Cexample.com%5Cx.png",
+        "%2F" + folder().substr(1) + "/private.png",
+        folder() + "/private.png",
+        "file:" + folder() + "/private.png",
+    };
+    for (const std::string& source : sources) {
+        const std::string side = "<img src=\"" + source + "\"> <img src=cell.png>";
+        const std::string inside = withPicturesInside(set, side);
+        EXPECT_EQ(inside.find("cHJpdmF0ZQ"), std::string::npos) << source;
+        EXPECT_EQ(inside, "<img src=\"" + source + "\"> <img src=data:image/png;base64,UE5HAQ==>")
+            << source;
+    }
+}
+
+// A megabyte of pictures without an end, or without a source, is read in
+// linear time: each tag once (the bound as for the markup's reading).
+TEST_F(SidesTest, ReadsAMegabyteOfPicturesInLinearTime) {
+    const auto start = std::chrono::steady_clock::now();
+    for (const char* piece : {"<img ", "<img alt=x>", "<img src='x ", "<img <img src=x.png>"}) {
+        std::string side;
+        while (side.size() < 1000000) {
+            side += piece;
+        }
+        EXPECT_EQ(withPicturesInside(folder() + "/", side), side) << piece;
+        EXPECT_GT(printedLetters(side), 0) << piece;
+    }
+    const auto seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 40.0);
 }
 
 // What a printed card holds is counted in letters, markup aside.
