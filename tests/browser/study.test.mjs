@@ -65,7 +65,8 @@ async function state(page) {
     position: document.getElementById('position').textContent,
     side: document.getElementById('side').textContent,
     text: document.getElementById('text').textContent.trim(),
-    said: document.getElementById('say').textContent,
+    said: [...document.getElementById('say').childNodes].filter((n) => !n.classList?.contains('sign'))
+      .map((n) => n.textContent).join(''),
   }));
 }
 
@@ -317,12 +318,12 @@ describe('the study page', () => {
           await page.screenshot({ path: path.join(artifacts, 'screenshot-study-phone-typing.png') });
         }
         assert.deepEqual(await axeViolations(page), [], 'typing, checked');
-        await page.locator('#nextcard').click();
+        await page.locator('#onward').click();
         await page.locator('#answer').fill('ADP');
         await page.locator('#answer').press('Enter');
         assert.equal((await state(page)).said, 'Not quite. The answer: ATP');
         assert.equal((await state(page)).text, 'ATP');
-        await page.locator('#nextcard').click();
+        await page.locator('#onward').click();
         // Side B first: side A is typed.
         await page.locator('#first').selectOption('1');
         assert.equal(await page.locator('#answerlabel').innerText(), 'Type side A');
