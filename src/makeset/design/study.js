@@ -557,8 +557,11 @@
       $('inorder').setAttribute('aria-pressed', String(state.seed === 0));
       $('done').hidden = !state.done;
       $('status').hidden = card.hidden = $('bars').hidden = state.done;
-      $('moves').hidden = state.done;
       $('speak').hidden = state.done || !speaks();
+      // Typing: the side to type shows once the answer is checked, by a
+      // tap on the card.
+      $('turn').hidden = typing;
+      $('moves').hidden = state.done || (typing && $('speak').hidden);
       $('hints').hidden = state.done;
       $('hintkeys').textContent = words.hintKeys[state.mode];
       $('hinttouch').textContent = words.hintTouch[state.mode];
@@ -596,8 +599,6 @@
       $('previous').hidden = $('next').hidden = !flip;
       $('previous').disabled = state.at === 0;
       $('next').disabled = state.at === count - 1;
-      // Typing: the side to type shows once the answer is checked.
-      $('turn').hidden = typing && state.answered === null;
       $('judge').hidden = state.done || state.mode !== 'learn' || !state.turned;
       $('typing').hidden = state.done || !typing;
       $('check').hidden = state.answered !== null;
@@ -684,7 +685,7 @@
     // Voices may come after the page: the control shows once they do.
     if (speech !== null && speech.addEventListener) {
       speech.addEventListener('voiceschanged', function () {
-        $('speak').hidden = state.done || !speaks();
+        show();
       });
     }
     $('previous').addEventListener('click', function () { moveBy(-1); });
