@@ -500,6 +500,27 @@ describe('the study page', () => {
       make(mended);
     });
 
+    test('the print page sets a side of many short lines smaller until it fits, and the run names one that cannot', async () => {
+      const many = Array.from({ length: 16 }, (_, n) => `line ${n + 1}`).join('<br>');
+      const run = typeSet(exe, home, 'tall', [...mended, [many, 'sixteen lines']]);
+      assert.equal(run.status, 0, run.stderr);
+      assert.match(run.stderr, /^Card 7, side A, is too long to print whole on its card/m);
+      assert.equal(run.stderr.match(/too long to print/g).length, 1, run.stderr);
+      const printed = await context.newPage();
+      await printed.emulateMedia({ media: 'print' });
+      await printed.goto(pathToFileURL(path.join(home, 'flashcard', 'tall', 'print.html')).href);
+      const sides = await printed.evaluate(() => Object.fromEntries([...document.querySelectorAll('.card > div')].map((side) => [
+        side.parentElement.querySelector('.number').textContent,
+        { size: parseFloat(getComputedStyle(side).fontSize), fits: side.offsetHeight <= (48 * 96) / 25.4 + 1 }])));
+      await printed.close();
+      for (const number of ['1A', '2A']) {
+        assert.ok(sides[number].size < 18 && sides[number].fits, `${number}: ${JSON.stringify(sides[number])}`);
+      }
+      assert.equal(sides['1B'].size.toFixed(2), '18.67', 'a short side keeps the first size');
+      assert.equal(sides['7A'].size.toFixed(2), '9.33', 'the side that cannot fit is at the smallest size');
+      make(mended);
+    });
+
     test('where storage is refused the page promises no kept place', async () => {
       const bare = await context.newPage();
       await bare.addInitScript(() => {
