@@ -146,7 +146,9 @@ describe("a set's start, study, print and end pages", () => {
       if (device === 'laptop') {
         await page.screenshot({ path: path.join(artifacts, 'screenshot-start.png') });
       }
-      // A card opens the study page at that card, made for the device.
+      // A card opens the study page at that card, made for the device
+      // (nothing kept from the other tests: the order is the set's own).
+      await page.evaluate(() => localStorage.clear());
       await follow(page, listed.nth(2));
       assert.equal(path.basename(page.url()), 'study.html#card-3');
       assert.equal(await page.locator('#position').innerText(), '3 of 10');
