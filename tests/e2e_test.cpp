@@ -204,8 +204,8 @@ TEST_F(EndToEnd, ADozenCardsOnAFreshMachine) {
     EXPECT_NE(index.find("<p>12 cards     "), std::string::npos) << index;
     for (int card = 1; card <= 12; ++card) {
         const std::string n = std::to_string(card);
-        EXPECT_NE(index.find("<li><a dir=\"auto\" href=\"bio" + n + "sidea.html\">front " + n +
-                             "</a></li>"),
+        EXPECT_NE(index.find("<li><a dir=\"auto\" href=\"study.html#card-" + n + "\">front " + n +
+                             "</a> <a class=\"page\" href=\"bio" + n + "sidea.html\">"),
                   std::string::npos)
             << card;
     }

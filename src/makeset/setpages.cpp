@@ -209,9 +209,11 @@ bool addSetPagesCard(SetPages& pages, int card, const std::string& sidea, const 
     const std::string& showna = factsa.showsnothing ? kNothing : safea;
     const std::string& shownb = factsb.showsnothing ? kNothing : safeb;
 
+    // Each card on the start page opens the study page at that card; its
+    // own page is a second link.
     GrowingFile& index = pages.index;
     put(index, kIndexCardLink);
-    put(index, link);
+    put(index, number);
     if (factsa.showsnothing || factsa.haslink) {
         // A link needs a name, and holds no other link: such a side A
         // names the card by its number, and shows beside it.
@@ -229,6 +231,11 @@ bool addSetPagesCard(SetPages& pages, int card, const std::string& sidea, const 
         put(index, showna);
         put(index, kIndexCardEnd);
     }
+    put(index, kIndexCardPage);
+    put(index, link);
+    put(index, kIndexPageName);
+    put(index, wordWithNumber(pages.words, "index.cardpage", card));
+    put(index, kIndexPageEnd);
 
     GrowingFile& study = pages.study;
     // The study page travels alone: the pictures go inside it. Speed: a

@@ -137,16 +137,19 @@ TEST_F(SetPagesTest, EveryPageHoldsEveryCardInItsPlace) {
         const std::string index = page("index.html");
         EXPECT_NE(index.find("<p>" + std::string(c.count) + " "), std::string::npos);
         std::string links;
+        std::string pagelinks;
         std::string fronts;
         std::string both;
         for (int card = 1; card <= c.cards; ++card) {
             const std::string n = std::to_string(card);
-            links += (card > 1 ? " " : "") + ("bio" + n + "sidea.html");
-            fronts += (card > 1 ? " " : "") + ("front " + n);
+            links += (card > 1 ? " " : "") + ("study.html#card-" + n);
+            pagelinks += (card > 1 ? " " : "") + ("bio" + n + "sidea.html");
+            fronts += (card > 1 ? " " : "") + (n + "\">front " + n);
             both += (card > 1 ? " " : "") + ("front " + n + "|back " + n);
         }
         EXPECT_EQ(between(index, "<li><a dir=\"auto\" href=\"", "\""), links);
-        EXPECT_EQ(between(index, "sidea.html\">", "</a></li>"), fronts);
+        EXPECT_EQ(between(index, "<a class=\"page\" href=\"", "\""), pagelinks);
+        EXPECT_EQ(between(index, "#card-", "</a> <a class=\"page\""), fronts);
         EXPECT_EQ(between(page("study.html"), kSideOpen, kSideClose), replaced(both, "|", " "));
 
         const std::string print = page("print.html");
@@ -226,7 +229,7 @@ TEST_F(SetPagesTest, TheCardWriterAddsEveryCardAsItsPagesHoldIt) {
     EXPECT_EQ(writer.cardsmade, 2);
     EXPECT_TRUE(finishSetPages(pages, writer.cardsmade, reason)) << reason;
     // Side A left empty is named by its number, so that its link has a name.
-    EXPECT_EQ(between(page("index.html"), "sidea.html\">", "</a></li>"), "<b>cell</b> Card 2");
+    EXPECT_EQ(between(page("index.html"), "#card-", "</a> <a class"), "1\"><b>cell</b> 2\">Card 2");
     EXPECT_EQ(between(page("study.html"), kSideOpen, kSideClose),
               "<b>cell</b> caf&#233;  empty front");
     EXPECT_TRUE(fs::exists(folder() + "/bio3sidea.html"));
@@ -250,14 +253,18 @@ TEST_F(SetPagesTest, EachSideKeepsItsMarkupToTheSafeSetWithinItsCard) {
         std::string printed;  // side A on the print page
     } cards[] = {
         {"<a href=\"https://example.org/\" onclick=x>site</a>", "b\\\"q",
-         "<li><a dir=\"auto\" href=\"bio1sidea.html\">Card 1</a>\n<div dir=\"auto\">"
-         "<a href=\"https://example.org/\">site</a></div></li>",
+         "<li><a dir=\"auto\" href=\"study.html#card-1\">Card 1</a>\n<div dir=\"auto\">"
+         "<a href=\"https://example.org/\">site</a></div>\n <a class=\"page\" "
+         "href=\"bio1sidea.html\">page of card 1</a></li>",
          "<a href=\"https://example.org/\">site</a>|b\\\"q",
          "<a href=\"https://example.org/\">site</a>"},
         {"<b>bold</script><!--", "<b>",
-         "<li><a dir=\"auto\" href=\"bio2sidea.html\"><b>bold&lt;/script>&lt;!--</b></a></li>",
+         "<li><a dir=\"auto\" href=\"study.html#card-2\"><b>bold&lt;/script>&lt;!--</b></a> "
+         "<a class=\"page\" href=\"bio2sidea.html\">page of card 2</a></li>",
          "<b>bold&lt;/script>&lt;!--</b>|", "<b>bold&lt;/script>&lt;!--</b>"},
-        {"<br>", "tab\there", "<li><a dir=\"auto\" href=\"bio3sidea.html\">Card 3</a></li>",
+        {"<br>", "tab\there",
+         "<li><a dir=\"auto\" href=\"study.html#card-3\">Card 3</a> <a class=\"page\" "
+         "href=\"bio3sidea.html\">page of card 3</a></li>",
          "|tab\there", ""},
     };
     int card = 0;

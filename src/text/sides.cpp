@@ -7,8 +7,10 @@
 
 #include "platform/platform.h"
 
-// What a line break and a picture count as on a printed card.
-static const int kLineLetters = 30;
+// What a line of its own (a line break, a paragraph, an item of a list, a
+// row) and a picture count as on a printed card: at the smallest size a
+// card holds 13 lines of 54 letters.
+static const int kLineLetters = 54;
 static const int kPictureLetters = 300;
 
 // Whether `word` (lower case) stands in `text` at `at`, whatever its case.
@@ -174,7 +176,9 @@ int printedLetters(const std::string& side) {
             const std::size_t end = side.find('>', at);
             closes = end != std::string::npos;
             if (closes) {
-                if (standsAt(side, at, "<br")) {
+                if (standsAt(side, at, "<br") || standsAt(side, at, "<p") ||
+                    standsAt(side, at, "<li") || standsAt(side, at, "<div") ||
+                    standsAt(side, at, "<tr")) {
                     letters += kLineLetters;
                 } else if (standsAt(side, at, "<img")) {
                     letters += kPictureLetters;

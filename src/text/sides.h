@@ -16,5 +16,6 @@ constexpr int kPrintedCardLetters = 700;
 std::string withPicturesInside(const std::string& setfolder, const std::string& side);
 
 // How many letters `side` shows, its markup aside: a character reference is
-// one letter, a line break a line's worth and a picture many lines' worth.
+// one letter, a line of its own (<br>, <p>, <li>, <div>, <tr>) a line's
+// worth and a picture many lines' worth.
 int printedLetters(const std::string& side);

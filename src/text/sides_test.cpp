@@ -103,9 +103,19 @@ TEST_F(SidesTest, PrintedLettersCountWhatShows) {
         std::string side;
         int letters;
     } cases[] = {
-        {"The cell", 8},    {"<b>The</b> cell", 8},       {"caf&#233; &amp; tea", 10},
-        {"caf\xc3\xa9", 4}, {"a<br>b", 2 + 30},           {"<img src=\"cell.png\">", 300},
-        {"a < b", 5},       {std::string(700, 'x'), 700},
+        {"The cell", 8},
+        {"<b>The</b> cell", 8},
+        {"caf&#233; &amp; tea", 10},
+        {"caf\xc3\xa9", 4},
+        {"a<br>b", 2 + 54},
+        {"<img src=\"cell.png\">", 300},
+        {"a < b", 5},
+        {std::string(700, 'x'), 700},
+        {"<ol><li>a<li>b</ol>", 2 + 108},
+        {"<p>a</p><P>b</p>", 2 + 108},
+        {"<div>a</div>", 1 + 54},
+        {"<table><tr><td>a</table>", 1 + 54},
+        {"<b>a</b><i>b</i>", 2},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(printedLetters(c.side), c.letters) << c.side;

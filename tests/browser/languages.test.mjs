@@ -88,6 +88,37 @@ describe('the pages in every language', () => {
     }
   });
 
+  // A small phone, 320 x 568: every control of each way of studying, at
+  // each of its steps, lies on the screen as the page opens.
+  test('every control of the study page is on a small phone\'s screen in every language', async () => {
+    const small = await context.newPage();
+    await small.setViewportSize({ width: 320, height: 568 });
+    const offScreen = () => small.evaluate(() => [...document.querySelectorAll('#card, #study button, #study select, #study input')]
+      .filter((e) => e.offsetParent !== null && !e.closest('.keep') && e.id !== 'undo')
+      .map((e) => ({ id: e.id, box: e.getBoundingClientRect() }))
+      .filter(({ box }) => box.left < 0 || box.top < 0 || box.right > 320 || box.bottom > 568)
+      .map(({ id, box }) => `#${id} ${Math.round(box.top)}-${Math.round(box.bottom)}`));
+    const failures = [];
+    for (const language of languages) {
+      for (const [way, step] of [['flip', null], ['learn', '#turn'], ['type', null], ['type', '#check']]) {
+        await small.goto(setUrl(language, 'study.html'));
+        await small.evaluate(() => localStorage.clear());
+        await small.goto(`${setUrl(language, 'study.html')}#${way}`);
+        await small.reload();
+        if (step) {
+          await small.locator(step).click();
+          await small.evaluate(() => window.scrollTo(0, 0));
+        }
+        const off = await offScreen();
+        if (off.length > 0) {
+          failures.push(`${language} ${way}${step ? ` after ${step}` : ''}: ${off.join(', ')}`);
+        }
+      }
+    }
+    await small.close();
+    assert.deepEqual(failures, []);
+  });
+
   test('the Nu checker finds nothing in any language', () => {
     const files = languages.flatMap((language) =>
       pages(language).map((name) => path.join(home, 'flashcard', `words-${language}`, name)));

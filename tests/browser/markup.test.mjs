@@ -166,10 +166,11 @@ describe('what a card may hold, on every page of its set', () => {
         const item = items.nth(n - 1);
         const shown = designed(set, n, 0);
         const link = item.locator('> a').first();
-        assert.equal(await link.getAttribute('href'), `${set.name}${n}sidea.html`);
+        assert.equal(await link.getAttribute('href'), `study.html#card-${n}`);
+        assert.equal(await item.locator('a.page').getAttribute('href'), `${set.name}${n}sidea.html`);
         const typed = set.side === 'a' ? texts[n - 1][0] : '';
         // A side that shows nothing, or holds a link, is named by its number.
-        const expected = shown === '' ? `Card ${n}` : /<a href/.test(typed) ? `Card ${n} ${shown}` : shown;
+        const expected = `${shown === '' ? `Card ${n}` : /<a href/.test(typed) ? `Card ${n} ${shown}` : shown} page of card ${n}`;
         assert.equal(squeeze(await item.innerText()), expected, `card ${n}: ${typed}`);
         assert.equal(await item.locator('a a').count(), 0, `card ${n}: a link in a link`);
         if (!/<b>/.test(typed)) {

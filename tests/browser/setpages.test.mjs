@@ -138,13 +138,26 @@ describe("a set's start, study, print and end pages", () => {
       await open(page, pageUrl('index.html'));
       assert.equal(await page.locator('h1').innerText(), 'bio');
       assert.equal(await page.locator('header p').innerText(), '10 cards');
-      const listed = page.locator('ol.cards a');
+      const listed = page.locator('ol.cards li > a:not(.page)');
       assert.deepEqual(await listed.allInnerTexts(), cards.map(([a]) => shown(a)));
+      const pages = page.locator('ol.cards a.page');
+      assert.deepEqual(await pages.allInnerTexts(), cards.map((_, n) => `page of card ${n + 1}`));
       await assertNoSidewaysScroll(page);
       if (device === 'laptop') {
         await page.screenshot({ path: path.join(artifacts, 'screenshot-start.png') });
       }
+      // A card opens the study page at that card, made for the device
+      // (nothing kept from the other tests: the order is the set's own).
+      await page.evaluate(() => localStorage.clear());
       await follow(page, listed.nth(2));
+      assert.equal(path.basename(page.url()), 'study.html#card-3');
+      assert.equal(await page.locator('#position').innerText(), '3 of 10');
+      assert.equal(await page.locator('#text').innerText(), shown(cards[2][0]));
+      assert.match(await page.locator('meta[name=viewport]').getAttribute('content'), /width=device-width/);
+      await page.evaluate(() => localStorage.clear());
+      // Its own page stays a link away.
+      await open(page, pageUrl('index.html'));
+      await follow(page, pages.nth(2));
       assert.equal(shownFile(page), 'bio3sidea.html');
       for (const [name, file] of [
         ['Study the cards one at a time', 'study.html'],

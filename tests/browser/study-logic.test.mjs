@@ -16,7 +16,7 @@ function goThroughRound(state, order, known) {
   do {
     const card = study.currentCard(state, order);
     met.push(card);
-    step = study.judge(state, order, known.has(card));
+    step = study.judge(state, known.has(card));
   } while (step === 'next');
   return { met, step };
 }
@@ -116,7 +116,8 @@ describe('the study page logic', () => {
     assert.deepEqual(third.met, [15, 18]);
     assert.equal(third.step, 'done');
     assert.ok(state.done);
-    assert.equal(state.known, 14, 'known the first time counts round 1 alone');
+    assert.deepEqual(state.missed, [14, 15, 16, 17, 18, 19], 'not known the first time: round 1 alone');
+    assert.equal(study.learnt(state), 20);
     assert.equal(state.round, 3);
   });
 
@@ -127,61 +128,126 @@ describe('the study page logic', () => {
     const { met, step } = goThroughRound(state, order, new Set(order));
     assert.deepEqual(met, order);
     assert.equal(step, 'done');
-    assert.equal(state.known, 3);
+    assert.deepEqual(state.missed, []);
     study.setMode(state, order, 'learn');
-    assert.deepEqual([state.at, state.round, state.known, state.done, state.queue], [0, 1, 0, false, null]);
+    assert.deepEqual([state.at, state.round, state.missed, state.done, state.queue], [0, 1, [], false, order]);
     // Shuffling in a round starts the round again in the new order.
-    study.judge(state, order, false);
+    study.judge(state, false);
     study.shuffle(state, order, 99);
-    assert.deepEqual([state.at, state.round, state.again], [0, 1, []]);
+    assert.deepEqual([state.at, state.round, state.again, state.missed], [0, 1, [], []]);
+    assert.deepEqual(state.queue, study.makeOrder(3, 99, 0), 'the round goes through the new order');
   });
 
-  test('a typed answer matches whatever its case and surrounding spaces', () => {
-    for (const [typed, answer, matches] of [
-      ['the smallest unit of life', 'The smallest unit of life', true],
-      ['  ATP \n', 'atp', true],
-      ['K\u00fcnste', 'KU\u0308NSTE', true],
-      ['\u0394\u039d\u0391', '\u03b4\u03bd\u03b1', true],
-      ['ATP.', 'ATP', false],
-      ['the  cell', 'the cell', false],
-      ['', 'life', false],
-      ['', '', true],
+  // What a teacher accepts: case (by the side's language), runs of white
+  // space, spaces beside punctuation and the Unicode form aside; a letter,
+  // a word or a mark of punctuation more or less is wrong.
+  test('a typed answer is judged as a teacher would', () => {
+    for (const [typed, answer, lang, matches] of [
+      ['the smallest unit of life', 'The smallest unit of life', '', true],
+      ['  ATP \n', 'atp', '', true],
+      ['first line second line', 'first line\nsecond line', '', true],
+      ['the  dog', 'the dog', '', true],
+      ['the\tdog', 'the dog', 'en', true],
+      ['a,b,c', 'a, b, c', '', true],
+      ['a , b ,c', 'a, b, c', '', true],
+      ['H2O ( water )', 'H2O (water)', '', true],
+      ['istanbul', '\u0130stanbul', 'tr', true],
+      ['\u0131rmak', 'IRMAK', 'tr', true],
+      ['irmak', 'IRMAK', 'tr', false],
+      ['\u0131stanbul', '\u0130stanbul', 'tr', false],
+      ['\u0131rmak', 'IRMAK', 'az', true],
+      ['irmak', 'IRMAK', 'de', true],
+      ['K\u00fcnste', 'KU\u0308NSTE', 'de', true],
+      ['\u0394\u039d\u0391', '\u03b4\u03bd\u03b1', 'el', true],
+      ['ATP.', 'ATP', '', false],
+      ['ab c', 'a bc', '', false],
+      ['the dogs', 'the dog', '', false],
+      ['', 'life', '', false],
+      ['', '', '', true],
     ]) {
-      assert.equal(study.answerMatches(typed, answer), matches, `${JSON.stringify(typed)} for ${JSON.stringify(answer)}`);
+      assert.equal(study.answerMatches(typed, answer, lang), matches,
+        `${JSON.stringify(typed)} for ${JSON.stringify(answer)} (${lang || 'no language'})`);
     }
   });
 
-  test('progress is kept per set and per cards', () => {
-    const key = study.progressKey('bio', 'The cell|life');
-    assert.match(key, /^quorvane-study:bio:[0-9a-f]{8}$/);
-    assert.equal(study.progressKey('bio', 'The cell|life'), key);
-    assert.notEqual(study.progressKey('bio', 'The cell|Life'), key, 'a card changed');
-    assert.notEqual(study.progressKey('chem', 'The cell|life'), key, 'another set');
+  test('each card is named by its own text, a repeated card by which one it is', () => {
+    const ids = study.cardIds(['The cell|life', 'ATP|energy', 'The cell|life']);
+    assert.equal(ids.length, 3);
+    assert.match(ids[0], /^[0-9a-f]{8}$/);
+    assert.notEqual(ids[0], ids[1]);
+    assert.equal(ids[2], `${ids[0]}.2`);
+    assert.deepEqual(study.cardIds(['ATP|energy']), [ids[1]], 'the same text, the same name, wherever it stands');
+    assert.notEqual(study.cardIds(['ATP|Energy'])[0], ids[1], 'a card changed');
   });
 
-  test('a kept state comes back only when it fits the set', () => {
+  test('progress is kept in one entry a set, and the entries of old are found to remove', () => {
+    assert.equal(study.progressKey('bio'), 'quorvane-study:bio');
+    assert.deepEqual(study.staleKeys(['quorvane-study:bio:0a1b2c3d', 'quorvane-study:bio', 'quorvane-study:biology:12345678',
+      'quorvane-study:chem:0a1b2c3d', 'other'], 'bio'), ['quorvane-study:bio:0a1b2c3d']);
+  });
+
+  test('a set made again with one card mended keeps every other card\'s state and the place', () => {
+    const texts = Array.from({ length: 10 }, (_, n) => `card ${n}|side B ${n}`);
+    const ids = study.cardIds(texts);
+    const order = study.makeOrder(10, 0, 0);
+    const state = study.freshState();
+    study.setMode(state, order, 'learn');
+    // Round 1: cards 0 to 5 judged, 2 and 4 not known; card 6 is next.
+    for (let n = 0; n < 6; n++) {
+      study.judge(state, n !== 2 && n !== 4);
+    }
+    const kept = study.keepText(state, ids);
+    const same = study.restore(kept, ids);
+    assert.deepEqual(same, state);
+    for (const [what, mended, at, queue, again, size] of [
+      ['a card judged mended', 3, 5, [0, 1, 2, 4, 5, 6, 7, 8, 9, 3], [2, 4], 10],
+      ['a card not yet known mended', 4, 5, [0, 1, 2, 3, 5, 6, 7, 8, 9, 4], [2], 10],
+      ['the card to come mended', 6, 6, [0, 1, 2, 3, 4, 5, 7, 8, 9, 6], [2, 4], 10],
+      ['a card after it mended', 8, 6, [0, 1, 2, 3, 4, 5, 6, 7, 9, 8], [2, 4], 10],
+    ]) {
+      const changed = study.cardIds(texts.map((t, n) => (n === mended ? `${t} (mended)` : t)));
+      const back = study.restore(kept, changed);
+      assert.ok(back, what);
+      assert.deepEqual([back.at, back.queue, back.again, back.size, back.mode, back.round], [at, queue, again, size, 'learn', 1], what);
+      assert.equal(study.currentCard(back, order), at === 6 ? back.queue[6] : 6, what);
+    }
+    // Turning the cards, shuffled: the place and the order stay.
+    const flip = study.freshState();
+    study.shuffle(flip, order, 4242);
+    study.move(flip, 10, 3);
+    const flipOrder = study.makeOrder(10, flip.seed, flip.lead);
+    const mended = study.cardIds(texts.map((t, n) => (n === flipOrder[5] ? `${t}!` : t)));
+    const flipBack = study.restore(study.keepText(flip, ids), mended);
+    assert.deepEqual([flipBack.seed, flipBack.lead, flipBack.at], [4242, flip.lead, 3]);
+  });
+
+  test('a kept state comes back only when it is one this page wrote', () => {
+    const ids = study.cardIds(Array.from({ length: 10 }, (_, n) => `card ${n}`));
     const state = study.freshState();
     const order = study.makeOrder(10, 0, 0);
     study.setMode(state, order, 'learn');
     goThroughRound(state, order, new Set([0, 1, 2]));
-    study.judge(state, order, true);
-    const kept = JSON.stringify(state);
-    assert.deepEqual(study.restore(kept, 10), state);
-    // A round ended: the summary comes back.
+    study.judge(state, true);
+    const kept = study.keepText(state, ids);
+    assert.deepEqual(study.restore(kept, ids), state);
+    // A round ended: the summary comes back, naming the cards missed.
     const ended = study.freshState();
     study.setMode(ended, order, 'learn');
-    goThroughRound(ended, order, new Set(order));
-    assert.deepEqual(study.restore(JSON.stringify(ended), 10), ended);
-    for (const [what, text, count] of [
-      ['not JSON', '{', 10],
-      ['not a state', '[1,2]', 10],
-      ['fewer cards now', kept, 5],
-      ['an unknown mode', JSON.stringify({ ...state, mode: 'match' }), 10],
-      ['a place past the end', JSON.stringify({ ...study.freshState(), at: 10 }), 10],
-      ['a field missing', JSON.stringify({ ...study.freshState(), again: undefined }), 10],
-      ['a card that is not a number', JSON.stringify({ ...state, again: ['x'] }), 10],
+    goThroughRound(ended, order, new Set([0, 1, 2, 3, 4, 5, 6, 7]));
+    goThroughRound(ended, order, new Set([8, 9]));
+    const endedBack = study.restore(study.keepText(ended, ids), ids);
+    assert.deepEqual([endedBack.done, endedBack.missed, endedBack.size], [true, [8, 9], 10]);
+    for (const [what, text] of [
+      ['not JSON', '{'],
+      ['not a state', '[1,2]'],
+      ['an unknown mode', JSON.stringify({ ...JSON.parse(kept), mode: 'match' })],
+      ['a round without its cards', JSON.stringify({ ...JSON.parse(kept), queue: null })],
+      ['a place past the end', JSON.stringify({ ...JSON.parse(kept), at: 99 })],
+      ['a field missing', JSON.stringify({ ...JSON.parse(kept), again: undefined })],
+      ['a card that is not a name', JSON.stringify({ ...JSON.parse(kept), again: [3] })],
     ]) {
-      assert.equal(study.restore(text, count), null, what);
+      assert.equal(study.restore(text, ids), null, what);
     }
   });
+
 });

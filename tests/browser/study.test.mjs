@@ -65,7 +65,8 @@ async function state(page) {
     position: document.getElementById('position').textContent,
     side: document.getElementById('side').textContent,
     text: document.getElementById('text').textContent.trim(),
-    said: document.getElementById('say').textContent,
+    said: [...document.getElementById('say').childNodes].filter((n) => !n.classList?.contains('sign'))
+      .map((n) => n.textContent).join(''),
   }));
 }
 
@@ -317,12 +318,12 @@ describe('the study page', () => {
           await page.screenshot({ path: path.join(artifacts, 'screenshot-study-phone-typing.png') });
         }
         assert.deepEqual(await axeViolations(page), [], 'typing, checked');
-        await page.locator('#nextcard').click();
+        await page.locator('#onward').click();
         await page.locator('#answer').fill('ADP');
         await page.locator('#answer').press('Enter');
         assert.equal((await state(page)).said, 'Not quite. The answer: ATP');
         assert.equal((await state(page)).text, 'ATP');
-        await page.locator('#nextcard').click();
+        await page.locator('#onward').click();
         // Side B first: side A is typed.
         await page.locator('#first').selectOption('1');
         assert.equal(await page.locator('#answerlabel').innerText(), 'Type side A');
@@ -345,6 +346,191 @@ describe('the study page', () => {
       });
     });
   }
+
+  // A second set, of the sides that a study page finds hard: tall ones, and
+  // answers a teacher accepts however they are typed.
+  describe('a set of tall sides and typed answers', () => {
+    const tall = ['FIRST<br>2<br>3<br>4<br>5<br>6<br>7<br>8<br>LAST', 'a tall side A'];
+    const mended = [
+      tall,
+      ['<ol><li>one<li>two<li>three<li>four<li>five<li>six<li>SEVEN</ol>', 'a list'],
+      ['Two lines', 'first line<br>second line'],
+      ['Spaces', 'the dog'],
+      ['Commas', 'a, b, c'],
+      ['Last', 'the end'],
+    ];
+    let context;
+    let page;
+    const url = (hash = '') => pathToFileURL(path.join(home, 'flashcard', 'tall', 'study.html')).href + hash;
+    const make = (sides) => {
+      const run = typeSet(exe, home, 'tall', sides);
+      assert.equal(run.status, 0, run.stderr);
+    };
+    const open = async (hash = '') => {
+      await page.goto(url());
+      await page.evaluate(() => localStorage.clear());
+      await page.goto('about:blank');
+      await page.goto(url(hash));
+    };
+
+    before(async () => {
+      make(mended);
+      ({ browser: context, tab: page } = await launchBrowser(home, devices.laptop.viewport));
+    });
+    after(async () => {
+      await context?.close();
+    });
+
+    test('a tall side starts at its top and scrolls to its end on every screen', async () => {
+      for (const viewport of [{ width: 1280, height: 800 }, { width: 375, height: 667 }, { width: 667, height: 375 },
+        { width: 320, height: 568 }]) {
+        await page.setViewportSize(viewport);
+        await open();
+        for (const [first, last] of [['FIRST', 'LAST'], ['one', 'SEVEN']]) {
+          const where = `${viewport.width}x${viewport.height}, ${first}`;
+          const seen = () => page.evaluate(([a, b]) => {
+            const box = document.getElementById('text').getBoundingClientRect();
+            const lines = [...document.querySelectorAll('#text br, #text li')];
+            const range = document.createRange();
+            const rect = (word) => {
+              const node = [...document.querySelectorAll('#text *')].flatMap((e) => [...e.childNodes])
+                .find((n) => n.nodeType === 3 && n.textContent.trim() === word);
+              range.selectNodeContents(node);
+              return range.getBoundingClientRect();
+            };
+            return { lines: lines.length, top: rect(a).top - box.top, bottom: box.bottom - rect(b).bottom };
+          }, [first, last]);
+          const atTop = await seen();
+          assert.ok(atTop.top >= 0, `${where}: the first line ${-atTop.top} px above the card`);
+          await page.locator('#text').evaluate((e) => { e.scrollTop = e.scrollHeight; });
+          const atEnd = await seen();
+          assert.ok(atEnd.bottom >= 0, `${where}: the last line ${-atEnd.bottom} px below the card`);
+          await page.locator('#next').click();
+        }
+      }
+      await page.setViewportSize(devices.laptop.viewport);
+    });
+
+    test('typing: forgiven as a teacher would, both answers shown, the answer box keeps the focus', async () => {
+      await open('#type');
+      // The side to type stays hidden until the answer is checked.
+      assert.ok(await page.locator('#turn').isHidden());
+      await page.locator('#card').click({ position: { x: 24, y: 24 } });
+      assert.equal((await state(page)).side, 'side A');
+      await page.locator('#answer').focus();
+      for (const [typed, right, verdict] of [
+        ['something', 'a tall side A', 'wrong'],
+        ['A LIST', 'a list', 'right'],
+        ['first line second line', 'first line\nsecond line', 'right'],
+        ['the  dog', 'the dog', 'right'],
+        ['a,b,c', 'a, b, c', 'right'],
+        ['the ends', 'the end', 'wrong'],
+      ]) {
+        await page.keyboard.type(typed);
+        await page.keyboard.press('Enter');
+        const said = await page.locator('#say').evaluate((e) => ({
+          className: e.className, sign: e.querySelector('.sign').textContent.trim(), answer: e.querySelector('bdi').innerText,
+          colour: getComputedStyle(e).color,
+        }));
+        assert.deepEqual([said.className, said.sign, said.answer], [verdict, verdict === 'right' ? '\u2713' : '\u2717', right], typed);
+        assert.equal(said.colour, verdict === 'right' ? 'rgb(29, 107, 44)' : 'rgb(161, 29, 29)', typed);
+        assert.equal(await page.locator('#typed').textContent(), typed.trim(), typed);
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'answer', `${typed}: checked`);
+        await page.keyboard.press('Enter');
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'answer', `${typed}: the next card`);
+        assert.equal((await state(page)).said, typed === 'the ends' ? 'Round 2: 2 left to learn.' : '',
+          `${typed}: the verdict goes with its card`);
+      }
+      assert.equal((await state(page)).position, 'Round 2: 1 of 2 (card 1)');
+    });
+
+    test('a learning round by single keys, with a summary of the cards missed and a round of just those', async () => {
+      await open('#learn');
+      assert.match(await page.locator('#hintkeys').innerText(), /then 1 if you knew it or 2 if not yet/);
+      assert.equal(await page.locator('#knew').getAttribute('aria-keyshortcuts'), '1');
+      const known = [true, false, true, true, false, true];
+      for (const knew of known) {
+        await page.keyboard.press('Space');
+        assert.ok(await page.locator('#knew').isVisible());
+        await page.keyboard.press(knew ? '1' : '2');
+      }
+      for (let n = 0; n < 2; n++) {
+        await page.keyboard.press('Space');
+        await page.keyboard.press('1');
+      }
+      assert.equal(await page.locator('#summary').innerText(),
+        '4 of 6 known the first time. Every card is known now, after 2 rounds.');
+      assert.equal(await page.locator('#missedtitle').innerText(), 'Not known the first time (2):');
+      assert.deepEqual(await page.locator('#missedcards li').allInnerTexts(),
+        ['Card 2: one two three four five six SEVEN', 'Card 5: Commas']);
+      assert.ok(await page.locator('.hint').evaluateAll((hints) => hints.every((h) => h.offsetParent === null)), 'no hint on the summary');
+      assert.deepEqual(await axeViolations(page), [], 'the summary with the cards missed');
+      await page.locator('#missedround').click();
+      assert.equal((await state(page)).position, 'Round 1: 1 of 2 (card 2)');
+    });
+
+    test('progress survives a mended card, old entries go, and Start again and a shuffle can be taken back', async () => {
+      await open('#learn');
+      for (const knew of [true, false, true]) {
+        await page.keyboard.press('Space');
+        await page.keyboard.press(knew ? '1' : '2');
+      }
+      await page.evaluate(() => localStorage.setItem('quorvane-study:tall:0badf00d', '{}'));
+      // The teacher mends card 3 (typed before) and card 5 (to come).
+      const fixed = mended.map(([a, b], n) => (n === 2 || n === 4 ? [a, `${b} (mended)`] : [a, b]));
+      make(fixed);
+      await page.reload();
+      assert.equal((await state(page)).position, 'Round 1: 3 of 6 (card 4)');
+      assert.deepEqual(await page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith('quorvane-study:tall'))),
+        ['quorvane-study:tall']);
+      // Start again asks for nothing, but is taken back in one tap.
+      await page.locator('#restart').click();
+      assert.equal((await state(page)).position, '1 of 6');
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'undo');
+      await page.locator('#undo').click();
+      assert.equal((await state(page)).position, 'Round 1: 3 of 6 (card 4)');
+      // So is a shuffle in the middle of a round.
+      await page.locator('#shuffle').click();
+      assert.match((await state(page)).position, /^Round 1: 1 of 6/);
+      await page.locator('#undo').click();
+      assert.equal((await state(page)).position, 'Round 1: 3 of 6 (card 4)');
+      // A word said is gone once the card changes.
+      await page.keyboard.press('Space');
+      assert.equal((await state(page)).said, '');
+      make(mended);
+    });
+
+    test('the print page sets a side of many short lines smaller until it fits, and the run names one that cannot', async () => {
+      const many = Array.from({ length: 16 }, (_, n) => `line ${n + 1}`).join('<br>');
+      const run = typeSet(exe, home, 'tall', [...mended, [many, 'sixteen lines']]);
+      assert.equal(run.status, 0, run.stderr);
+      assert.match(run.stderr, /^Card 7, side A, is too long to print whole on its card/m);
+      assert.equal(run.stderr.match(/too long to print/g).length, 1, run.stderr);
+      const printed = await context.newPage();
+      await printed.emulateMedia({ media: 'print' });
+      await printed.goto(pathToFileURL(path.join(home, 'flashcard', 'tall', 'print.html')).href);
+      const sides = await printed.evaluate(() => Object.fromEntries([...document.querySelectorAll('.card > div')].map((side) => [
+        side.parentElement.querySelector('.number').textContent,
+        { size: parseFloat(getComputedStyle(side).fontSize), fits: side.offsetHeight <= (48 * 96) / 25.4 + 1 }])));
+      await printed.close();
+      for (const number of ['1A', '2A']) {
+        assert.ok(sides[number].size < 18 && sides[number].fits, `${number}: ${JSON.stringify(sides[number])}`);
+      }
+      assert.equal(sides['1B'].size.toFixed(2), '18.67', 'a short side keeps the first size');
+      assert.equal(sides['7A'].size.toFixed(2), '9.33', 'the side that cannot fit is at the smallest size');
+      make(mended);
+    });
+
+    test('where storage is refused the page promises no kept place', async () => {
+      const bare = await context.newPage();
+      await bare.addInitScript(() => {
+        Object.defineProperty(window, 'localStorage', { get() { throw new DOMException('denied', 'SecurityError'); } });
+      });
+      await bare.goto(url());
+      assert.equal(await bare.locator('#keep').innerText(), 'This browser keeps nothing: your place is lost when the page closes.');
+      await bare.close();
+    });
+  });
 
   test('the print page shrinks a long side to fit its card, down to the smallest size', async () => {
     const { browser, tab } = await launchBrowser(home, devices.laptop.viewport);

@@ -6,8 +6,11 @@
   var kRoomHeight = (48 * 96) / 25.4;
   var kLargest = 14;
   var kSmallest = 7;
-  // A side this short (in letters, with no picture) fits at the first size.
-  var kShort = 150;
+  // A side this short (in letters), on one line of its own with no
+  // picture, fits at the first size: it needs no measuring.
+  var kShort = 100;
+  // What starts a line of a side's own, or shows a picture.
+  var kLines = 'br, p, div, li, tr, h1, h2, h3, h4, h5, h6, pre, blockquote, dt, dd, img';
 
   var paper = document.createElement('style');
   document.head.appendChild(paper);
@@ -20,8 +23,9 @@
     window.print();
   });
 
-  // A side too long for its card at the first size shrinks to fit, down to
-  // the smallest size: measured, pictures loaded, in a box of its room.
+  // A side too long for its card at the first size, by its letters or its
+  // lines, shrinks to fit, down to the smallest size: measured, pictures
+  // loaded, in a box of its room.
   window.addEventListener('load', function () {
     var measure = document.createElement('div');
     measure.className = 'measure';
@@ -29,7 +33,7 @@
     measure.style.width = kRoomWidth;
     document.body.appendChild(measure);
     document.querySelectorAll('.card > div').forEach(function (side) {
-      if (side.textContent.length < kShort && !side.querySelector('img')) {
+      if (side.textContent.length < kShort && !side.querySelector(kLines)) {
         return;
       }
       measure.innerHTML = side.innerHTML;

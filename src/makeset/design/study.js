@@ -1,5 +1,5 @@
 // The study page's script. Its logic (orders, the learning round, comparing
-// a typed answer, where progress is kept) is plain functions over a state
+// a typed answer, how progress is kept) is plain functions over a state
 // object, which node loads as a module for tests; in the page it runs
 // start(), which shows one card at a time from the set's data.
 (function () {
@@ -12,6 +12,15 @@
   var kSwipe = 50;
   // A side longer than this (in letters) is set as text to read, left aligned.
   var kLong = 160;
+  // The summary names this many of the cards not known the first time.
+  var kNamed = 100;
+  // The single keys of a learning round: I knew it, not yet.
+  var kKnewKey = '1';
+  var kNotYetKey = '2';
+  // What progress is kept under, before the set's name.
+  var kKeyStart = 'quorvane-study:';
+  // The elements whose end is a line's end in a side's text.
+  var kLineEnds = 'br, p, div, li, tr, h1, h2, h3, h4, h5, h6, pre, blockquote, dt, dd';
 
   // `template` with each {name} replaced by values[name].
   function fill(template, values) {
@@ -85,17 +94,18 @@
       at: 0,           // the place in the cards being gone through
       turned: false,   // the card shows its other side
       round: 1,        // the learning round
-      queue: null,     // the cards of a round after the first (the first goes through them all)
+      queue: null,     // the cards of the round (null when turning the cards)
+      size: 0,         // how many cards the first round held
       again: [],       // the cards not yet known in this round
-      known: 0,        // the cards known in the first round
-      answered: null,  // the typed answer checked: {right: true or false}
+      missed: [],      // the cards not known the first time
+      answered: null,  // the typed answer checked: {right: true or false, typed: the answer}
       done: false      // every card known: the summary shows
     };
   }
 
-  // The cards being gone through: the order, or a later round's cards.
+  // The cards being gone through: the order, or the round's cards.
   function roundCards(state, order) {
-    return state.mode !== 'flip' && state.queue ? state.queue : order;
+    return state.queue || order;
   }
 
   // The card shown (numbered from 0).
@@ -109,16 +119,26 @@
     return state.turned ? 1 - state.first : state.first;
   }
 
-  // Starts the learning round afresh, at the first card of the order.
-  function startRound(state) {
+  // Starts a learning round afresh with `cards` (the order, or some of it).
+  function startRound(state, cards) {
     state.at = 0;
     state.turned = false;
     state.round = 1;
-    state.queue = null;
+    state.queue = state.mode === 'flip' ? null : cards.slice();
+    state.size = cards.length;
     state.again = [];
-    state.known = 0;
+    state.missed = [];
     state.answered = null;
     state.done = false;
+  }
+
+  // How many of the round's first cards are known by now, and how many the
+  // round holds: the set's progress.
+  function learnt(state) {
+    if (state.done) {
+      return state.size;
+    }
+    return state.size - (state.queue.length - state.at) - state.again.length;
   }
 
   // Moves `by` cards when turning the cards; true when it moved.
@@ -133,18 +153,18 @@
 
   // Says whether the card shown was known and goes on: 'next', 'round' when
   // a new round of the cards not yet known begins, 'done' when none is left.
-  function judge(state, order, knew) {
-    var cards = roundCards(state, order);
-    var card = cards[state.at];
+  function judge(state, knew) {
+    var card = state.queue[state.at];
     if (!knew) {
       state.again.push(card);
-    } else if (state.round === 1) {
-      state.known++;
+      if (state.round === 1) {
+        state.missed.push(card);
+      }
     }
     state.at++;
     state.turned = false;
     state.answered = null;
-    if (state.at < cards.length) {
+    if (state.at < state.queue.length) {
       return 'next';
     }
     if (state.again.length === 0) {
@@ -159,11 +179,11 @@
   }
 
   // Chooses the way of studying: a learning round or typing starts a round
-  // from the first card; turning the cards stays on the card shown.
+  // of the whole order; turning the cards stays on the card shown.
   function setMode(state, order, mode) {
     var card = currentCard(state, order);
     state.mode = mode;
-    startRound(state);
+    startRound(state, order);
     if (mode === 'flip') {
       state.at = order.indexOf(card);
     }
@@ -175,11 +195,10 @@
     var card = currentCard(state, order);
     state.seed = seed;
     state.lead = state.mode === 'flip' ? card : 0;
-    if (state.mode === 'flip') {
-      state.at = 0;
-      state.turned = false;
-    } else {
-      startRound(state);
+    state.at = 0;
+    state.turned = false;
+    if (state.mode !== 'flip') {
+      startRound(state, makeOrder(order.length, seed, 0));
     }
   }
 
@@ -188,20 +207,28 @@
   function inOrder(state, order) {
     var card = currentCard(state, order);
     state.seed = 0;
-    if (state.mode === 'flip') {
-      state.at = card;
-      state.turned = false;
-    } else {
-      startRound(state);
+    state.at = card;
+    state.turned = false;
+    if (state.mode !== 'flip') {
+      startRound(state, makeOrder(order.length, 0, 0));
     }
   }
 
-  // Whether the typed answer is the answer, case and surrounding spaces aside.
-  function answerMatches(typed, answer) {
-    var plain = function (text) {
-      return text.normalize('NFC').trim().toLowerCase();
-    };
-    return plain(typed) === plain(answer);
+  // A typed answer or a side's text as they are compared: one normal form,
+  // runs of white space one space, no space beside punctuation, and lower
+  // case by the rules of the language `lang` (Turkish and Azerbaijani have
+  // a dotted and a dotless i).
+  function comparable(text, lang) {
+    var plain = text.normalize('NFC').replace(/\s+/gu, ' ').trim();
+    plain = plain.replace(/ ?([\p{P}\p{S}]) ?/gu, '$1');
+    var base = (lang || '').toLowerCase().split('-')[0];
+    return base === 'tr' || base === 'az' ? plain.toLocaleLowerCase(base) : plain.toLowerCase();
+  }
+
+  // Whether the typed answer is the answer `answer` of the language `lang`,
+  // as a teacher would judge it: what comparable() leaves aside aside.
+  function answerMatches(typed, answer, lang) {
+    return comparable(typed, lang) === comparable(answer, lang);
   }
 
   // A short fingerprint of `text` (FNV-1a), as 8 hex digits.
@@ -214,38 +241,108 @@
     return ('0000000' + (hash >>> 0).toString(16)).slice(-8);
   }
 
-  // The name progress is kept under: the set's name and its cards, so a set
-  // made again with other cards starts afresh.
-  function progressKey(setname, data) {
-    return 'quorvane-study:' + setname + ':' + fingerprint(data);
+  // Each card's own name, from `texts` (each card's text): the fingerprint
+  // of its text, and for a card the same as an earlier one, which one.
+  function cardIds(texts) {
+    var ids = [];
+    var seen = Object.create(null);
+    for (var n = 0; n < texts.length; n++) {
+      var id = fingerprint(texts[n]);
+      seen[id] = (seen[id] || 0) + 1;
+      ids.push(seen[id] > 1 ? id + '.' + seen[id] : id);
+    }
+    return ids;
   }
 
-  // The state kept as `text`, checked against a set of `count` cards; null
-  // when it is not one this page wrote for this set.
-  function restore(text, count) {
-    var state;
+  // The name progress is kept under: one entry for the set `setname`.
+  function progressKey(setname) {
+    return kKeyStart + setname;
+  }
+
+  // The entries of storage `keys` that this page once wrote for the set
+  // `setname` and no longer reads.
+  function staleKeys(keys, setname) {
+    var old = progressKey(setname) + ':';
+    return keys.filter(function (key) {
+      return key.slice(0, old.length) === old;
+    });
+  }
+
+  // The state `state` as text to keep, each card named by its id in `ids`,
+  // so that a set made again with some cards changed keeps the others.
+  function keepText(state, ids) {
+    var name = function (n) {
+      return ids[n];
+    };
+    var kept = {};
+    Object.keys(state).forEach(function (k) {
+      kept[k] = state[k];
+    });
+    kept.lead = ids[state.lead];
+    kept.queue = state.queue && state.queue.map(name);
+    kept.again = state.again.map(name);
+    kept.missed = state.missed.map(name);
+    return JSON.stringify(kept);
+  }
+
+  // The state kept as `text` for the cards now named `ids`; null when it is
+  // not one this page wrote. Cards no longer in the set leave the rounds;
+  // cards new to it join a first round.
+  function restore(text, ids) {
+    var kept;
     try {
-      state = JSON.parse(text);
+      kept = JSON.parse(text);
     } catch (error) {
       return null;
     }
     var fresh = freshState();
-    var card = function (n) {
-      return Number.isInteger(n) && n >= 0 && n < count;
+    var names = function (list) {
+      return Array.isArray(list) && list.every(function (id) { return typeof id === 'string'; });
     };
-    if (!state || typeof state !== 'object' ||
-        Object.keys(fresh).some(function (k) { return !(k in state); }) ||
-        ['flip', 'learn', 'type'].indexOf(state.mode) < 0 || (state.first !== 0 && state.first !== 1) ||
-        !Number.isInteger(state.seed) || !card(state.lead) || !Number.isInteger(state.at) ||
-        typeof state.turned !== 'boolean' || !Number.isInteger(state.round) || state.round < 1 ||
-        !Array.isArray(state.again) || !state.again.every(card) ||
-        (state.queue !== null && !(Array.isArray(state.queue) && state.queue.length > 0 && state.queue.every(card))) ||
-        !Number.isInteger(state.known) || typeof state.done !== 'boolean' ||
-        (state.answered !== null && typeof state.answered !== 'object')) {
+    if (!kept || typeof kept !== 'object' ||
+        Object.keys(fresh).some(function (k) { return !(k in kept); }) ||
+        ['flip', 'learn', 'type'].indexOf(kept.mode) < 0 || (kept.first !== 0 && kept.first !== 1) ||
+        !Number.isInteger(kept.seed) || !Number.isInteger(kept.at) || kept.at < 0 ||
+        typeof kept.turned !== 'boolean' || !Number.isInteger(kept.round) || kept.round < 1 ||
+        !Number.isInteger(kept.size) || !names(kept.again) || !names(kept.missed) ||
+        (kept.mode === 'flip') !== (kept.queue === null) || (kept.queue !== null && !names(kept.queue)) ||
+        typeof kept.done !== 'boolean' || (kept.answered !== null && typeof kept.answered !== 'object')) {
       return null;
     }
-    var length = state.mode !== 'flip' && state.queue ? state.queue.length : count;
-    if (state.at < 0 || state.at > length || (state.at === length && !state.done)) {
+    var where = Object.create(null);
+    ids.forEach(function (id, n) {
+      where[id] = n;
+    });
+    var found = function (id) {
+      return id in where;
+    };
+    var cards = function (list) {
+      return list.filter(found).map(function (id) { return where[id]; });
+    };
+    var state = kept;
+    state.lead = found(kept.lead) ? where[kept.lead] : 0;
+    state.again = cards(kept.again);
+    state.missed = cards(kept.missed);
+    if (kept.mode === 'flip') {
+      state.at = Math.min(kept.at, ids.length - 1);
+      return state;
+    }
+    var queue = kept.queue;
+    state.at = queue.slice(0, kept.at).filter(found).length;
+    state.queue = cards(queue);
+    if (kept.round === 1 && !kept.done) {
+      var inround = Object.create(null);
+      queue.forEach(function (id) {
+        inround[id] = true;
+      });
+      ids.forEach(function (id, n) {
+        if (!inround[id]) {
+          state.queue.push(n);
+        }
+      });
+    }
+    state.size -= queue.length - state.queue.length;
+    if (!state.done && state.at >= state.queue.length) {
       return null;
     }
     return state;
@@ -256,15 +353,20 @@
     findSides: findSides,
     makeOrder: makeOrder,
     freshState: freshState,
+    startRound: startRound,
     currentCard: currentCard,
     shownSide: shownSide,
+    learnt: learnt,
     move: move,
     judge: judge,
     setMode: setMode,
     shuffle: shuffle,
     inOrder: inOrder,
     answerMatches: answerMatches,
+    cardIds: cardIds,
     progressKey: progressKey,
+    staleKeys: staleKeys,
+    keepText: keepText,
     restore: restore
   };
   if (typeof module === 'object' && module.exports) {
@@ -283,32 +385,54 @@
       return;
     }
     var words = JSON.parse($('words').textContent);
-    var key = progressKey(document.querySelector('h1').textContent, data);
+    var setname = document.querySelector('h1').textContent;
+    var key = progressKey(setname);
     var text = $('text'), card = $('card'), say = $('say'), answer = $('answer');
     var state = freshState();
     var order = [];
     var orderfor = '';
+    var ids = null;
+    // The state before a step that can be taken back, as kept text.
+    var undo = null;
+    var storage = null;
 
-    // The kept state, where the browser keeps any: storage may be missing
-    // or refuse (file:// in some browsers, private windows).
+    // Storage, where the browser gives it: it may be missing or refuse
+    // (file:// in some browsers, private windows).
     try {
-      var kept = window.localStorage.getItem(key);
-      state = (kept && restore(kept, count)) || state;
+      storage = window.localStorage;
+      storage.setItem(key + ':', '');
+      storage.removeItem(key + ':');
     } catch (error) {
-      // Nothing is kept; the page works all the same.
+      storage = null;
+    }
+    function allIds() {
+      if (!ids) {
+        var texts = [];
+        for (var n = 0; n < count; n++) {
+          texts.push(data.slice(spans[4 * n], spans[4 * n + 3]));
+        }
+        ids = cardIds(texts);
+      }
+      return ids;
+    }
+    if (storage) {
+      var kept = storage.getItem(key);
+      state = (kept && restore(kept, allIds())) || state;
+      var keys = [];
+      for (var k = 0; k < storage.length; k++) {
+        keys.push(storage.key(k));
+      }
+      staleKeys(keys, setname).forEach(function (old) {
+        storage.removeItem(old);
+      });
     }
     function keep() {
       try {
-        window.localStorage.setItem(key, JSON.stringify(state));
+        if (storage) {
+          storage.setItem(key, keepText(state, allIds()));
+        }
       } catch (error) {
-        // As above.
-      }
-    }
-    function forget() {
-      try {
-        window.localStorage.removeItem(key);
-      } catch (error) {
-        // As above.
+        // Storage full: the page works all the same.
       }
     }
     function ordered() {
@@ -321,14 +445,41 @@
     function sideHtml(n, side) {
       return data.slice(spans[4 * n + 2 * side], spans[4 * n + 2 * side + 1]);
     }
-    // The text a side shows, its markup left out.
+    // The text a side shows, its markup left out and each line's end a
+    // line break.
     function sideText(n, side) {
       var inert = document.createElement('template');
       inert.innerHTML = sideHtml(n, side);
-      return inert.content.textContent.trim();
+      inert.content.querySelectorAll(kLineEnds).forEach(function (element) {
+        element.after('\n');
+      });
+      return inert.content.textContent.replace(/[ \t]*\n\s*/g, '\n').trim();
     }
-    function announce(message) {
+    // Says `message`; `before` (a state as kept text) can then be taken back.
+    function announce(message, before) {
       say.textContent = message;
+      say.className = '';
+      undo = before || null;
+      $('undo').hidden = !undo;
+    }
+    // Says the checked answer: right or wrong, by its words, colour and
+    // sign, the answer `right` in its language `lang`.
+    function verdict(right, answertext, lang) {
+      var parts = (right ? words.right : words.wrong).split('{answer}');
+      var sign = document.createElement('span');
+      sign.className = 'sign';
+      sign.setAttribute('aria-hidden', 'true');
+      sign.textContent = right ? '\u2713 ' : '\u2717 ';
+      var shown = document.createElement('bdi');
+      shown.className = 'lines';
+      shown.textContent = answertext;
+      if (lang) {
+        shown.lang = lang;
+      }
+      say.replaceChildren(sign, parts[0], shown, parts.slice(1).join(''));
+      say.className = right ? 'right' : 'wrong';
+      undo = null;
+      $('undo').hidden = true;
     }
     // Reading aloud, where the device can speak: it has voices, all its own.
     var speech = 'speechSynthesis' in window ? window.speechSynthesis : null;
@@ -371,19 +522,49 @@
       speech.speak(utterance);
     }
 
+    // The summary: how the round went and the cards not known the first time.
+    function summarize() {
+      $('summary').textContent = fill(words.summary, { known: state.size - state.missed.length, total: state.size }) + ' ' +
+          (state.round === 1 ? words.allKnownFirst : fill(words.allKnown, { rounds: state.round }));
+      var missed = state.missed.length > 0;
+      $('missed').hidden = $('missedround').hidden = !missed;
+      if (missed) {
+        $('missedtitle').textContent = fill(words.missed, { count: state.missed.length });
+        $('missedround').textContent = fill(words.missedRound, { count: state.missed.length });
+        var items = state.missed.slice(0, kNamed).map(function (n) {
+          var item = document.createElement('li');
+          var name = document.createElement('bdi');
+          name.textContent = sideText(n, 0) || words.empty;
+          if (words.sideLang[0]) {
+            name.lang = words.sideLang[0];
+          }
+          item.append(fill(words.missedCard, { card: n + 1 }) + ' ', name);
+          return item;
+        });
+        $('missedcards').replaceChildren.apply($('missedcards'), items);
+      }
+    }
+
     function show() {
-      var cards = state.mode !== 'flip' && state.queue ? state.queue : ordered();
+      var cards = roundCards(state, ordered());
       var n = currentCard(state, ordered());
       var side = shownSide(state);
       var flip = state.mode === 'flip';
+      var typing = state.mode === 'type';
       $('mode').value = state.mode;
       $('first').value = String(state.first);
       $('shuffle').setAttribute('aria-pressed', String(state.seed !== 0));
       $('inorder').setAttribute('aria-pressed', String(state.seed === 0));
       $('done').hidden = !state.done;
-      $('status').hidden = card.hidden = state.done;
-      $('moves').hidden = state.done;
+      $('status').hidden = card.hidden = $('bars').hidden = state.done;
       $('speak').hidden = state.done || !speaks();
+      // Typing: the side to type shows once the answer is checked, by a
+      // tap on the card.
+      $('turn').hidden = typing;
+      $('moves').hidden = state.done || (typing && $('speak').hidden);
+      $('hints').hidden = state.done;
+      $('hintkeys').textContent = words.hintKeys[state.mode];
+      $('hinttouch').textContent = words.hintTouch[state.mode];
       if (!state.done) {
         var html = sideHtml(n, side);
         // The side is card content: it goes into its own element, and what
@@ -409,45 +590,74 @@
           !flip ? words.positionRound : state.seed ? words.positionShuffled : words.position, place);
         $('side').textContent = words.side[side];
         $('turn').setAttribute('aria-label', words.turnName[side]);
+        $('setbar').max = flip ? count : state.size;
+        $('setbar').value = flip ? state.at + 1 : learnt(state);
+        $('roundbar').max = cards.length;
+        $('roundbar').value = state.at;
       }
+      $('roundbarlabel').hidden = flip;
       $('previous').hidden = $('next').hidden = !flip;
       $('previous').disabled = state.at === 0;
       $('next').disabled = state.at === count - 1;
       $('judge').hidden = state.done || state.mode !== 'learn' || !state.turned;
-      $('typing').hidden = state.done || state.mode !== 'type' || state.answered !== null;
-      $('onward').hidden = state.done || state.mode !== 'type' || state.answered === null;
+      $('typing').hidden = state.done || !typing;
+      $('check').hidden = state.answered !== null;
+      $('onward').hidden = state.answered === null;
+      $('yours').hidden = state.answered === null;
+      if (state.answered !== null) {
+        $('typed').textContent = state.answered.typed;
+        if (words.sideLang[1 - state.first]) {
+          $('typed').lang = words.sideLang[1 - state.first];
+        }
+        $('yours').className = state.answered.right ? 'right' : 'wrong';
+      }
       $('answerlabel').textContent = words.answerLabel[1 - state.first];
       if (state.done) {
-        $('summary').textContent = fill(words.summary, { known: state.known, total: count }) + ' ' +
-            (state.round === 1 ? words.allKnownFirst : fill(words.allKnown, { rounds: state.round }));
+        summarize();
       }
       // A control that can no longer be used gives the focus to the card.
       var focused = document.activeElement;
       if (focused && focused !== document.body && (focused.disabled || focused.offsetParent === null)) {
-        (state.done ? $('roundagain') : text).focus();
+        (state.done ? $('roundagain') : typing ? answer : text).focus();
       }
       keep();
     }
 
+    // Shows the card turning, where the device does not ask for less motion.
+    function showTurning() {
+      card.classList.remove('turning');
+      void card.offsetWidth;
+      card.classList.add('turning');
+    }
     function turn() {
-      if (!state.done) {
+      if (!state.done && (state.mode !== 'type' || state.answered !== null)) {
         state.turned = !state.turned;
+        announce('');
         show();
+        showTurning();
       }
     }
     function moveBy(by) {
       if (move(state, count, by)) {
+        announce('');
         show();
       }
     }
     function decide(knew) {
-      var step = judge(state, ordered(), knew);
+      var step = judge(state, knew);
       if (step === 'round') {
         announce(fill(words.round, { round: state.round, count: state.queue.length }));
       } else {
         announce('');
       }
       show();
+    }
+    // Starts a round of `cards`, saying so.
+    function newRound(cards) {
+      startRound(state, cards);
+      announce(words.mode[state.mode]);
+      show();
+      (state.mode === 'type' ? answer : text).focus();
     }
 
     card.addEventListener('click', function (event) {
@@ -475,24 +685,30 @@
     // Voices may come after the page: the control shows once they do.
     if (speech !== null && speech.addEventListener) {
       speech.addEventListener('voiceschanged', function () {
-        $('speak').hidden = state.done || !speaks();
+        show();
       });
     }
     $('previous').addEventListener('click', function () { moveBy(-1); });
     $('next').addEventListener('click', function () { moveBy(1); });
     $('knew').addEventListener('click', function () { decide(true); });
     $('notyet').addEventListener('click', function () { decide(false); });
-    $('nextcard').addEventListener('click', function () { decide(state.answered.right); });
+    // The answer box keeps the focus: Enter checks the answer, then goes on.
     $('typing').addEventListener('submit', function (event) {
       event.preventDefault();
-      var n = currentCard(state, ordered());
-      var right = sideText(n, 1 - state.first);
-      state.answered = { right: answerMatches(answer.value, right) };
-      state.turned = true;
-      answer.value = '';
-      announce(fill(state.answered.right ? words.right : words.wrong, { answer: right }));
-      show();
-      $('nextcard').focus();
+      if (state.answered !== null) {
+        decide(state.answered.right);
+      } else {
+        var n = currentCard(state, ordered());
+        var right = sideText(n, 1 - state.first);
+        var lang = words.sideLang[1 - state.first];
+        state.answered = { right: answerMatches(answer.value, right, lang), typed: answer.value.trim() };
+        state.turned = true;
+        answer.value = '';
+        show();
+        verdict(state.answered.right, right, lang);
+        showTurning();
+      }
+      answer.focus();
     });
     $('mode').addEventListener('change', function () {
       setMode(state, ordered(), $('mode').value);
@@ -502,33 +718,47 @@
     $('first').addEventListener('change', function () {
       state.first = Number($('first').value);
       state.turned = false;
+      state.answered = null;
       announce(words.first[state.first]);
       show();
     });
+    // A shuffle in the middle of a round starts it again: it can be taken back.
     $('shuffle').addEventListener('click', function () {
+      var before = state.mode !== 'flip' && (state.at > 0 || state.round > 1) ? keepText(state, allIds()) : null;
       var seed = 1 + Math.floor(Math.random() * 2147483646);
       var shown = currentCard(state, ordered());
       shuffle(state, ordered(), seed);
-      announce(state.mode === 'flip' ? fill(words.shuffled, { card: shown + 1 }) : words.mode[state.mode]);
+      announce(state.mode === 'flip' ? fill(words.shuffled, { card: shown + 1 }) : words.mode[state.mode], before);
       show();
     });
     $('inorder').addEventListener('click', function () {
+      var before = state.mode !== 'flip' && (state.at > 0 || state.round > 1) ? keepText(state, allIds()) : null;
       var shown = currentCard(state, ordered());
       inOrder(state, ordered());
-      announce(state.mode === 'flip' ? fill(words.inOrder, { card: shown + 1 }) : words.mode[state.mode]);
+      announce(state.mode === 'flip' ? fill(words.inOrder, { card: shown + 1 }) : words.mode[state.mode], before);
       show();
     });
     $('roundagain').addEventListener('click', function () {
-      startRound(state);
-      announce(words.mode[state.mode]);
-      show();
-      text.focus();
+      newRound(ordered());
+    });
+    $('missedround').addEventListener('click', function () {
+      newRound(state.missed);
     });
     $('restart').addEventListener('click', function () {
+      var before = keepText(state, allIds());
       state = freshState();
       show();
-      forget();
-      announce(words.restarted);
+      if (storage) {
+        storage.removeItem(key);
+      }
+      announce(words.restarted, before);
+      $('undo').focus();
+    });
+    $('undo').addEventListener('click', function () {
+      state = restore(undo, allIds()) || state;
+      announce(words.undone);
+      show();
+      text.focus();
     });
     document.addEventListener('keydown', function (event) {
       if (event.altKey || event.ctrlKey || event.metaKey) {
@@ -539,7 +769,10 @@
       if (on) {
         return;
       }
-      if (event.key === 'ArrowLeft' || event.key === 'ArrowRight') {
+      if (state.mode === 'learn' && state.turned && (event.key === kKnewKey || event.key === kNotYetKey)) {
+        decide(event.key === kKnewKey);
+        event.preventDefault();
+      } else if (event.key === 'ArrowLeft' || event.key === 'ArrowRight') {
         moveBy(event.key === 'ArrowLeft' ? -1 : 1);
         event.preventDefault();
       } else if (event.key === ' ' || event.key === 'Enter') {
@@ -548,10 +781,22 @@
       }
     });
 
-    // A link to study.html#learn (or #type, #flip) opens the page in that way of studying.
+    // A link to study.html#learn (or #type, #flip) opens the page in that
+    // way of studying; one to study.html#card-N turns the cards at card N.
     var asked = window.location.hash.slice(1);
-    if (['flip', 'learn', 'type'].indexOf(asked) >= 0 && asked !== state.mode) {
+    var linked = /^card-(\d+)$/.exec(asked);
+    if (linked && Number(linked[1]) >= 1 && Number(linked[1]) <= count) {
+      if (state.mode !== 'flip') {
+        setMode(state, ordered(), 'flip');
+      }
+      state.at = ordered().indexOf(Number(linked[1]) - 1);
+      state.turned = false;
+      state.done = false;
+    } else if (['flip', 'learn', 'type'].indexOf(asked) >= 0 && asked !== state.mode) {
       setMode(state, ordered(), asked);
+    }
+    if (!storage) {
+      $('keep').textContent = words.notKept;
     }
     $('study').hidden = false;
     show();
