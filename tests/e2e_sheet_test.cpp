@@ -638,7 +638,7 @@ TEST_F(SheetSet, ASecondRunOnTheSameSetWaitsAndChangesNothing) {
         closeTerminal(first);
         // One whole set: the first run's card, its start page and its sheet.
         EXPECT_EQ(readFile(set + "bio.csv"), "\xEF\xBB\xBFSide A,Side B\r\nfront,back\r\n");
-        EXPECT_NE(readFile(set + "index.html").find("1 card"), std::string::npos);
+        EXPECT_NE(readFile(set + "index.html").find("1\u00a0card"), std::string::npos);
         EXPECT_FALSE(fs::exists(set + "bio3sidea.html"));
         EXPECT_FALSE(fs::exists(drive() + "/flashcard/bio.quorvane-lock"));
     }

@@ -327,9 +327,31 @@
       inert.innerHTML = sideHtml(n, side);
       return inert.content.textContent.trim();
     }
+    // `element` holding `template` with each {name} as values[name]: a
+    // node, or text.
+    function fillInto(element, template, values) {
+      var parts = template.split(/\{(\w+)\}/);
+      element.replaceChildren();
+      parts.forEach(function (part, i) {
+        var value = i % 2 === 1 && Object.prototype.hasOwnProperty.call(values, part) ? values[part] : null;
+        element.append(value === null ? (i % 2 === 1 ? '{' + part + '}' : part) : value);
+      });
+    }
+    // An element of `tag` holding `text`, marked with the language `lang` when it is known.
+    function marked(tag, text, lang) {
+      var element = document.createElement(tag);
+      element.textContent = text;
+      if (lang) {
+        element.lang = lang;
+      }
+      return element;
+    }
     function announce(message) {
       say.textContent = message;
     }
+    // The pages of a right-to-left language run the other way: the next card
+    // lies to the left.
+    var forward = document.documentElement.dir === 'rtl' ? -1 : 1;
     // Reading aloud, where the device can speak: it has voices, all its own.
     var speech = 'speechSynthesis' in window ? window.speechSynthesis : null;
     function speaks() {
@@ -405,9 +427,12 @@
         text.setAttribute('aria-label', fill(words.region[side], { card: n + 1 }));
         card.className = side === 0 ? 'front' : 'back';
         var place = { n: state.at + 1, total: cards.length, card: n + 1, round: state.round };
-        $('position').textContent = fill(
-          !flip ? words.positionRound : state.seed ? words.positionShuffled : words.position, place);
-        $('side').textContent = words.side[side];
+        var position = marked('span', fill(
+          !flip ? words.positionRound : state.seed ? words.positionShuffled : words.position, place));
+        position.id = 'position';
+        var shown = marked('span', words.side[side]);
+        shown.id = 'side';
+        fillInto($('status'), words.status, { position: position, side: shown });
         $('turn').setAttribute('aria-label', words.turnName[side]);
       }
       $('previous').hidden = $('next').hidden = !flip;
@@ -417,9 +442,15 @@
       $('typing').hidden = state.done || state.mode !== 'type' || state.answered !== null;
       $('onward').hidden = state.done || state.mode !== 'type' || state.answered === null;
       $('answerlabel').textContent = words.answerLabel[1 - state.first];
+      // The answer is typed in its side's language and direction.
+      if (words.sideLang[1 - state.first]) {
+        answer.lang = words.sideLang[1 - state.first];
+      } else {
+        answer.removeAttribute('lang');
+      }
       if (state.done) {
-        $('summary').textContent = fill(words.summary, { known: state.known, total: count }) + ' ' +
-            (state.round === 1 ? words.allKnownFirst : fill(words.allKnown, { rounds: state.round }));
+        $('summary').textContent = state.round === 1 ? words.allKnownFirst :
+            fill(words.summary, { known: state.known, total: count, rounds: state.round });
       }
       // A control that can no longer be used gives the focus to the card.
       var focused = document.activeElement;
@@ -465,7 +496,7 @@
       if (touch && end) {
         var dx = end.clientX - touch.clientX, dy = end.clientY - touch.clientY;
         if (Math.abs(dx) >= kSwipe && Math.abs(dx) > 2 * Math.abs(dy)) {
-          moveBy(dx < 0 ? 1 : -1);
+          moveBy(dx < 0 ? forward : -forward);
         }
       }
       touch = null;
@@ -490,7 +521,10 @@
       state.answered = { right: answerMatches(answer.value, right) };
       state.turned = true;
       answer.value = '';
-      announce(fill(state.answered.right ? words.right : words.wrong, { answer: right }));
+      // The answer stands apart from the sentence around it: its own
+      // language and direction.
+      fillInto(say, state.answered.right ? words.right : words.wrong,
+               { answer: marked('bdi', right, words.sideLang[1 - state.first]) });
       show();
       $('nextcard').focus();
     });
@@ -540,7 +574,7 @@
         return;
       }
       if (event.key === 'ArrowLeft' || event.key === 'ArrowRight') {
-        moveBy(event.key === 'ArrowLeft' ? -1 : 1);
+        moveBy(event.key === 'ArrowLeft' ? -forward : forward);
         event.preventDefault();
       } else if (event.key === ' ' || event.key === 'Enter') {
         turn();
