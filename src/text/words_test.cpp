@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 
 #include "makeset/setpages_text.h"
@@ -77,6 +78,16 @@ TEST(PageWords, EveryLanguageIsSetAsItIsWritten) {
                 << code << " " << title << " does not begin with its separator: " << text;
         }
         EXPECT_TRUE(texts["page.dir"] == "ltr" || texts["page.dir"] == "rtl") << code;
+        // The name of Turn over holds its label, as a screen reader's user says it.
+        for (const char* name : {"study.turnnamea", "study.turnnameb"}) {
+            std::string lower = texts[name];
+            std::string label = texts["study.turn"];
+            for (std::string* text : {&lower, &label}) {
+                std::transform(text->begin(), text->end(), text->begin(),
+                               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            }
+            EXPECT_NE(lower.find(label), std::string::npos) << code << " " << name;
+        }
     }
     for (const char* code : {"ar", "he"}) {
         EXPECT_EQ(pageWords(code).texts["page.dir"], "rtl") << code;

@@ -12,6 +12,20 @@
   var kSwipe = 50;
   // A side longer than this (in letters) is set as text to read, left aligned.
   var kLong = 160;
+  // The scripts a side may be written in, each with its usual language and
+  // the page languages written in it; a script earlier in the list goes
+  // before a later one (Japanese kana before the Chinese letters it is
+  // written with). A side in none is taken for the page's language.
+  var kScripts = [
+    { letters: /[\u0400-\u04ff]/, usual: 'ru', pages: ['ru', 'uk'] },
+    { letters: /[\u0370-\u03ff]/, usual: 'el', pages: ['el'] },
+    { letters: /[\u0590-\u05ff]/, usual: 'he', pages: ['he'] },
+    { letters: /[\u0600-\u06ff]/, usual: 'ar', pages: ['ar'] },
+    { letters: /[\uac00-\ud7af\u1100-\u11ff]/, usual: 'ko', pages: ['ko'] },
+    { letters: /[\u3040-\u30ff]/, usual: 'ja', pages: ['ja'] },
+    { letters: /[\u4e00-\u9fff]/, usual: 'zh', pages: ['zh-Hans', 'zh-Hant', 'ja'] },
+    { letters: /[A-Za-z\u00c0-\u024f]/, usual: 'en', pages: null }
+  ];
 
   // `template` with each {name} replaced by values[name].
   function fill(template, values) {
@@ -196,6 +210,21 @@
     }
   }
 
+  // The language to read `text` in when its side's language is not known,
+  // on a page in the language `page`: the usual language of its script when
+  // the page's language is written in another, otherwise the page's.
+  function readingLanguage(text, page) {
+    for (var i = 0; i < kScripts.length; i++) {
+      var script = kScripts[i];
+      if (script.letters.test(text)) {
+        var own = script.pages ? script.pages.indexOf(page) >= 0 :
+            !kScripts.some(function (other) { return other.pages && other.pages.indexOf(page) >= 0; });
+        return own ? page : script.usual;
+      }
+    }
+    return page;
+  }
+
   // Whether the typed answer is the answer, case and surrounding spaces aside.
   function answerMatches(typed, answer) {
     var plain = function (text) {
@@ -264,6 +293,7 @@
     shuffle: shuffle,
     inOrder: inOrder,
     answerMatches: answerMatches,
+    readingLanguage: readingLanguage,
     progressKey: progressKey,
     restore: restore
   };
@@ -373,22 +403,22 @@
       }
       return found;
     }
-    // Reads the side that shows in its language when the device has a voice
-    // for it, otherwise in the page's.
+    // Reads the side that shows in its language (readingLanguage when the
+    // side's is not known), with a voice of that language; says so when the
+    // device has none, rather than read it in another language's voice.
     function readAloud() {
       var n = currentCard(state, ordered()), side = shownSide(state);
       var spoken = sideText(n, side);
-      var lang = spoken && words.sideLang[side];
-      var voice = lang ? voiceFor(lang) : null;
+      var page = document.documentElement.lang;
+      var lang = !spoken ? page : words.sideLang[side] || readingLanguage(spoken, page);
+      var voice = voiceFor(lang);
       if (!voice) {
-        lang = document.documentElement.lang;
-        voice = voiceFor(lang);
+        announce(words.noVoice);
+        return;
       }
       var utterance = new window.SpeechSynthesisUtterance(spoken || words.empty);
       utterance.lang = lang;
-      if (voice) {
-        utterance.voice = voice;
-      }
+      utterance.voice = voice;
       speech.cancel();
       speech.speak(utterance);
     }
