@@ -264,9 +264,15 @@ TEST(AnsiCodePage, FollowsTheUsersLanguage) {
         {"uk", 1251, "\xB2\xE3\xEE\xF0 \xBF", "Ігор ї"},
         {"bg-BG", 1251, "\xE6\xFA\xEB\xF2", "жълт"},
         {"pl_PL.UTF-8", 1250, "\xBF\xF3\xB3w", "żółw"},
-        {"cs", 1250, "\xE8" "e\x9A\xF8\x9E\xFD", "češřžý"},
+        {"cs", 1250,
+         "\xE8"
+         "e\x9A\xF8\x9E\xFD",
+         "češřžý"},
         {"hu", 1250, "\xF5\xFB", "őű"},
-        {"tr_TR.UTF-8", 1254, "\xFEi\xFE" "e \xDDngilizce \xF0", "şişe İngilizce ğ"},
+        {"tr_TR.UTF-8", 1254,
+         "\xFEi\xFE"
+         "e \xDDngilizce \xF0",
+         "şişe İngilizce ğ"},
         {"el", 1253, "\xEA\xE1\xEB\xDE", "καλή"},
         {"he", 1255, "\xF9\xEC\xE5\xED", "שלום"},
         {"ar", 1256, "\xE3\xD1\xCD\xC8\xC7", "مرحبا"},

@@ -360,11 +360,11 @@
     // `element` holding `template` with each {name} as values[name]: a
     // node, or text.
     function fillInto(element, template, values) {
-      var parts = template.split(/\{(\w+)\}/);
+      var pieces = template.split(/\{(\w+)\}/);
       element.replaceChildren();
-      parts.forEach(function (part, i) {
-        var value = i % 2 === 1 && Object.prototype.hasOwnProperty.call(values, part) ? values[part] : null;
-        element.append(value === null ? (i % 2 === 1 ? '{' + part + '}' : part) : value);
+      pieces.forEach(function (piece, i) {
+        var value = i % 2 === 1 && Object.prototype.hasOwnProperty.call(values, piece) ? values[piece] : null;
+        element.append(value === null ? (i % 2 === 1 ? '{' + piece + '}' : piece) : value);
       });
     }
     // An element of `tag` holding `text`, marked with the language `lang` when it is known.
