@@ -167,7 +167,7 @@ describe('the study page', () => {
         // The document holds the card shown, not the set.
         assert.ok(await page.evaluate(() => document.querySelectorAll('*').length) < 120);
         // The card's name says which side shows and that it turns.
-        assert.equal(await page.locator('#text').getAttribute('aria-label'), 'Card 1, side A. Select it to turn it over.');
+        assert.equal(await page.locator('#text').getAttribute('aria-label'), 'Card\u00a01, side\u00a0A. Select it to turn it over.');
         assert.equal(await page.getByRole('button', { name: 'Side\u00a0A shows: turn over to side\u00a0B' }).count(), 1);
         // The hint speaks of what the device has.
         const hints = await page.evaluate(() => [...document.querySelectorAll('.hint')].filter((e) => e.offsetParent).map((e) => e.className));
@@ -175,7 +175,7 @@ describe('the study page', () => {
         await assertControlsOnScreen(page, viewport, 'card 1');
         await turn();
         assert.equal((await state(page)).text, 'The smallest unit of life');
-        assert.equal(await page.locator('#text').getAttribute('aria-label'), 'Card 1, side B. Select it to turn it over.');
+        assert.equal(await page.locator('#text').getAttribute('aria-label'), 'Card\u00a01, side\u00a0B. Select it to turn it over.');
         if (device === 'phone') {
           const cdp = await context.newCDPSession(page);
           await swipe(page, cdp, 300, 60);
@@ -310,7 +310,7 @@ describe('the study page', () => {
 
       test('typing the answer: compared whatever its case and spaces, the answer shown either way', async () => {
         await fresh('#type');
-        assert.equal(await page.locator('#answerlabel').innerText(), 'Type side B');
+        assert.equal(await page.locator('#answerlabel').innerText(), 'Type side\u00a0B');
         assert.deepEqual(await axeViolations(page), [], 'typing');
         await page.locator('#answer').fill('  the SMALLEST unit of life ');
         await page.locator('#check').click();
@@ -330,7 +330,7 @@ describe('the study page', () => {
         await page.locator('#nextcard').click();
         // Side B first: side A is typed.
         await page.locator('#first').selectOption('1');
-        assert.equal(await page.locator('#answerlabel').innerText(), 'Type side A');
+        assert.equal(await page.locator('#answerlabel').innerText(), 'Type side\u00a0A');
         await page.locator('#restart').click();
       });
 
