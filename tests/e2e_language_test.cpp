@@ -27,11 +27,19 @@ void PrintTo(const LanguageCase& c, std::ostream* os) {
 
 class PageLanguage : public FreshMachineTest, public ::testing::WithParamInterface<LanguageCase> {};
 
-// The lang of a page and the text of its first paragraph.
+// The lang of a page.
 std::string langOf(const std::string& page) {
     std::smatch found;
-    return std::regex_search(page, found, std::regex("<html lang=\"([^\"]*)\">")) ? found[1].str()
-                                                                                  : "";
+    return std::regex_search(page, found, std::regex("<html lang=\"([^\"]*)\"")) ? found[1].str()
+                                                                                 : "";
+}
+
+// The direction of a page.
+std::string dirOf(const std::string& page) {
+    std::smatch found;
+    return std::regex_search(page, found, std::regex("<html [^>]*dir=\"([^\"]*)\">"))
+               ? found[1].str()
+               : "";
 }
 
 TEST_P(PageLanguage, TheSystemsLanguageChoosesThePagesWords) {
@@ -45,6 +53,8 @@ TEST_P(PageLanguage, TheSystemsLanguageChoosesThePagesWords) {
     for (const char* page : {"study.html", "print.html", "bio0sidea.html", "bio2sidea.html"}) {
         EXPECT_EQ(langOf(readFile(set + page)), c.lang) << page;
     }
+    // A language written right to left lays its pages out so.
+    EXPECT_EQ(dirOf(index), std::string(c.lang) == "he" ? "rtl" : "ltr");
     // Nothing is claimed about the cards' language.
     const std::string print = readFile(set + "print.html");
     EXPECT_EQ(print.find(" lang=\"", print.find("<head>")), std::string::npos);
@@ -59,22 +69,32 @@ std::string caseName(const ::testing::TestParamInfo<LanguageCase>& info) {
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, PageLanguage,
-    ::testing::Values(LanguageCase{"LangUnset", "C", kWithoutLocale, "en", "1 card"},
-                      LanguageCase{"German", "de_DE.UTF-8", {}, "de", "1 Karte"},
-                      LanguageCase{"Russian", "ru_RU.UTF-8", {}, "ru", "1 карточка"},
-                      LanguageCase{"BrazilianPortuguese", "pt_BR.UTF-8", {}, "pt", "1 cartão"},
-                      LanguageCase{"UnknownLanguage", "eo_XX.UTF-8", {}, "en", "1 card"}),
+    ::testing::Values(LanguageCase{"LangUnset", "C", kWithoutLocale, "en", "1\u00a0card"},
+                      LanguageCase{"German", "de_DE.UTF-8", {}, "de", "1\u00a0Karte"},
+                      LanguageCase{"Russian", "ru_RU.UTF-8", {}, "ru", "1\u00a0карточка"},
+                      LanguageCase{"BrazilianPortuguese", "pt_BR.UTF-8", {}, "pt", "1\u00a0cartão"},
+                      LanguageCase{"UnknownLanguage", "eo_XX.UTF-8", {}, "en", "1\u00a0card"}),
     caseName);
 
 // LANGUAGE is POSIX's own list; Wine takes the UI language from the locale.
-INSTANTIATE_TEST_SUITE_P(NativeOnlySettings, PageLanguage,
-                         ::testing::Values(LanguageCase{
-                             "LanguageList",
-                             "C",
-                             {"env", "-u", "LANG", "-u", "LC_ALL", "LANGUAGE=fr:de"},
-                             "fr",
-                             "1 carte"}),
-                         caseName);
+INSTANTIATE_TEST_SUITE_P(
+    NativeOnlySettings, PageLanguage,
+    ::testing::Values(LanguageCase{"LanguageList",
+                                   "C",
+                                   {"env", "-u", "LANG", "-u", "LC_ALL", "LANGUAGE=fr:de"},
+                                   "fr",
+                                   "1\u00a0carte"},
+                      LanguageCase{"MissingLanguageFallsBackByTheList",
+                                   "C",
+                                   {"env", "-u", "LANG", "-u", "LC_ALL", "LANGUAGE=eo:he:de"},
+                                   "he",
+                                   "כרטיס אחד"},
+                      LanguageCase{"TraditionalChinese",
+                                   "C",
+                                   {"env", "-u", "LANG", "-u", "LC_ALL", "LANGUAGE=zh_TW"},
+                                   "zh-Hant",
+                                   "共1張卡片"}),
+    caseName);
 
 class SideLanguages : public FreshMachineTest {};
 
@@ -108,9 +128,21 @@ TEST_F(SideLanguages, HeadingsNameTheSidesLanguagesAndARemakeKeepsThem) {
     EXPECT_EQ(marks(), " lang=\"de-AT\"; lang=\"de-AT\"; lang=\"en\"; lang=\"en\";");
     result = runSheet({"--languages", "de", "again.csv"});
     EXPECT_EQ(result.status, 2);
+    // Or by the names a heading gives them; a word that names no language is refused.
+    result = runSheet({"--languages", "Deutsch,Englisch", "--name", "words", "again.csv"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(marks(), " lang=\"de\"; lang=\"de\"; lang=\"en\"; lang=\"en\";");
+    for (const char* refused : {"Klingonisch,en", "de,Englishman", "de,"}) {
+        result = runSheet({"--languages", refused, "again.csv"});
+        EXPECT_EQ(result.status, 2) << refused;
+        EXPECT_NE(result.err.find("--languages takes two languages"), std::string::npos)
+            << result.err;
+    }
     result = runSheet({"--page-language", "xx", "again.csv"});
     EXPECT_EQ(result.status, 2);
-    EXPECT_NE(result.err.find("de, en, es, fr, it, nl, pl, pt, ru, tr, uk"), std::string::npos)
+    EXPECT_NE(result.err.find("ar, cs, de, el, en, es, fr, he, it, ja, ko, nl, pl, pt, ru, sv, tr, "
+                              "uk, zh-Hans, zh-Hant"),
+              std::string::npos)
         << result.err;
     result = runSheet({"--page-language", "uk", "--name", "words", "again.csv"});
     EXPECT_EQ(langOf(readFile(drive() + "/flashcard/words/index.html")), "uk");

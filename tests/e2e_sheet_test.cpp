@@ -109,6 +109,29 @@ const SheetCase kSheets[] = {
      {{"na&#239;ve", "&#8220;quoted&#8221;"}, {"&#8364; price", "100 &#8364;"}},
      "",
      "de_DE.UTF-8"},
+    // A sheet in the code page of the teacher's language: its headings known
+    // as headings; read in another code page, a word no language writes is named.
+    {"code page 1251 on a Russian system",
+     "cyr.csv",
+     "\xC0\xED\xE3\xEB\xE8\xE9\xF1\xEA\xE8\xE9 \xFF\xE7\xFB\xEA;\xD0\xF3\xF1\xF1\xEA\xE8\xE9 "
+     "\xFF\xE7\xFB\xEA\r\nSchool;\xD8\xEA\xEE\xEB\xE0\r\n",
+     {},
+     0,
+     "cyr",
+     {{"School", "&#1064;&#1082;&#1086;&#1083;&#1072;"}},
+     "",
+     "ru_RU.UTF-8"},
+    {"code page 1251 on a German system",
+     "cyrillic.csv",
+     "\xD1\xEE\xE1\xE0\xEA\xE0;dog\r\n",
+     {},
+     0,
+     "cyrillic",
+     {{"&#209;&#238;&#225;&#224;&#234;&#224;", "dog"}},
+     "cyrillic.csv is not UTF-8, and read as Windows-1252 text it holds \"\xC3\x91\xC3\xAE\xC3\xA1"
+     "\xC3\xA0\xC3\xAA\xC3\xA0\", which no language writes: if its words look wrong, save it "
+     "again as \"CSV UTF-8\" and give that file.\n",
+     "de_DE.UTF-8"},
     {"UTF-8 but for a line saved as ANSI text",
      "mixed.csv",
      "caf\xc3\xa9;coffee\r\nStra\xdf"
@@ -647,7 +670,7 @@ TEST_F(SheetSet, ASecondRunOnTheSameSetWaitsAndChangesNothing) {
         closeTerminal(first);
         // One whole set: the first run's card, its start page and its sheet.
         EXPECT_EQ(readFile(set + "bio.csv"), "\xEF\xBB\xBFSide A,Side B\r\nfront,back\r\n");
-        EXPECT_NE(readFile(set + "index.html").find("1 card"), std::string::npos);
+        EXPECT_NE(readFile(set + "index.html").find("1\u00a0card"), std::string::npos);
         EXPECT_FALSE(fs::exists(set + "bio3sidea.html"));
         EXPECT_FALSE(fs::exists(drive() + "/flashcard/bio.quorvane-lock"));
     }

@@ -201,7 +201,7 @@ TEST_F(EndToEnd, ADozenCardsOnAFreshMachine) {
     // The start page lists every card, says how many there are (filled in
     // at the end, in text mode too) and is text like the card pages.
     const std::string index = readFile(set + "/index.html");
-    EXPECT_NE(index.find("<p>12 cards     "), std::string::npos) << index;
+    EXPECT_NE(index.find("<p>12\u00a0cards     "), std::string::npos) << index;
     for (int card = 1; card <= 12; ++card) {
         const std::string n = std::to_string(card);
         EXPECT_NE(index.find("<li><a dir=\"auto\" href=\"study.html#card-" + n + "\">front " + n +

@@ -41,8 +41,9 @@ static void showHelp(std::ostream& out) {
            "  --page-language CODE\n"
            "                   the language of the pages' own words, such as de or pt-BR\n"
            "                   (default: the system's)\n"
-           "  --languages A,B  the languages of side A and side B, such as de,en (default:\n"
-           "                   named by the headings, when they are languages' names)\n"
+           "  --languages A,B  the languages of side A and side B, by their codes or\n"
+           "                   names, such as de,en or Deutsch,Englisch (default: named\n"
+           "                   by the headings, when they are languages' names)\n"
            "  --headings       the first row is headings, whatever it holds\n"
            "  --no-headings    the first row is a card, whatever it holds\n"
            "  --               what follows is FILE, even when it starts with -\n"
@@ -59,6 +60,17 @@ struct SheetArguments {
     bool named = false;
     FirstRow firstrow = FirstRow::judged;
 };
+
+// The code of the language `given` names: a language's code as given
+// ("de", "pt-BR"), or the code of a name a heading may give it ("Deutsch",
+// "German"); empty when it is neither.
+static std::string languageNamed(const std::string& given) {
+    const std::string named = languageOfHeading(given);
+    if (!named.empty()) {
+        return named;
+    }
+    return isLanguageTag(given) && std::min(given.find('-'), given.size()) <= 3 ? given : "";
+}
 
 // Reads the languages the arguments name into `languages`. False, with the
 // line that says why, when one is not a language's code.
@@ -80,12 +92,13 @@ static bool readLanguages(const SheetArguments& arguments, SetLanguages& languag
     }
     if (!arguments.languages.empty()) {
         const std::size_t comma = arguments.languages.find(',');
-        languages.sidea = arguments.languages.substr(0, comma);
-        languages.sideb = comma == std::string::npos ? "" : arguments.languages.substr(comma + 1);
-        if (!isLanguageTag(languages.sidea) || !isLanguageTag(languages.sideb)) {
+        languages.sidea = languageNamed(arguments.languages.substr(0, comma));
+        languages.sideb =
+            comma == std::string::npos ? "" : languageNamed(arguments.languages.substr(comma + 1));
+        if (languages.sidea.empty() || languages.sideb.empty()) {
             reason =
-                "--languages takes two languages' codes parted by a comma, side A's "
-                "first, such as de,en; \"" +
+                "--languages takes two languages, by their codes or their names, parted by a "
+                "comma, side A's first, such as de,en or Deutsch,Englisch; \"" +
                 arguments.languages + "\" is not.";
             return false;
         }
@@ -179,6 +192,8 @@ struct SheetFile {
     SheetRow headings;                     // its first row left out as headings; no cells when none
     InputPieces pieces;                    // where the reading of its text stands
     std::string reason;                    // why its text could not be read to its end
+    std::string language;     // the user's language (a primary subtag), which its text is judged by
+    std::string implausible;  // a word of it read in the ANSI code page that no language writes so
 };
 
 // The line that says that the sheet `file` is no text, for the reason the
@@ -216,8 +231,17 @@ static bool startSheetFile(SheetFile& sheet, SheetCursor& cursor) {
     if (!rewindSheet(sheet)) {
         return false;
     }
-    cursor = startSheet([&sheet](std::string& text) {
-        return readInputPiece(sheet.in, sheet.pieces, text, sheet.reason);
+    // Text read in the ANSI code page may be in another one: a word no
+    // language writes so tells.
+    const bool ansi = sheet.encoding == kLinesFallback || sheet.encoding == kLinesMixed ||
+                      sheet.encoding == kLinesMixedMarked;
+    cursor = startSheet([&sheet, ansi](std::string& text) {
+        const std::size_t from = text.size();
+        const bool more = readInputPiece(sheet.in, sheet.pieces, text, sheet.reason);
+        if (ansi && sheet.implausible.empty()) {
+            sheet.implausible = implausibleWord(text.substr(from), sheet.language);
+        }
+        return more;
     });
     cursor.firstrow = sheet.firstrow;
     return true;
@@ -300,6 +324,17 @@ static void tellFallbackLines(const SheetFile& sheet, std::ostream& err) {
     }
     tell(err, line + " of " + sheet.name + (fallback.count == 1 ? " is" : " are") +
                   " not UTF-8 as the rest is: read as ANSI text instead.");
+}
+
+// Names on `err` a word of the sheet read in the ANSI code page that no
+// language writes so: the sheet is likely in another code page.
+static void tellImplausibleText(const SheetFile& sheet, std::ostream& err) {
+    if (!sheet.implausible.empty()) {
+        tell(err, sheet.name + " is not UTF-8, and read as Windows-" +
+                      std::to_string(ansiCodePage()) + " text it holds \"" + sheet.implausible +
+                      "\", which no language writes: if its words look wrong, save it again as "
+                      "\"CSV UTF-8\" and give that file.");
+    }
 }
 
 // What the counting of a sheet's cards found.
@@ -431,6 +466,9 @@ static int makeSetFromSheet(const std::vector<std::string>& given, std::istream&
     SheetFile sheet;
     sheet.name = arguments.file;
     sheet.firstrow = arguments.firstrow;
+    const std::vector<std::string> userlanguages = userLanguages();
+    sheet.language =
+        userlanguages.empty() ? "" : userlanguages[0].substr(0, userlanguages[0].find('-'));
     SheetCount count;
     // The odd rows are told once the set is to be made: a sheet that would
     // wreck a set is refused in one line.
@@ -459,6 +497,7 @@ static int makeSetFromSheet(const std::vector<std::string>& given, std::istream&
         return 1;
     }
     tellFallbackLines(sheet, err);
+    tellImplausibleText(sheet, err);
     for (const std::string& line : oddrows) {
         tell(err, line);
     }

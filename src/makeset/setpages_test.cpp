@@ -119,12 +119,13 @@ TEST_F(SetPagesTest, EveryPageHoldsEveryCardInItsPlace) {
         const char* files;    // the files of the set folder
     } cases[] = {
         {0, "No cards yet.", "", "index.html print.html study.html"},
-        {1, "1 card", "1A _ 1B", "bio0sidea.html bio2sidea.html index.html print.html study.html"},
-        {3, "3 cards", "1A 2A 3A 2B 1B _ 3B",
+        {1, "1\u00a0card", "1A _ 1B",
+         "bio0sidea.html bio2sidea.html index.html print.html study.html"},
+        {3, "3\u00a0cards", "1A 2A 3A 2B 1B _ 3B",
          "bio0sidea.html bio4sidea.html index.html print.html study.html"},
-        {8, "8 cards", "1A 2A 3A 4A 5A 6A 7A 8A 2B 1B 4B 3B 6B 5B 8B 7B",
+        {8, "8\u00a0cards", "1A 2A 3A 4A 5A 6A 7A 8A 2B 1B 4B 3B 6B 5B 8B 7B",
          "bio0sidea.html bio9sidea.html index.html print.html study.html"},
-        {10, "10 cards", "1A 2A 3A 4A 5A 6A 7A 8A 2B 1B 4B 3B 6B 5B 8B 7B 9A 10A 10B 9B",
+        {10, "10\u00a0cards", "1A 2A 3A 4A 5A 6A 7A 8A 2B 1B 4B 3B 6B 5B 8B 7B 9A 10A 10B 9B",
          "bio0sidea.html bio11sidea.html index.html print.html study.html"},
     };
     for (const auto& c : cases) {
@@ -156,7 +157,7 @@ TEST_F(SetPagesTest, EveryPageHoldsEveryCardInItsPlace) {
         EXPECT_EQ(printedPlaces(print), replaced(c.printed, "_", "blank"));
         // Each back sits behind its front: a sheet of fronts, then its backs.
         const int sheets = (c.cards + 7) / 8;
-        EXPECT_EQ(between(print, "<h2 class=\"screen\">Sheet ", "<"),
+        EXPECT_EQ(between(print, "<h2 class=\"screen\">Sheet\u00a0", "<"),
                   sheets == 0   ? ""
                   : sheets == 1 ? "1: fronts 1: backs (mirrored)"
                                 : "1: fronts 1: backs (mirrored) 2: fronts 2: backs (mirrored)");
@@ -173,9 +174,10 @@ TEST_F(SetPagesTest, EveryPageHoldsEveryCardInItsPlace) {
                 EXPECT_EQ(between(page(end), "href=\"", "\""),
                           "bio1sidea.html bio" + last + "sidea.html index.html study.html");
             }
-            EXPECT_NE(page("bio0sidea.html").find("no card before card 1."), std::string::npos);
+            EXPECT_NE(page("bio0sidea.html").find("no card before card\u00a01."),
+                      std::string::npos);
             EXPECT_NE(page("bio" + std::to_string(c.cards + 1) + "sidea.html")
-                          .find("no card after card " + last + "."),
+                          .find("no card after card\u00a0" + last + "."),
                       std::string::npos);
         }
     }
@@ -229,11 +231,11 @@ TEST_F(SetPagesTest, TheCardWriterAddsEveryCardAsItsPagesHoldIt) {
     EXPECT_EQ(writer.cardsmade, 2);
     EXPECT_TRUE(finishSetPages(pages, writer.cardsmade, reason)) << reason;
     // Side A left empty is named by its number, so that its link has a name.
-    EXPECT_EQ(between(page("index.html"), "#card-", "</a> <a class"), "1\"><b>cell</b> 2\">Card 2");
+    EXPECT_EQ(between(page("index.html"), "#card-", "</a> <a class"), "1\"><b>cell</b> 2\">Card\u00a02");
     EXPECT_EQ(between(page("study.html"), kSideOpen, kSideClose),
               "<b>cell</b> caf&#233;  empty front");
     EXPECT_TRUE(fs::exists(folder() + "/bio3sidea.html"));
-    EXPECT_NE(page("bio3sidea.html").find("no card after card 2."), std::string::npos);
+    EXPECT_NE(page("bio3sidea.html").find("no card after card\u00a02."), std::string::npos);
 }
 
 // Each side keeps to the safe markup within its card: a link on side A is
@@ -253,9 +255,9 @@ TEST_F(SetPagesTest, EachSideKeepsItsMarkupToTheSafeSetWithinItsCard) {
         std::string printed;  // side A on the print page
     } cards[] = {
         {"<a href=\"https://example.org/\" onclick=x>site</a>", "b\\\"q",
-         "<li><a dir=\"auto\" href=\"study.html#card-1\">Card 1</a>\n<div dir=\"auto\">"
+         "<li><a dir=\"auto\" href=\"study.html#card-1\">Card\u00a01</a>\n<div dir=\"auto\">"
          "<a href=\"https://example.org/\">site</a></div>\n <a class=\"page\" "
-         "href=\"bio1sidea.html\">page of card 1</a></li>",
+         "href=\"bio1sidea.html\">page of card\u00a01</a></li>",
          "<a href=\"https://example.org/\">site</a>|b\\\"q",
          "<a href=\"https://example.org/\">site</a>"},
         {"<b>bold</script><!--", "<b>",
@@ -263,8 +265,8 @@ TEST_F(SetPagesTest, EachSideKeepsItsMarkupToTheSafeSetWithinItsCard) {
          "<a class=\"page\" href=\"bio2sidea.html\">page of card 2</a></li>",
          "<b>bold&lt;/script>&lt;!--</b>|", "<b>bold&lt;/script>&lt;!--</b>"},
         {"<br>", "tab\there",
-         "<li><a dir=\"auto\" href=\"study.html#card-3\">Card 3</a> <a class=\"page\" "
-         "href=\"bio3sidea.html\">page of card 3</a></li>",
+         "<li><a dir=\"auto\" href=\"study.html#card-3\">Card\u00a03</a> <a class=\"page\" "
+         "href=\"bio3sidea.html\">page of card\u00a03</a></li>",
          "|tab\there", ""},
     };
     int card = 0;

@@ -77,9 +77,15 @@ bool readConsoleLine(std::istream& in, std::string& line);
 // page (a character it lacks becomes its stand-in); otherwise unchanged.
 std::string textForConsole(const std::ostream& out, const std::string& text);
 
-// `bytes` read in the code page of text that is neither marked nor UTF-8, in
-// UTF-8: on Windows the ANSI code page (what Notepad's "ANSI" and a
-// spreadsheet's text export write), on POSIX Windows-1252.
+// The ANSI code page (what Notepad's "ANSI" and a spreadsheet's text export
+// write) that text neither marked nor UTF-8 is read in: on Windows the
+// system's; on POSIX the one Windows gives the user's first language
+// (userLanguages): 1251 for Russian, Ukrainian, Bulgarian and their
+// neighbours, 1250 for Polish, Czech, Hungarian and theirs, 1253 for Greek,
+// 1254 for Turkish, 1255 for Hebrew, 1256 for Arabic, otherwise 1252.
+int ansiCodePage();
+
+// `bytes` read in the ANSI code page (ansiCodePage), in UTF-8.
 std::string ansiTextAsUtf8(const std::string& bytes);
 
 // The character that parts the cells of a sheet where the user's spreadsheet

@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/codepages.h"
 #include "platform/platform.h"
 #include "platform/script_player.h"
 
@@ -705,32 +706,57 @@ bool readConsoleLine(std::istream& in, std::string& line) {
     return static_cast<bool>(std::getline(in, line));
 }
 
-// The characters of Windows-1252 from 0x80 to 0x9F in UTF-8. The five bytes
-// that code page leaves undefined stand for the control characters of the
-// same number, as Windows reads them.
-static const char* const kWindows1252High[32] = {
-    "\u20AC",   "\xC2\x81", "\u201A", "\u0192", "\u201E", "\u2026",   "\u2020", "\u2021",
-    "\u02C6",   "\u2030",   "\u0160", "\u2039", "\u0152", "\xC2\x8D", "\u017D", "\xC2\x8F",
-    "\xC2\x90", "\u2018",   "\u2019", "\u201C", "\u201D", "\u2022",   "\u2013", "\u2014",
-    "\u02DC",   "\u2122",   "\u0161", "\u203A", "\u0153", "\xC2\x9D", "\u017E", "\u0178"};
+// The ANSI code page Windows gives each language that does not write in
+// Windows-1252, by its primary subtag.
+static const struct {
+    const char* language;
+    int codepage;
+} kLanguageCodePages[] = {
+    {"ru", 1251}, {"uk", 1251}, {"bg", 1251}, {"be", 1251}, {"mk", 1251}, {"sr", 1251},
+    {"pl", 1250}, {"cs", 1250}, {"sk", 1250}, {"hu", 1250}, {"sl", 1250}, {"hr", 1250},
+    {"ro", 1250}, {"bs", 1250}, {"tr", 1254}, {"az", 1254}, {"el", 1253}, {"he", 1255},
+    {"ar", 1256}, {"fa", 1256}, {"ur", 1256},
+};
+
+int ansiCodePage() {
+    const std::vector<std::string> languages = userLanguages();
+    std::string primary = languages.empty() ? "" : languages[0].substr(0, languages[0].find('-'));
+    std::transform(primary.begin(), primary.end(), primary.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    for (const auto& entry : kLanguageCodePages) {
+        if (primary == entry.language) {
+            return entry.codepage;
+        }
+    }
+    return 1252;
+}
 
 char listSeparator() {
     return ',';
 }
 
 std::string ansiTextAsUtf8(const std::string& bytes) {
+    const int number = ansiCodePage();
+    const CodePageHalf* page = &kCodePages[0];
+    for (const CodePageHalf& each : kCodePages) {
+        page = each.number == number ? &each : page;
+    }
     std::string text;
     text.reserve(bytes.size() + bytes.size() / 2);
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x80) {
             text += c;
-        } else if (byte < 0xA0) {
-            text += kWindows1252High[byte - 0x80];
         } else {
-            // From 0xA0 on the code page is Latin-1: the byte is the code point.
-            text += static_cast<char>(0xC0 | (byte >> 6));
-            text += static_cast<char>(0x80 | (byte & 0x3F));
+            const char16_t unit = page->high[byte - 0x80];
+            if (unit < 0x800) {
+                text += static_cast<char>(0xC0 | (unit >> 6));
+            } else {
+                text += static_cast<char>(0xE0 | (unit >> 12));
+                text += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+            }
+            text += static_cast<char>(0x80 | (unit & 0x3F));
         }
     }
     return text;

@@ -273,3 +273,60 @@ TEST(UserLanguages, ComeFromLanguageThenTheLocale) {
 }
 
 }  // namespace
+
+namespace {
+
+// Text that is not UTF-8 is read in the ANSI code page of the user's first
+// language, as Windows reads it there: the same bytes give each language's
+// own letters.
+TEST(AnsiCodePage, FollowsTheUsersLanguage) {
+    const char* const variables[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    const struct {
+        const char* language;  // LANGUAGE
+        int codepage;
+        std::string bytes;
+        std::string text;
+    } cases[] = {
+        {"ru_RU.UTF-8", 1251, "\xD1\xEE\xE1\xE0\xEA\xE0", "Собака"},
+        {"uk", 1251, "\xB2\xE3\xEE\xF0 \xBF", "Ігор ї"},
+        {"bg-BG", 1251, "\xE6\xFA\xEB\xF2", "жълт"},
+        {"pl_PL.UTF-8", 1250, "\xBF\xF3\xB3w", "żółw"},
+        {"cs", 1250,
+         "\xE8"
+         "e\x9A\xF8\x9E\xFD",
+         "češřžý"},
+        {"hu", 1250, "\xF5\xFB", "őű"},
+        {"tr_TR.UTF-8", 1254,
+         "\xFEi\xFE"
+         "e \xDDngilizce \xF0",
+         "şişe İngilizce ğ"},
+        {"el", 1253, "\xEA\xE1\xEB\xDE", "καλή"},
+        {"he", 1255, "\xF9\xEC\xE5\xED", "שלום"},
+        {"ar", 1256, "\xE3\xD1\xCD\xC8\xC7", "مرحبا"},
+        {"de_DE.UTF-8", 1252,
+         "Gr\xF6\xDF"
+         "e \x80 \x93",
+         "Größe € “"},
+        {"ja", 1252, "caf\xE9", "café"},
+        {"", 1252, "na\xEFve \x81", "naïve \xC2\x81"},
+    };
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const char* variable : variables) {
+        if (const char* value = std::getenv(variable)) {
+            saved.emplace_back(variable, value);
+        }
+        unsetenv(variable);
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        setenv("LANGUAGE", c.language, 1);
+        EXPECT_EQ(ansiCodePage(), c.codepage);
+        EXPECT_EQ(ansiTextAsUtf8(c.bytes), c.text);
+    }
+    unsetenv("LANGUAGE");
+    for (const auto& [variable, value] : saved) {
+        setenv(variable.c_str(), value.c_str(), 1);
+    }
+}
+
+}  // namespace

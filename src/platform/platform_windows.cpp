@@ -196,6 +196,10 @@ char listSeparator() {
     return setting[0] == L';' ? ';' : setting[0] == L'\t' ? '\t' : ',';
 }
 
+int ansiCodePage() {
+    return static_cast<int>(GetACP());
+}
+
 std::string ansiTextAsUtf8(const std::string& bytes) {
     std::wstring wide;
     decoded(bytes, CP_ACP, 0, wide);

@@ -395,3 +395,102 @@ bool readInputPiece(std::istream& in, InputPieces& pieces, std::string& text, st
     }
     return true;
 }
+
+// The scripts a word's letters are told apart by.
+enum class Script { none, ascii, latin, greek, cyrillic, hebrew, arabic, other };
+
+// The script of the letter `c`; none when `c` is no letter.
+static Script scriptOf(char32_t c) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+        return Script::ascii;
+    }
+    if (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) {
+        return Script::latin;
+    }
+    if (c >= 0x370 && c <= 0x3FF && c != 0x37E && c != 0x387) {
+        return Script::greek;
+    }
+    if (c >= 0x400 && c <= 0x4FF) {
+        return Script::cyrillic;
+    }
+    if (c >= 0x5D0 && c <= 0x5EA) {
+        return Script::hebrew;
+    }
+    if ((c >= 0x620 && c <= 0x64A) || (c >= 0x671 && c <= 0x6D3)) {
+        return Script::arabic;
+    }
+    return c >= 0x250 && c < 0x2000 ? Script::other : Script::none;
+}
+
+// True when `c` is a sign that a code page's upper half holds and that no
+// word holds between two letters: ¡ to ¿ (but the middle dot), and the
+// quotes, daggers, bullets and marks of 0x80 to 0x9F (but the apostrophe).
+static bool isCodePageSign(char32_t c) {
+    return (c >= 0xA1 && c <= 0xBF && c != 0xB7) || c == 0x2C6 || c == 0x2C7 || c == 0x2D8 ||
+           c == 0x2DB || c == 0x2DC || c == 0x2DD || c == 0x201A || c == 0x201E ||
+           (c >= 0x2020 && c <= 0x2022) || c == 0x2026 || c == 0x2030 || c == 0x2039 ||
+           c == 0x203A || c == 0x2122 || c == 0x201C || c == 0x201D || c == 0x2018;
+}
+
+// True when the word `word` (its characters) is written as no language
+// writes it: letters of two scripts, a code page's sign between two letters,
+// four letters or more all Latin past ASCII, or an Icelandic letter (þ, ð)
+// outside Icelandic and Faroese (`icelandic`).
+static bool implausible(const std::u32string& word, bool icelandic) {
+    Script seen = Script::none;
+    std::size_t latin = 0;
+    std::size_t letters = 0;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        Script script = scriptOf(word[i]);
+        if (isCodePageSign(word[i])) {
+            if (i > 0 && i + 1 < word.size() && scriptOf(word[i - 1]) != Script::none &&
+                scriptOf(word[i + 1]) != Script::none) {
+                return true;
+            }
+            continue;
+        }
+        if (!icelandic &&
+            (word[i] == 0xDE || word[i] == 0xFE || word[i] == 0xD0 || word[i] == 0xF0)) {
+            return true;
+        }
+        ++letters;
+        latin += script == Script::latin ? 1 : 0;
+        // ASCII letters stand with the Latin ones.
+        script = script == Script::ascii ? Script::latin : script;
+        if (seen != Script::none && script != seen && script != Script::other) {
+            return true;
+        }
+        seen = script == Script::other ? seen : script;
+    }
+    return letters >= 4 && latin == letters;
+}
+
+std::string implausibleWord(const std::string& text, const std::string& language) {
+    const bool icelandic = language == "is" || language == "fo";
+    std::u32string word;
+    std::size_t start = 0;
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        char32_t c = 0;
+        std::size_t length = at < text.size() ? utf8SequenceLength(text, at) : 1;
+        if (at < text.size() && length > 0) {
+            const auto lead = static_cast<unsigned char>(text[at]);
+            c = length == 1 ? lead : lead & (0x7F >> length);
+            for (std::size_t i = 1; i < length; ++i) {
+                c = (c << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+            }
+        }
+        length = length == 0 ? 1 : length;
+        if (c != 0 && (scriptOf(c) != Script::none || isCodePageSign(c))) {
+            start = word.empty() ? at : start;
+            word += c;
+        } else if (!word.empty()) {
+            if (implausible(word, icelandic)) {
+                return text.substr(start, at - start);
+            }
+            word.clear();
+        }
+        at += length;
+    }
+    return "";
+}

@@ -78,3 +78,12 @@ struct InputPieces {
 // line in `reason` when UTF-16 proved not valid or held a NUL (other encodings are checked by
 // scanInputLines).
 bool readInputPiece(std::istream& in, InputPieces& pieces, std::string& text, std::string& reason);
+
+// The first word of `text` (UTF-8) that is written as no language writes it,
+// as text read in a code page other than its own comes out ("Ñîáàêà" for
+// "Собака" in Windows-1251 read as 1252): letters of two scripts in one word,
+// a sign of a code page's upper half between two letters ("¿ó³w"), four
+// letters or more all Latin past ASCII, or the Icelandic þ and ð where the
+// user's language `language` (a primary subtag, "de") is neither Icelandic
+// nor Faroese. Empty when there is none.
+std::string implausibleWord(const std::string& text, const std::string& language);

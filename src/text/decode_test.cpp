@@ -277,3 +277,41 @@ TEST(ScanSheetLines, KnowsUnmarkedUtf16AndMixedLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// Text read in a code page other than its own holds a word no language
+// writes so; the words of the languages read right hold none.
+TEST(ImplausibleText, AWordNoLanguageWritesIsNamed) {
+    const struct {
+        const char* text;
+        const char* language;
+        const char* word;  // the word named; empty for none
+    } cases[] = {
+        // Read in the wrong code page.
+        {"\xC3\x91\xC3\xAE\xC3\xA1\xC3\xA0\xC3\xAA\xC3\xA0,dog", "en", "Ñîáàêà"},  // 1251 as 1252
+        {"\xC2\xBF\xC3\xB3\xC2\xB3w,turtle", "de", "¿ó³w"},                        // 1250 as 1252
+        {"\xC3\xBEi\xC3\xBE"
+         "e,bottle",
+         "fr", "þiþe"},  // 1254 as 1252
+        {"Gr\xD1\x86\xD0\xAF"
+         "e,size",
+         "ru", "GrцЯe"},  // 1252 as 1251
+        {"\xC3\x8A\xC3\xA1\xC3\xAB\xC3\xA7\xC3\xAC\xC3\x9D\xC3\xB1\xC3\xA1", "it",
+         "ÊáëçìÝñá"},                                        // 1253
+        {"\xC3\xB9\xC3\xAC\xC3\xA5\xC3\xAD", "en", "ùìåí"},  // 1255
+        // The languages' own words.
+        {"Собака,dog", "ru", ""},
+        {"żółw,Schildkröte,Größe", "pl", ""},
+        {"şişe,İngilizce,ağaç", "tr", ""},
+        {"été,l’élève,où,¿Qué?,¡Hola!,l·lí", "fr", ""},
+        {"καλημέρα,שלום,مرحبا,日本語", "el", ""},
+        {"þú,það", "is", ""},
+        {"naïve café, Ærø", "en", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(implausibleWord(c.text, c.language), c.word) << c.text;
+    }
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "text/headings.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "names_text.h"
@@ -17,10 +18,27 @@ static char32_t nextCodePoint(const std::string& text, std::size_t& at) {
     return code;
 }
 
+// The Greek letters with an accent (tonos), from U+0386 to U+038F and from
+// U+03AC to U+03AF and U+03CC to U+03CE, each as its small letter without it;
+// 0 where the range holds no letter.
+static const char32_t kGreekUnaccented[] = {0x3B1, 0,     0x3B5, 0x3B7, 0x3B9, 0,     0x3BF,
+                                            0,     0x3C5, 0x3C9, 0x3B1, 0x3B5, 0x3B7, 0x3B9};
+
 // `code` in lower case, for the letters of the languages whose headings are
-// known; Turkish dotted and dotless i both as i, and Arabic alef with hamza
-// or madda as a bare alef, as headings are written either way.
+// known; Turkish dotted and dotless i both as i, Arabic alef with hamza or
+// madda as a bare alef, and Greek letters without their accent, as headings
+// are written either way.
 static char32_t foldLetter(char32_t code) {
+    if (code >= 0x391 && code <= 0x3A9) {
+        return code + 0x20;
+    }
+    if ((code >= 0x386 && code <= 0x38F && kGreekUnaccented[code - 0x386] != 0) ||
+        (code >= 0x3AC && code <= 0x3AF)) {
+        return kGreekUnaccented[code >= 0x3AC ? code - 0x3AC + 10 : code - 0x386];
+    }
+    if (code >= 0x3CC && code <= 0x3CE) {
+        return code == 0x3CC ? 0x3BF : code == 0x3CD ? 0x3C5 : 0x3C9;
+    }
     if ((code >= 'A' && code <= 'Z') || (code >= 0xC0 && code <= 0xDE && code != 0xD7) ||
         (code >= 0x410 && code <= 0x42F)) {
         return code + 0x20;
@@ -77,8 +95,56 @@ static const std::unordered_map<std::string, const char*>& knownHeadings() {
     return known;
 }
 
+// True when `key` ends in `ending`.
+static bool endsWith(const std::string& key, const std::string& ending) {
+    return key.size() >= ending.size() &&
+           key.compare(key.size() - ending.size(), ending.size(), ending) == 0;
+}
+
+// How teachers dress a language's name or a heading word (keyed as
+// headingKey keys it): a word before it, an ending for the name's own,
+// and the ending the name itself has there. "английскийязык" is
+// "английский", "по-английски" is "английский", "poangielsku" is
+// "angielski", "ingilizcesi" (Turkish's possessive) is "ingilizce".
+static const struct {
+    const char* before;
+    const char* ending;
+    const char* own;
+} kDressings[] = {
+    {"", "язык", ""},   {"", "мова", ""},     {"język", "", ""},  {"j.", "", ""},
+    {"по-", "и", "ий"}, {"po", "sku", "ski"}, {"", "cesi", "ce"}, {"", "casi", "ca"},
+    {"", "çesi", "çe"}, {"", "çasi", "ça"},
+};
+
+// The known heading `cell` is, as it is or as a teacher dresses it
+// (kDressings), with a ":" or a "(...)" after it; the end of the known
+// headings when it is none.
+static std::unordered_map<std::string, const char*>::const_iterator findHeading(
+    const std::string& cell) {
+    const auto& known = knownHeadings();
+    std::string key = headingKey(cell);
+    if (endsWith(key, ")") && key.find('(') != std::string::npos && key.find('(') > 0) {
+        key.erase(key.rfind('('));
+    }
+    while (endsWith(key, ":") || endsWith(key, "\xEF\xBC\x9A")) {
+        key.erase(key.size() - (endsWith(key, ":") ? 1 : 3));
+    }
+    auto found = known.find(key);
+    for (const auto& dressing : kDressings) {
+        const std::string before = dressing.before;
+        const std::string ending = dressing.ending;
+        if (found == known.end() && key.size() > before.size() + ending.size() &&
+            key.compare(0, before.size(), before) == 0 && endsWith(key, ending)) {
+            found =
+                known.find(key.substr(before.size(), key.size() - before.size() - ending.size()) +
+                           dressing.own);
+        }
+    }
+    return found;
+}
+
 std::string languageOfHeading(const std::string& cell) {
-    const auto found = knownHeadings().find(headingKey(cell));
+    const auto found = findHeading(cell);
     return found == knownHeadings().end() ? "" : found->second;
 }
 
@@ -95,5 +161,17 @@ std::string headingOfLanguage(const std::string& code) {
 }
 
 bool isHeadingCell(const std::string& cell) {
-    return knownHeadings().count(headingKey(cell)) != 0;
+    return findHeading(cell) != knownHeadings().end();
+}
+
+bool looksLikeHeading(const std::string& cell) {
+    if (cell.empty() || cell.size() > 40 || std::count(cell.begin(), cell.end(), ' ') > 2 ||
+        cell.find_first_of("0123456789.?!") != std::string::npos) {
+        return false;
+    }
+    std::size_t at = 0;
+    const char32_t first = nextCodePoint(cell, at);
+    // A capital: the letters foldLetter makes small, which are capitals alone.
+    return foldLetter(first) != first && first != 0x131 && !(first >= 0x622 && first <= 0x625) &&
+           !(first >= 0x3AC && first <= 0x3CE);
 }

@@ -104,6 +104,82 @@ TEST(SheetHeadings, HeadingWordsInEachLanguage) {
     }
 }
 
+// The headings teachers write: the names of more languages, codes, other
+// words for a column, and names dressed with a colon, a bracket, the word
+// for language, "in X" or Turkish's possessive ending.
+TEST(SheetHeadings, HeadingsAsTeachersWriteThem) {
+    const struct {
+        const char* cell;
+        const char* code;  // the language it names; empty for a heading word
+    } cases[] = {
+        {"Latein", "la"},
+        {"Latin", "la"},
+        {"Deutsch:", "de"},
+        {"Englisch (Vokabeln)", "en"},
+        {"EN", "en"},
+        {"de", "de"},
+        {"Английский язык", "en"},
+        {"Русский язык:", "ru"},
+        {"Англійська мова", "en"},
+        {"по-немецки", "de"},
+        {"Po angielsku", "en"},
+        {"Język polski", "pl"},
+        {"j. niemiecki", "de"},
+        {"İngilizcesi", "en"},
+        {"Almancası", "de"},
+        {"Türkç"
+         "esi",
+         "tr"},
+        {"עברית", "he"},
+        {"אנגלית", "en"},
+        {"ΕΛΛΗΝΙΚΑ", "el"},
+        {"Αγγλικά", "en"},
+        {"Čeština", "cs"},
+        {"Angličtina", "en"},
+        {"Svenska", "sv"},
+        {"Engelska", "en"},
+        {"한국어", "ko"},
+        {"Koreanisch", "ko"},
+        {"Català", "ca"},
+        {"Katalanisch", "ca"},
+        {"Vokabel", ""},
+        {"Begriff", ""},
+        {"Erklärung", ""},
+        {"Lösung", ""},
+        {"Übersetzung:", ""},
+        {"Vocabulary", ""},
+        {"Meaning", ""},
+        {"Otázka", ""},
+        {"Fråga", ""},
+        {"Ερώτηση", ""},
+        {"תשובה", ""},
+        {"질문", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cell);
+        EXPECT_TRUE(isHeadingCell(c.cell));
+        EXPECT_EQ(languageOfHeading(c.cell), c.code);
+    }
+    for (const char* cell : {"Hund (m.)", ":", "()", "язык", "по-", "Haus:", "sesi"}) {
+        SCOPED_TRACE(cell);
+        EXPECT_EQ(languageOfHeading(cell), "");
+    }
+}
+
+// A cell that looks like a heading, known or not.
+TEST(SheetHeadings, WhatLooksLikeAHeading) {
+    for (const char* cell :
+         {"Kapitel", "Fachwort", "Vokabel Deutsch", "Слово", "Ίδρυμα", "İfade", "Ärger"}) {
+        SCOPED_TRACE(cell);
+        EXPECT_TRUE(looksLikeHeading(cell));
+    }
+    for (const char* cell : {"dog", "the dog runs far away", "Seite 3", "What is it?", "Es regnet.",
+                             "", "日本語", "ıslak", "άλλο"}) {
+        SCOPED_TRACE(cell);
+        EXPECT_FALSE(looksLikeHeading(cell));
+    }
+}
+
 // Each name of src/text/names/ is known as it is written there: a name not
 // written as headings are compared (a capital, a space, Turkish's dotted
 // capital I, Arabic's alef with hamza) would never be matched, and a name

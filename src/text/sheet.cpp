@@ -319,13 +319,18 @@ static bool readFilledRow(SheetCursor& cursor, SheetRow& row) {
 enum class RowKind { card, headings, either };
 
 // What the row's first two cells make of it: headings when both are heading
-// cells, either when one is and the other holds something else.
+// cells, either when one is and the other holds something else, or when
+// neither is but both look like headings.
 static RowKind kindOfRow(const SheetRow& row) {
     if (row.cells < 2) {
         return RowKind::card;
     }
     const int headings = (isHeadingCell(row.sidea) ? 1 : 0) + (isHeadingCell(row.sideb) ? 1 : 0);
-    return headings == 2 ? RowKind::headings : headings == 1 ? RowKind::either : RowKind::card;
+    if (headings == 0) {
+        return looksLikeHeading(row.sidea) && looksLikeHeading(row.sideb) ? RowKind::either
+                                                                          : RowKind::card;
+    }
+    return headings == 2 ? RowKind::headings : RowKind::either;
 }
 
 // True when the cursor's settings leave out the row `row` as headings.

@@ -1,6 +1,7 @@
 #include "text/words.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "text/text.h"
 #include "words_text.h"
@@ -89,11 +90,50 @@ std::vector<std::string> providedPageLanguages() {
     return codes;
 }
 
-std::string providedPageLanguage(const std::string& code) {
-    std::string primary = code.substr(0, code.find_first_of("-_"));
-    std::transform(primary.begin(), primary.end(), primary.begin(), [](char c) {
+// `text` in lower case (ASCII letters).
+static std::string lowered(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](char c) {
         return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     });
+    return text;
+}
+
+// True when the code `code` (lower case) holds the subtag `subtag` (after
+// a hyphen or an underscore, "-tw").
+static bool hasSubtag(const std::string& code, const char* subtag) {
+    const std::size_t size = std::strlen(subtag);
+    for (std::size_t at = code.find_first_of("-_"); at != std::string::npos;
+         at = code.find_first_of("-_", at + 1)) {
+        const std::size_t end = at + 1 + size;
+        if (code.compare(at + 1, size, subtag) == 0 &&
+            (end == code.size() || code[end] == '-' || code[end] == '_' || code[end] == '.')) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Chinese as the code `code` (lower case) asks for it: in simplified letters
+// for the script Hans, in traditional ones for the script Hant or where they
+// are written (Taiwan, Hong Kong, Macau), otherwise in simplified ones.
+static std::string chineseScript(const std::string& code) {
+    if (hasSubtag(code, "hans")) {
+        return "zh-Hans";
+    }
+    for (const char* traditional : {"hant", "tw", "hk", "mo"}) {
+        if (hasSubtag(code, traditional)) {
+            return "zh-Hant";
+        }
+    }
+    return "zh-Hans";
+}
+
+std::string providedPageLanguage(const std::string& code) {
+    const std::string lower = lowered(code);
+    std::string primary = lower.substr(0, lower.find_first_of("-_."));
+    if (primary == "zh") {
+        primary = chineseScript(lower);
+    }
     for (const auto& file : kWordsFiles) {
         if (primary == file.code) {
             return primary;
@@ -146,6 +186,21 @@ const char* pluralCategory(const std::string& language, long long n) {
             return "one";
         }
         return fewending ? "few" : "many";
+    }
+    if (language == "cs") {
+        return n == 1 ? "one" : n >= 2 && n <= 4 ? "few" : "other";
+    }
+    if (language == "ar") {
+        if (n == 1 || n == 2) {
+            return n == 1 ? "one" : "two";
+        }
+        return tens >= 3 && tens <= 10 ? "few" : tens >= 11 ? "many" : "other";
+    }
+    if (language == "he") {
+        return n == 1 ? "one" : n == 2 ? "two" : "other";
+    }
+    if (language == "ja" || language == "ko" || language == "zh-Hans" || language == "zh-Hant") {
+        return "other";
     }
     // French counts 0 and 1 as one; the pages never count none with it.
     return n == 1 ? "one" : "other";

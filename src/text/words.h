@@ -39,8 +39,10 @@ std::string pageWordsFile(const std::string& code);
 // The codes of the languages the pages' words are provided in, sorted.
 std::vector<std::string> providedPageLanguages();
 
-// The provided language that the BCP 47 code `code` asks for, by its primary
-// subtag in any case ("pt-BR" asks for "pt"); empty when none is provided.
+// The provided language that the BCP 47 code `code` (or a locale's name,
+// "zh_TW.UTF-8") asks for, by its primary subtag in any case ("pt-BR" asks
+// for "pt"), Chinese by its script or region ("zh-TW" asks for "zh-Hant");
+// empty when none is provided.
 std::string providedPageLanguage(const std::string& code);
 
 // The first provided language among `preferred` (BCP 47 codes, the most
@@ -51,9 +53,9 @@ std::string choosePageLanguage(const std::vector<std::string>& preferred);
 // its English text.
 PageWords pageWords(const std::string& language);
 
-// The plural category ("one", "few", "many" or "other") of the number `n`,
-// at least 1, in the provided language `language`: the one place that knows
-// each language's plural rule.
+// The plural category ("one", "two", "few", "many" or "other") of the
+// number `n`, at least 1, in the provided language `language`: the one
+// place that knows each language's plural rule.
 const char* pluralCategory(const std::string& language, long long n);
 
 // The text of `key` with each {n} as `n`, as markup holds it.

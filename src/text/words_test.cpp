@@ -2,12 +2,101 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+
 #include "makeset/setpages_text.h"
 
 namespace {
 
+const std::string kNoBreakSpace = "\u00a0";
+const std::string kNarrowNoBreakSpace = "\u202f";
+
+// `text` with each no-break space as a plain one, as the cases write it.
+std::string withPlainSpaces(std::string text) {
+    for (const std::string& space : {kNoBreakSpace, kNarrowNoBreakSpace}) {
+        for (std::size_t at = text.find(space); at != std::string::npos;
+             at = text.find(space, at)) {
+            text.replace(at, space.size(), " ");
+        }
+    }
+    return text;
+}
+
+// True when `text` ends, before `at`, in a letter: an ASCII one or any
+// character past ASCII but a dash.
+bool letterBefore(const std::string& text, std::size_t at) {
+    if (at == 0) {
+        return false;
+    }
+    const unsigned char c = static_cast<unsigned char>(text[at - 1]);
+    const bool dash = at >= 3 && (text.compare(at - 3, 3, "\u2013") == 0 ||
+                                  text.compare(at - 3, 3, "\u2014") == 0);
+    return std::isalpha(c) != 0 || (c >= 0x80 && !dash);
+}
+
+// Every words file is set as its language sets it: no line breaks inside
+// "side A" or between a word and the number after it, the titles that
+// follow the set's name begin with their separator, French puts a no-break
+// space before its two-part punctuation, and each says its direction.
+TEST(PageWords, EveryLanguageIsSetAsItIsWritten) {
+    const char* const numbers[] = {"{n}", "{card}", "{round}", "{total}", "{rounds}", "{count}"};
+    const char* const titles[] = {"index.title", "study.title",  "print.title", "start.title",
+                                  "end.title",   "print.fronts", "print.backs"};
+    for (const std::string& code : providedPageLanguages()) {
+        std::map<std::string, std::string> texts;
+        int badline = 0;
+        readWordsFile(pageWordsFile(code), texts, badline);
+        for (const auto& entry : texts) {
+            SCOPED_TRACE(code + " " + entry.first);
+            const std::string& text = entry.second;
+            for (const char* number : numbers) {
+                for (std::size_t at = text.find(number); at != std::string::npos;
+                     at = text.find(number, at + 1)) {
+                    EXPECT_FALSE(at >= 1 && text[at - 1] == ' ' && letterBefore(text, at - 1))
+                        << "a plain space before " << number << ": " << text;
+                }
+            }
+            for (std::size_t at = text.find(' '); at != std::string::npos;
+                 at = text.find(' ', at + 1)) {
+                const bool side = at + 1 < text.size() &&
+                                  (text[at + 1] == 'A' || text[at + 1] == 'B') &&
+                                  (at + 2 == text.size() ||
+                                   std::string(" .,:;)").find(text[at + 2]) != std::string::npos);
+                EXPECT_FALSE(side && letterBefore(text, at))
+                    << "a plain space inside a side's name: " << text;
+                if (code == "fr") {
+                    EXPECT_EQ(std::string(";:!?").find(at + 1 < text.size() ? text[at + 1] : 'x'),
+                              std::string::npos)
+                        << "a plain space before French punctuation: " << text;
+                }
+            }
+        }
+        for (const char* title : titles) {
+            const std::string& text = texts[title];
+            EXPECT_FALSE(text.empty() || std::isalnum(static_cast<unsigned char>(text[0])) != 0)
+                << code << " " << title << " does not begin with its separator: " << text;
+        }
+        EXPECT_TRUE(texts["page.dir"] == "ltr" || texts["page.dir"] == "rtl") << code;
+        // The name of Turn over holds its label, as a screen reader's user says it.
+        for (const char* name : {"study.turnnamea", "study.turnnameb"}) {
+            std::string lower = texts[name];
+            std::string label = texts["study.turn"];
+            for (std::string* text : {&lower, &label}) {
+                std::transform(text->begin(), text->end(), text->begin(),
+                               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            }
+            EXPECT_NE(lower.find(label), std::string::npos) << code << " " << name;
+        }
+    }
+    for (const char* code : {"ar", "he"}) {
+        EXPECT_EQ(pageWords(code).texts["page.dir"], "rtl") << code;
+    }
+}
+
 // Every words file reads cleanly, holds every key English has, and a form
-// of "N cards" for each plural category its language's rule gives.
+// of "N cards" for each plural category its language's rule gives (not
+// English's forms: Japanese has one alone).
 TEST(PageWords, EveryLanguageHasEveryWordAndEveryPluralForm) {
     std::map<std::string, std::string> english;
     int badline = 0;
@@ -16,15 +105,17 @@ TEST(PageWords, EveryLanguageHasEveryWordAndEveryPluralForm) {
         SCOPED_TRACE(code);
         std::map<std::string, std::string> texts;
         EXPECT_TRUE(readWordsFile(pageWordsFile(code), texts, badline)) << "line " << badline;
+        // The forms of "N cards" are the language's own, checked below.
         for (const auto& entry : english) {
-            EXPECT_EQ(texts.count(entry.first), 1u) << entry.first;
+            EXPECT_TRUE(texts.count(entry.first) == 1 || entry.first.rfind("count.", 0) == 0)
+                << entry.first;
         }
         for (long long n = 1; n <= 1000; ++n) {
             const std::string form = std::string("count.") + pluralCategory(code, n);
             ASSERT_EQ(texts.count(form), 1u) << form << " for " << n;
         }
     }
-    EXPECT_EQ(providedPageLanguages().size(), 11u);
+    EXPECT_GE(providedPageLanguages().size(), 20u);
 }
 
 // A line that is no `key = text` is named; the rest is read all the same.
@@ -45,18 +136,26 @@ TEST(PageWords, CardCountsTakeTheirLanguagesPluralForms) {
         long long n;
         const char* count;
     } cases[] = {
-        {"en", 0, "No cards yet."}, {"en", 1, "1 card"},         {"en", 2, "2 cards"},
-        {"fr", 1, "1 carte"},       {"fr", 21, "21 cartes"},     {"tr", 5, "5 kart"},
-        {"ru", 1, "1 карточка"},    {"ru", 2, "2 карточки"},     {"ru", 5, "5 карточек"},
-        {"ru", 11, "11 карточек"},  {"ru", 12, "12 карточек"},   {"ru", 21, "21 карточка"},
-        {"ru", 22, "22 карточки"},  {"ru", 111, "111 карточек"}, {"uk", 1, "1 картка"},
-        {"uk", 3, "3 картки"},      {"uk", 14, "14 карток"},     {"uk", 101, "101 картка"},
-        {"pl", 1, "1 fiszka"},      {"pl", 4, "4 fiszki"},       {"pl", 5, "5 fiszek"},
-        {"pl", 13, "13 fiszek"},    {"pl", 21, "21 fiszek"},     {"pl", 24, "24 fiszki"},
+        {"en", 0, "No cards yet."},  {"en", 1, "1 card"},         {"en", 2, "2 cards"},
+        {"fr", 1, "1 carte"},        {"fr", 21, "21 cartes"},     {"tr", 5, "5 kart"},
+        {"ru", 1, "1 карточка"},     {"ru", 2, "2 карточки"},     {"ru", 5, "5 карточек"},
+        {"ru", 11, "11 карточек"},   {"ru", 12, "12 карточек"},   {"ru", 21, "21 карточка"},
+        {"ru", 22, "22 карточки"},   {"ru", 111, "111 карточек"}, {"uk", 1, "1 картка"},
+        {"uk", 3, "3 картки"},       {"uk", 14, "14 карток"},     {"uk", 101, "101 картка"},
+        {"pl", 1, "1 fiszka"},       {"pl", 4, "4 fiszki"},       {"pl", 5, "5 fiszek"},
+        {"pl", 13, "13 fiszek"},     {"pl", 21, "21 fiszek"},     {"pl", 24, "24 fiszki"},
+        {"cs", 1, "1 kartička"},     {"cs", 3, "3 kartičky"},     {"cs", 5, "5 kartiček"},
+        {"cs", 22, "22 kartiček"},   {"ar", 1, "بطاقة واحدة"},    {"ar", 2, "بطاقتان"},
+        {"ar", 3, "3 بطاقات"},       {"ar", 10, "10 بطاقات"},     {"ar", 11, "11 بطاقة"},
+        {"ar", 99, "99 بطاقة"},      {"ar", 100, "100 بطاقة"},    {"ar", 102, "102 بطاقة"},
+        {"ar", 103, "103 بطاقات"},   {"ar", 111, "111 بطاقة"},    {"he", 1, "כרטיס אחד"},
+        {"he", 2, "שני כרטיסים"},    {"he", 3, "3 כרטיסים"},      {"ja", 1, "全1枚"},
+        {"zh-Hant", 1, "共1張卡片"}, {"ko", 2, "카드 2장"},       {"el", 1, "1 κάρτα"},
+        {"sv", 2, "2 kort"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.n));
-        EXPECT_EQ(cardCount(pageWords(c.language), c.n), c.count);
+        EXPECT_EQ(withPlainSpaces(cardCount(pageWords(c.language), c.n)), c.count);
     }
 }
 
@@ -114,7 +213,16 @@ TEST(PageWords, ThePageLanguageIsTheFirstProvided) {
         {{"pt-BR"}, "pt"},
         {{"PT_br"}, "pt"},
         {{"eo", "fr-CA", "de"}, "fr"},
-        {{"ja-JP"}, "en"},
+        {{"ja-JP"}, "ja"},
+        {{"eo", "ar-EG", "en"}, "ar"},
+        {{"zh"}, "zh-Hans"},
+        {{"zh-CN"}, "zh-Hans"},
+        {{"zh_SG.UTF-8"}, "zh-Hans"},
+        {{"zh-TW"}, "zh-Hant"},
+        {{"zh_HK.UTF-8"}, "zh-Hant"},
+        {{"zh-Hant"}, "zh-Hant"},
+        {{"zh-Hans-HK"}, "zh-Hans"},
+        {{"zh-twi"}, "zh-Hans"},
         {{"english"}, "en"},
     };
     for (const auto& c : cases) {

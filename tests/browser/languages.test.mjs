@@ -36,6 +36,15 @@ describe('the pages in every language', () => {
     home = mkdtempSync(path.join(tmpdir(), 'quorvane-languages-'));
     mkdirSync(path.join(home, 'work'));
     writeFileSync(path.join(home, 'work', 'words.csv'), sheet);
+    // Sides of no known language, as a typed set has them.
+    writeFileSync(path.join(home, 'work', 'plain.csv'), 'dog;\u0441\u043e\u0431\u0430\u043a\u0430\n');
+    const plain = spawnSync(sheetExe, ['--page-language', 'en', '--no-headings', '--name', 'plain', 'plain.csv'], {
+      cwd: path.join(home, 'work'),
+      env: { ...process.env, HOME: home },
+      encoding: 'utf8',
+      timeout: 60000,
+    });
+    assert.equal(plain.status, 0, plain.stderr);
     for (const language of languages) {
       const run = spawnSync(sheetExe, ['--page-language', language, '--name', `words-${language}`, 'words.csv'], {
         cwd: path.join(home, 'work'),
@@ -151,11 +160,72 @@ describe('the pages in every language', () => {
     await page.click('#turn');
     assert.equal(await page.locator('#text [lang]').getAttribute('lang'), 'ru');
     await page.click('#speak');
-    // Russian has no voice here: the page's language speaks it.
+    // Russian has no voice here: the page says so, and no other voice reads it.
     assert.deepEqual(await page.evaluate(() => window.spoken), [
       { text: 'Donaudampfschifffahrtsgesellschaftskapitän', lang: 'de', voice: 'Anna' },
-      { text: 'достопримечательность', lang: 'en', voice: 'Sam' },
     ]);
+    assert.equal(await page.locator('#say').innerText(), 'This device has no voice to read this side aloud.');
+    // Sides of no known language: one in the page's script is read in the
+    // page's language, one in another script in that script's own.
+    await page.goto(pathToFileURL(path.join(home, 'flashcard', 'plain', 'study.html')).href);
+    await page.evaluate(() => { window.localStorage.clear(); window.spoken = []; });
+    await page.reload();
+    assert.equal(await page.locator('#text [lang]').count(), 0);
+    await page.click('#speak');
+    await page.click('#turn');
+    await page.click('#speak');
+    assert.deepEqual(await page.evaluate(() => window.spoken), [{ text: 'dog', lang: 'en', voice: 'Sam' }]);
+    assert.equal(await page.locator('#say').innerText(), 'This device has no voice to read this side aloud.');
+  });
+
+  test('right-to-left pages run right to left; a typed answer keeps its language and direction', async () => {
+    for (const language of ['ar', 'he']) {
+      await page.goto(setUrl(language, 'study.html'));
+      await page.evaluate(() => window.localStorage.clear());
+      await page.reload();
+      assert.equal(await page.evaluate(() => document.documentElement.dir), 'rtl', language);
+      const position = async () => (await page.locator('#position').innerText()).trim()[0];
+      assert.equal(await position(), '1', language);
+      // The next card lies to the left.
+      await page.locator('#text').focus();
+      await page.keyboard.press('ArrowLeft');
+      assert.equal(await position(), '2', `${language}: the left arrow leads on`);
+      await page.keyboard.press('ArrowRight');
+      assert.equal(await position(), '1', `${language}: the right arrow leads back`);
+      await page.selectOption('#mode', 'type');
+      assert.equal(await page.locator('#answer').getAttribute('lang'), 'ru', language);
+      assert.equal(await page.locator('#answer').getAttribute('dir'), 'auto', language);
+      await page.fill('#answer', 'x');
+      await page.click('#check');
+      const answer = page.locator('#say bdi');
+      assert.equal(await answer.getAttribute('lang'), 'ru', language);
+      assert.equal(await answer.innerText(), 'достопримечательность', language);
+      // On the print page card 1 is on the right, and its back, behind it
+      // once printed, on the left of the sheet of backs.
+      await page.goto(setUrl(language, 'print.html'));
+      const x = (number) => page.evaluate((n) => [...document.querySelectorAll('.card')]
+        .find((card) => card.querySelector('.number')?.textContent === n).getBoundingClientRect().x, number);
+      assert.ok(await x('1A') > await x('2A'), `${language}: card 1 is on the right`);
+      assert.ok(await x('1B') < await x('2B'), `${language}: its back is on the left`);
+    }
+  });
+
+  test('a screenshot of each language at 375 px, a typed answer checked', async () => {
+    const shots = path.join(process.env.QUORVANE_ARTIFACTS || home, 'languages');
+    mkdirSync(shots, { recursive: true });
+    for (const language of languages) {
+      await page.goto(setUrl(language, 'study.html'));
+      await page.evaluate(() => window.localStorage.clear());
+      await page.reload();
+      await page.selectOption('#mode', 'type');
+      await page.fill('#answer', 'x');
+      await page.click('#check');
+      const [scroll, width] = await page.evaluate(() => [document.documentElement.scrollWidth, window.innerWidth]);
+      assert.ok(scroll <= width, `${language} is ${scroll} px wide in ${width} px`);
+      await page.screenshot({ path: path.join(shots, `${language}-study.png`), fullPage: true });
+      await page.goto(setUrl(language, 'print.html'));
+      await page.screenshot({ path: path.join(shots, `${language}-print.png`) });
+    }
   });
 
   test('without speech there is no Read aloud', async () => {

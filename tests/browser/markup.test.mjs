@@ -201,7 +201,7 @@ describe('what a card may hold, on every page of its set', () => {
       const shownText = async () => squeeze(await page.locator('#text').innerText());
       const expected = (n, side) => designed(set, n, side) || '(this side is empty)';
       for (let n = 1; n <= count; n++) {
-        assert.equal(await page.locator('#position').innerText(), `${n} of ${count}`);
+        assert.equal(await page.locator('#position').innerText(), `${n} of\u00a0${count}`);
         assert.equal(await shownText(), expected(n, 0), `card ${n}, side A`);
         await page.locator('#turn').click();
         assert.equal(await shownText(), expected(n, 1), `card ${n}, side B`);
@@ -213,7 +213,7 @@ describe('what a card may hold, on every page of its set', () => {
       await page.locator('#shuffle').click();
       const seen = [];
       for (let at = 1; at <= count; at++) {
-        const position = await page.locator('#position').innerText();
+        const position = (await page.locator('#position').innerText()).replace(/\u00a0/g, ' ');
         const [, place, card] = position.match(/^(\d+) of \d+ \(card (\d+)\)$/);
         assert.equal(Number(place), at);
         seen.push(Number(card));
@@ -243,7 +243,7 @@ describe('what a card may hold, on every page of its set', () => {
     // Clicking the card beside the link turns it; the link is no button's.
     assert.equal(await page.locator('button a, a button').count(), 0);
     await page.locator('#card').click({ position: { x: 5, y: 5 } });
-    assert.equal(await page.locator('#side').innerText(), 'side B');
+    assert.equal(await page.locator('#side').innerText(), 'side\u00a0B');
     assertCalm(url);
   });
 

@@ -137,7 +137,7 @@ describe("a set's start, study, print and end pages", () => {
       await page.setViewportSize(viewport);
       await open(page, pageUrl('index.html'));
       assert.equal(await page.locator('h1').innerText(), 'bio');
-      assert.equal(await page.locator('header p').innerText(), '10 cards');
+      assert.equal(await page.locator('header p').innerText(), '10\u00a0cards');
       const listed = page.locator('ol.cards li > a:not(.page)');
       assert.deepEqual(await listed.allInnerTexts(), cards.map(([a]) => shown(a)));
       const pages = page.locator('ol.cards a.page');

@@ -170,6 +170,27 @@ describe('the study page logic', () => {
     }
   });
 
+  test('a side of no known language is read in its script\'s usual language when the page\'s is written in another', () => {
+    for (const [text, page, lang] of [
+      ['Hund', 'de', 'de'],
+      ['dog', 'ru', 'en'],
+      ['собака', 'de', 'ru'],
+      ['собака', 'uk', 'uk'],
+      ['\u0634\u0644\u0627\u0645', 'en', 'ar'],
+      ['\u05e9\u05dc\u05d5\u05dd', 'ar', 'he'],
+      ['\u03c3\u03ba\u03cd\u03bb\u03bf\u03c2', 'fr', 'el'],
+      ['\u65e5\u672c\u8a9e\u3092\u8a71\u3059', 'en', 'ja'],
+      ['\u65e5\u672c\u8a9e', 'ja', 'ja'],
+      ['\u4e2d\u6587', 'de', 'zh'],
+      ['\u4e2d\u6587', 'zh-Hant', 'zh-Hant'],
+      ['\ud55c\uad6d\uc5b4', 'ja', 'ko'],
+      ['Stra\u00dfe', 'ko', 'en'],
+      ['42 + 7', 'ru', 'ru'],
+    ]) {
+      assert.equal(study.readingLanguage(text, page), lang, `${text} on a ${page} page`);
+    }
+  });
+
   test('each card is named by its own text, a repeated card by which one it is', () => {
     const ids = study.cardIds(['The cell|life', 'ATP|energy', 'The cell|life']);
     assert.equal(ids.length, 3);

@@ -59,15 +59,20 @@ function makeSet() {
   return run.stderr;
 }
 
-// What the study page shows: where, which side, the side's text, what it said.
+// What the study page shows: where, which side, the side's text, what it
+// said; the no-break spaces that keep "side A" and "of 10" whole read as spaces.
 async function state(page) {
-  return page.evaluate(() => ({
+  const shown = await page.evaluate(() => ({
     position: document.getElementById('position').textContent,
     side: document.getElementById('side').textContent,
     text: document.getElementById('text').textContent.trim(),
     said: [...document.getElementById('say').childNodes].filter((n) => !n.classList?.contains('sign'))
       .map((n) => n.textContent).join(''),
   }));
+  for (const key of ['position', 'side', 'said']) {
+    shown[key] = shown[key].replace(/\u00a0/g, ' ');
+  }
+  return shown;
 }
 
 // axe-core's violations on the page shown, as "rule: the elements".
@@ -163,15 +168,15 @@ describe('the study page', () => {
         // The document holds the card shown, not the set.
         assert.ok(await page.evaluate(() => document.querySelectorAll('*').length) < 120);
         // The card's name says which side shows and that it turns.
-        assert.equal(await page.locator('#text').getAttribute('aria-label'), 'Card 1, side A. Select it to turn it over.');
-        assert.equal(await page.getByRole('button', { name: 'Side A shows: turn over to side B' }).count(), 1);
+        assert.equal(await page.locator('#text').getAttribute('aria-label'), 'Card\u00a01, side\u00a0A. Select it to turn it over.');
+        assert.equal(await page.getByRole('button', { name: 'Side\u00a0A shows: turn over to side\u00a0B' }).count(), 1);
         // The hint speaks of what the device has.
         const hints = await page.evaluate(() => [...document.querySelectorAll('.hint')].filter((e) => e.offsetParent).map((e) => e.className));
         assert.deepEqual(hints, [device === 'phone' ? 'hint touch' : 'hint keys']);
         await assertControlsOnScreen(page, viewport, 'card 1');
         await turn();
         assert.equal((await state(page)).text, 'The smallest unit of life');
-        assert.equal(await page.locator('#text').getAttribute('aria-label'), 'Card 1, side B. Select it to turn it over.');
+        assert.equal(await page.locator('#text').getAttribute('aria-label'), 'Card\u00a01, side\u00a0B. Select it to turn it over.');
         if (device === 'phone') {
           const cdp = await context.newCDPSession(page);
           await swipe(page, cdp, 300, 60);
@@ -260,7 +265,7 @@ describe('the study page', () => {
       test('a learning round: the cards not yet known come round again; a reload keeps the place', async () => {
         await fresh();
         await page.locator('#mode').selectOption('learn');
-        assert.match((await state(page)).said, /^A learning round/);
+        assert.match((await state(page)).said, /^Learning rounds/);
         assert.deepEqual(await axeViolations(page), [], 'a learning round');
         const notKnown = new Set([2, 5, 9]);
         for (let n = 1; n <= 10; n++) {
@@ -287,7 +292,7 @@ describe('the study page', () => {
           await turn();
           await page.locator(knew ? '#knew' : '#notyet').click();
         }
-        const summary = '7 of 10 known the first time. Every card is known now, after 2 rounds.';
+        const summary = 'Known the first time: 7 of\u00a010. Every card known by round\u00a02.';
         assert.equal(await page.locator('#summary').innerText(), summary);
         assert.equal(await page.getByRole('status').innerText(), summary);
         assert.ok(await page.locator('#card').isHidden());
@@ -306,7 +311,7 @@ describe('the study page', () => {
 
       test('typing the answer: compared whatever its case and spaces, the answer shown either way', async () => {
         await fresh('#type');
-        assert.equal(await page.locator('#answerlabel').innerText(), 'Type side B');
+        assert.equal(await page.locator('#answerlabel').innerText(), 'Type side\u00a0B');
         assert.deepEqual(await axeViolations(page), [], 'typing');
         await page.locator('#answer').fill('  the SMALLEST unit of life ');
         await page.locator('#check').click();
@@ -326,7 +331,7 @@ describe('the study page', () => {
         await page.locator('#onward').click();
         // Side B first: side A is typed.
         await page.locator('#first').selectOption('1');
-        assert.equal(await page.locator('#answerlabel').innerText(), 'Type side A');
+        assert.equal(await page.locator('#answerlabel').innerText(), 'Type side\u00a0A');
         await page.locator('#restart').click();
       });
 

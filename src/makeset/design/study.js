@@ -21,6 +21,20 @@
   var kKeyStart = 'quorvane-study:';
   // The elements whose end is a line's end in a side's text.
   var kLineEnds = 'br, p, div, li, tr, h1, h2, h3, h4, h5, h6, pre, blockquote, dt, dd';
+  // The scripts a side may be written in, each with its usual language and
+  // the page languages written in it; a script earlier in the list goes
+  // before a later one (Japanese kana before the Chinese letters it is
+  // written with). A side in none is taken for the page's language.
+  var kScripts = [
+    { letters: /[\u0400-\u04ff]/, usual: 'ru', pages: ['ru', 'uk'] },
+    { letters: /[\u0370-\u03ff]/, usual: 'el', pages: ['el'] },
+    { letters: /[\u0590-\u05ff]/, usual: 'he', pages: ['he'] },
+    { letters: /[\u0600-\u06ff]/, usual: 'ar', pages: ['ar'] },
+    { letters: /[\uac00-\ud7af\u1100-\u11ff]/, usual: 'ko', pages: ['ko'] },
+    { letters: /[\u3040-\u30ff]/, usual: 'ja', pages: ['ja'] },
+    { letters: /[\u4e00-\u9fff]/, usual: 'zh', pages: ['zh-Hans', 'zh-Hant', 'ja'] },
+    { letters: /[A-Za-z\u00c0-\u024f]/, usual: 'en', pages: null }
+  ];
 
   // `template` with each {name} replaced by values[name].
   function fill(template, values) {
@@ -214,6 +228,21 @@
     }
   }
 
+  // The language to read `text` in when its side's language is not known,
+  // on a page in the language `page`: the usual language of its script when
+  // the page's language is written in another, otherwise the page's.
+  function readingLanguage(text, page) {
+    for (var i = 0; i < kScripts.length; i++) {
+      var script = kScripts[i];
+      if (script.letters.test(text)) {
+        var own = script.pages ? script.pages.indexOf(page) >= 0 :
+            !kScripts.some(function (other) { return other.pages && other.pages.indexOf(page) >= 0; });
+        return own ? page : script.usual;
+      }
+    }
+    return page;
+  }
+
   // A typed answer or a side's text as they are compared: one normal form,
   // runs of white space one space, no space beside punctuation, and lower
   // case by the rules of the language `lang` (Turkish and Azerbaijani have
@@ -364,6 +393,7 @@
     inOrder: inOrder,
     answerMatches: answerMatches,
     cardIds: cardIds,
+    readingLanguage: readingLanguage,
     progressKey: progressKey,
     staleKeys: staleKeys,
     keepText: keepText,
@@ -455,6 +485,25 @@
       });
       return inert.content.textContent.replace(/[ \t]*\n\s*/g, '\n').trim();
     }
+    // `element` holding `template` with each {name} as values[name]: a
+    // node, or text.
+    function fillInto(element, template, values) {
+      var pieces = template.split(/\{(\w+)\}/);
+      element.replaceChildren();
+      pieces.forEach(function (piece, i) {
+        var value = i % 2 === 1 && Object.prototype.hasOwnProperty.call(values, piece) ? values[piece] : null;
+        element.append(value === null ? (i % 2 === 1 ? '{' + piece + '}' : piece) : value);
+      });
+    }
+    // An element of `tag` holding `text`, marked with the language `lang` when it is known.
+    function marked(tag, text, lang) {
+      var element = document.createElement(tag);
+      element.textContent = text;
+      if (lang) {
+        element.lang = lang;
+      }
+      return element;
+    }
     // Says `message`; `before` (a state as kept text) can then be taken back.
     function announce(message, before) {
       say.textContent = message;
@@ -481,6 +530,9 @@
       undo = null;
       $('undo').hidden = true;
     }
+    // The pages of a right-to-left language run the other way: the next card
+    // lies to the left.
+    var forward = document.documentElement.dir === 'rtl' ? -1 : 1;
     // Reading aloud, where the device can speak: it has voices, all its own.
     var speech = 'speechSynthesis' in window ? window.speechSynthesis : null;
     function speaks() {
@@ -502,30 +554,30 @@
       }
       return found;
     }
-    // Reads the side that shows in its language when the device has a voice
-    // for it, otherwise in the page's.
+    // Reads the side that shows in its language (readingLanguage when the
+    // side's is not known), with a voice of that language; says so when the
+    // device has none, rather than read it in another language's voice.
     function readAloud() {
       var n = currentCard(state, ordered()), side = shownSide(state);
       var spoken = sideText(n, side);
-      var lang = spoken && words.sideLang[side];
-      var voice = lang ? voiceFor(lang) : null;
+      var page = document.documentElement.lang;
+      var lang = !spoken ? page : words.sideLang[side] || readingLanguage(spoken, page);
+      var voice = voiceFor(lang);
       if (!voice) {
-        lang = document.documentElement.lang;
-        voice = voiceFor(lang);
+        announce(words.noVoice);
+        return;
       }
       var utterance = new window.SpeechSynthesisUtterance(spoken || words.empty);
       utterance.lang = lang;
-      if (voice) {
-        utterance.voice = voice;
-      }
+      utterance.voice = voice;
       speech.cancel();
       speech.speak(utterance);
     }
 
     // The summary: how the round went and the cards not known the first time.
     function summarize() {
-      $('summary').textContent = fill(words.summary, { known: state.size - state.missed.length, total: state.size }) + ' ' +
-          (state.round === 1 ? words.allKnownFirst : fill(words.allKnown, { rounds: state.round }));
+      $('summary').textContent = state.round === 1 ? words.allKnownFirst :
+          fill(words.summary, { known: state.size - state.missed.length, total: state.size, rounds: state.round });
       var missed = state.missed.length > 0;
       $('missed').hidden = $('missedround').hidden = !missed;
       if (missed) {
@@ -586,9 +638,12 @@
         text.setAttribute('aria-label', fill(words.region[side], { card: n + 1 }));
         card.className = side === 0 ? 'front' : 'back';
         var place = { n: state.at + 1, total: cards.length, card: n + 1, round: state.round };
-        $('position').textContent = fill(
-          !flip ? words.positionRound : state.seed ? words.positionShuffled : words.position, place);
-        $('side').textContent = words.side[side];
+        var position = marked('span', fill(
+          !flip ? words.positionRound : state.seed ? words.positionShuffled : words.position, place));
+        position.id = 'position';
+        var shown = marked('span', words.side[side]);
+        shown.id = 'side';
+        fillInto($('status'), words.status, { position: position, side: shown });
         $('turn').setAttribute('aria-label', words.turnName[side]);
         $('setbar').max = flip ? count : state.size;
         $('setbar').value = flip ? state.at + 1 : learnt(state);
@@ -612,6 +667,12 @@
         $('yours').className = state.answered.right ? 'right' : 'wrong';
       }
       $('answerlabel').textContent = words.answerLabel[1 - state.first];
+      // The answer is typed in its side's language and direction.
+      if (words.sideLang[1 - state.first]) {
+        answer.lang = words.sideLang[1 - state.first];
+      } else {
+        answer.removeAttribute('lang');
+      }
       if (state.done) {
         summarize();
       }
@@ -675,7 +736,7 @@
       if (touch && end) {
         var dx = end.clientX - touch.clientX, dy = end.clientY - touch.clientY;
         if (Math.abs(dx) >= kSwipe && Math.abs(dx) > 2 * Math.abs(dy)) {
-          moveBy(dx < 0 ? 1 : -1);
+          moveBy(dx < 0 ? forward : -forward);
         }
       }
       touch = null;
@@ -773,7 +834,7 @@
         decide(event.key === kKnewKey);
         event.preventDefault();
       } else if (event.key === 'ArrowLeft' || event.key === 'ArrowRight') {
-        moveBy(event.key === 'ArrowLeft' ? -1 : 1);
+        moveBy(event.key === 'ArrowLeft' ? -forward : forward);
         event.preventDefault();
       } else if (event.key === ' ' || event.key === 'Enter') {
         turn();
