@@ -7,7 +7,19 @@
 
 namespace fs = std::filesystem;
 
+// Every test runs in one locale, whatever the machine's: the user's
+// languages, and the code page that text which is not UTF-8 is read in,
+// follow it. Set before any test starts.
+static const bool kOneLocale = [] {
+    setenv("LANG", "C.UTF-8", 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    unsetenv("LC_MESSAGES");
+    unsetenv("LANGUAGE");
+    return true;
+}();
+
 void TempFolderTest::SetUp() {
+    ASSERT_TRUE(kOneLocale);
     std::string pattern = (fs::temp_directory_path() / "quorvane-test-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     folder_ = pattern;

@@ -259,8 +259,10 @@ bool setFolderUsable(const SetPlace& place, std::string& reason) {
     const std::string& folder = place.typedfolder;
     // A short name (on Windows) leads to a folder of another name, which
     // holds that set: this one would take it over.
+    const std::size_t cut = folder.find_last_of("\\/");
+    const std::string typed = cut == std::string::npos ? folder : folder.substr(cut + 1);
     const std::string own = folderOwnName(folder);
-    if (!place.name.empty() && !sameNameAnyCase(own, place.name)) {
+    if (!typed.empty() && !sameNameAnyCase(own, typed)) {
         reason = "The set name \"" + place.name + "\" is another name of the folder \"" + own +
                  "\", which holds another set: choose another name.";
         return false;

@@ -262,7 +262,7 @@ TEST_F(SetPagesTest, EachSideKeepsItsMarkupToTheSafeSetWithinItsCard) {
          "<a href=\"https://example.org/\">site</a>"},
         {"<b>bold</script><!--", "<b>",
          "<li><a dir=\"auto\" href=\"study.html#card-2\"><b>bold&lt;/script>&lt;!--</b></a> "
-         "<a class=\"page\" href=\"bio2sidea.html\">page of card 2</a></li>",
+         "<a class=\"page\" href=\"bio2sidea.html\">page of card\u00a02</a></li>",
          "<b>bold&lt;/script>&lt;!--</b>|", "<b>bold&lt;/script>&lt;!--</b>"},
         {"<br>", "tab\there",
          "<li><a dir=\"auto\" href=\"study.html#card-3\">Card\u00a03</a> <a class=\"page\" "

@@ -78,15 +78,18 @@ TEST(PageWords, EveryLanguageIsSetAsItIsWritten) {
                 << code << " " << title << " does not begin with its separator: " << text;
         }
         EXPECT_TRUE(texts["page.dir"] == "ltr" || texts["page.dir"] == "rtl") << code;
-        // The name of Turn over holds its label, as a screen reader's user says it.
+        // The name of Turn over holds its label, as a screen reader's user
+        // says it: its first letter in either case (a label begins a
+        // sentence, the name holds it inside one), the rest as it is.
         for (const char* name : {"study.turnnamea", "study.turnnameb"}) {
-            std::string lower = texts[name];
-            std::string label = texts["study.turn"];
-            for (std::string* text : {&lower, &label}) {
-                std::transform(text->begin(), text->end(), text->begin(),
-                               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            const std::string& label = texts["study.turn"];
+            std::size_t rest = label.empty() ? 0 : 1;
+            while (rest < label.size() &&
+                   (static_cast<unsigned char>(label[rest]) & 0xC0) == 0x80) {
+                ++rest;
             }
-            EXPECT_NE(lower.find(label), std::string::npos) << code << " " << name;
+            EXPECT_NE(texts[name].find(label.substr(rest)), std::string::npos)
+                << code << " " << name;
         }
     }
     for (const char* code : {"ar", "he"}) {
