@@ -12,9 +12,9 @@
 #include "terminal_run.h"
 #include "test_support.h"
 
-// What every set folder holds besides its pages: the thirteen theme images
-// and the set's sheet, <set>.csv.
-const std::size_t kFilesBesidePages = 14;
+// What every set folder holds besides its pages: the thirteen theme images,
+// the set's sheet, <set>.csv, and its workbook, <set>.xlsx.
+const std::size_t kFilesBesidePages = 15;
 
 // The machine one test runs the program on.
 struct TestMachine {

@@ -136,7 +136,7 @@ int makeSet(const SetRequest& request, std::istream& in, std::ostream& out, std:
             return whole;
         };
         saved = request.cards(put) && saved;
-        if (sheetstarted && !finishCards(writer, reason)) {
+        if (writer.sheet.file != nullptr && !finishCards(writer, reason)) {
             tellLines(err, reason);
             saved = false;
         }
