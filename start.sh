@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Sets up what building the program needs (scripts/setup.sh program: CMake, a
-# C++ compiler and make), builds quorvane in build/ beside this script and
-# starts it in the current folder, with the terminal or a file piped in as
-# its answers. Arguments go to the program.
+# Sets up what building the programs needs (scripts/setup.sh program: CMake, a
+# C++ compiler, make and zlib), builds quorvane and quorvane-sheet in build/
+# beside this script and starts quorvane in the current folder, with the
+# terminal or a file piped in as its answers. Arguments go to the program.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -11,6 +11,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 # all that reaches the standard output.
 {
   cmake -S "$here" -B "$here/build" &&
-    cmake --build "$here/build" --target quorvane -j"$(nproc 2>/dev/null || echo 2)"
+    cmake --build "$here/build" --target quorvane quorvane-sheet -j"$(nproc 2>/dev/null || echo 2)"
 } >&2 </dev/null || exit 1
 exec "$here/build/quorvane" "$@"

@@ -2,7 +2,7 @@
 # Sets this machine up for Quorvane. The one list of what the program and its
 # tests need from the system is here; start.sh, run-tests.sh and .ci/run use it.
 #
-#   scripts/setup.sh program   CMake, a C++ compiler and make: builds and starts the program
+#   scripts/setup.sh program   CMake, a C++ compiler, make and zlib: builds and starts the program
 #   scripts/setup.sh quick     that and GoogleTest: the native unit and end-to-end tests
 #   scripts/setup.sh tests     everything the whole test suite uses: the above, then
 #                              Chromium, node and npm, the locked playwright-core,
@@ -10,8 +10,10 @@
 #                              Java for that checker, linkchecker, Firefox and poppler's
 #                              PDF tools for the browser tests; Wine, the
 #                              mingw-w64 cross compiler and the locales de_DE.UTF-8 and
-#                              ru_RU.UTF-8 for the Windows tests; clang with its runtimes
-#                              for the fuzz targets
+#                              ru_RU.UTF-8 for the Windows tests, and zlib for
+#                              mingw-w64; clang with its runtimes for the fuzz
+#                              targets; LibreOffice (headless) and openpyxl for
+#                              the workbooks' tests, lintian for the package's
 #
 # What is missing is installed with apt-get (as root, or through sudo), after
 # a line that names it. Exits 1 when what the program or GoogleTest needs
@@ -23,7 +25,7 @@ cd "$(dirname "$0")/.."
 
 # Each group: its Debian packages, each with what shows that it is there (a
 # command, or a file pattern).
-program=(cmake=cmake g++=c++ make=make)
+program=(cmake=cmake g++=c++ make=make zlib1g-dev=/usr/include/zlib.h)
 quick=(libgtest-dev=/usr/include/gtest/gtest.h)
 browser=(chromium=/usr/bin/chromium nodejs=node npm=npm
          ca-certificates=/etc/ssl/certs/ca-certificates.crt
@@ -31,16 +33,19 @@ browser=(chromium=/usr/bin/chromium nodejs=node npm=npm
          poppler-utils=pdftoppm python3=python3
          python3-html5lib=/usr/lib/python3/dist-packages/html5lib/__init__.py)
 windows=(wine=wine wine64=/usr/lib/wine/wine64 g++-mingw-w64-x86-64=x86_64-w64-mingw32-g++
-         locales=locale-gen)
+         libz-mingw-w64-dev=/usr/x86_64-w64-mingw32/include/zlib.h locales=locale-gen)
 fuzz=(clang=clang++
       libclang-rt-14-dev=/usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a)
+workbooks=(libreoffice-calc-nogui=soffice
+           python3-openpyxl=/usr/lib/python3/dist-packages/openpyxl/__init__.py
+           lintian=lintian)
 # The Windows tests run under these locales besides C.UTF-8, which is built in.
 locales=(de_DE.UTF-8 ru_RU.UTF-8)
 
 case ${1:-} in
   program) groups=(program) ;;
   quick) groups=(program quick) ;;
-  tests) groups=(program quick browser windows fuzz) ;;
+  tests) groups=(program quick browser windows fuzz workbooks) ;;
   *)
     echo "usage: $0 program|quick|tests" >&2
     exit 2

@@ -332,6 +332,10 @@ TEST_F(WineOnlyConsole, TheSheetProgramTakesWhatIsDraggedOntoIt) {
     ASSERT_TRUE(waitFor(run_, "Are they headings", 60000)) << run_.screen;
     type(run_, "y\r");
     ASSERT_TRUE(waitFor(run_, "Read 1 card(s) from", 60000)) << run_.screen;
+    // Dropped on it, it offers to open the start page: Enter opens it, n leaves it.
+    ASSERT_TRUE(waitFor(run_, "Press Enter to open the start page in your browser", 30000))
+        << run_.screen;
+    type(run_, "n\r");
     // The wait for a key is worded in the system's language.
     ASSERT_TRUE(waitFor(run_, "index.html", 30000)) << run_.screen;
     EXPECT_TRUE(runsFor(run_, 3000)) << run_.screen;
@@ -348,7 +352,7 @@ TEST_F(WineOnlyConsole, TheSheetProgramTakesWhatIsDraggedOntoIt) {
 
     run_ = startSheetOnTerminal({}, folder(), work(), false, "de_DE.UTF-8");
     ASSERT_GT(run_.pid, 0);
-    ASSERT_TRUE(waitFor(run_, "drag the saved file onto", 60000)) << run_.screen;
+    ASSERT_TRUE(waitFor(run_, "file onto quorvane-sheet.exe", 60000)) << run_.screen;
     EXPECT_TRUE(runsFor(run_, 3000)) << run_.screen;
     type(run_, "x");
     status = finish(run_, 30);

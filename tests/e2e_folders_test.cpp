@@ -103,6 +103,10 @@ TEST_F(Folders, RelativeFoldersNameTheSamePlaceOnEveryLineOfTheScript) {
         {"a relative theme, an absolute output folder", "mytheme", "c:\\sets\\", "work/mytheme",
          "sets/bio"},
         {"both emptied", "", "", "", "work/bio"},
+        // As the menu's example shows it: the set goes inside the folder named.
+        {"an output folder without its closing backslash", "mytheme", "c:\\sets", "work/mytheme",
+         "sets/bio"},
+        {"a relative output folder without it", "mytheme", "out", "work/mytheme", "work/out/bio"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -120,7 +124,7 @@ TEST_F(Folders, RelativeFoldersNameTheSamePlaceOnEveryLineOfTheScript) {
         std::set<std::string> expected = themeImages();
         expected.insert({"bio1sidea.html", "bio1sideb.html", "bio2sidea.html", "bio2sideb.html",
                          "bio0sidea.html", "bio3sidea.html", "index.html", "study.html",
-                         "print.html", "bio.csv"});
+                         "print.html", "bio.csv", "bio.xlsx"});
         // Nothing lands in a copy of the set's path inside the set folder.
         EXPECT_EQ(entriesOf(set), expected);
         for (const ThemeFile& file : builtinTheme) {

@@ -337,14 +337,15 @@ const SheetCase kSheets[] = {
      "",
      {},
      "Could not read the sheet absent.csv: No such file or directory.\n"},
-    {"an .xlsx workbook",
+    {"a damaged .xlsx workbook",
      "book.xlsx",
      std::string("PK\x03\x04\x14\0\x06\0", 8),
      {},
      1,
      "",
      {},
-     "book.xlsx is a workbook in a spreadsheet's own format, not text: save it as CSV"},
+     "The workbook book.xlsx cannot be read: it is damaged (its zip directory cannot be read). "
+     "Nothing was made.\n"},
     {"an .xls workbook",
      "old.xls",
      "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1",
@@ -352,15 +353,16 @@ const SheetCase kSheets[] = {
      1,
      "",
      {},
-     "old.xls is a workbook in a spreadsheet's own format, not text: save it as CSV"},
-    {"an .ods workbook",
+     "old.xls is a workbook in Excel's old format (.xls), or one saved with a password: save it "
+     "as an Excel workbook (.xlsx) without a password and give that file.\n"},
+    {"a damaged .ods workbook",
      "open.ods",
      "PK\x03\x04mimetypeapplication/vnd.oasis",
      {},
      1,
      "",
      {},
-     "open.ods is a workbook"},
+     "The workbook open.ods cannot be read: it is damaged"},
     {"an empty file",
      "empty.csv",
      "",
@@ -825,6 +827,33 @@ TEST_F(SheetSet, ASheetThatLostItsColumnsLeavesTheSetAsItWas) {
     const ProgramRun fresh = runSheet({"--name", "bio2", "bio.csv"});
     EXPECT_EQ(fresh.status, 0) << fresh.err;
     EXPECT_TRUE(fs::exists(drive() + "/flashcard/bio2/bio23sidea.html"));
+}
+
+// The set's own sheet, opened with the other separator and saved so, has
+// some rows out of their two cells, though not most: given back from the set
+// folder it leaves the set as it was, with one line naming the first such
+// row. The same text under another name is a sheet like any other.
+TEST_F(SheetSet, TheSetsOwnSheetOutOfShapeLeavesTheSetAsItWas) {
+    writeFile(work() + "/bio.csv", "a,b\nc,d\ne,f\ng,h\n");
+    ASSERT_EQ(runSheet({"bio.csv"}).status, 0);
+    const std::string set = drive() + "/flashcard/bio";
+    const std::map<std::string, std::string> pages = pagesOf(set);
+    const std::string resaved = "Side A;Side B\na;b\n\"c,d\"\ne;f\ng;h\n";
+    writeFile(set + "/bio.csv", resaved);
+    const ProgramRun kept = runSheet({"../flashcard/bio/bio.csv"});
+    EXPECT_EQ(kept.status, 1);
+    EXPECT_EQ(kept.err.rfind("Line 3 of ../flashcard/bio/bio.csv has 1 cell(s), where every "
+                             "row of the set's own sheet has two",
+                             0),
+              0u)
+        << kept.err;
+    EXPECT_EQ(std::count(kept.err.begin(), kept.err.end(), '\n'), 1) << kept.err;
+    EXPECT_TRUE(pagesOf(set) == pages);
+
+    writeFile(work() + "/other.csv", resaved);
+    const ProgramRun other = runSheet({"other.csv"});
+    EXPECT_EQ(other.status, 0) << other.err;
+    EXPECT_TRUE(fs::exists(drive() + "/flashcard/other/other4sidea.html"));
 }
 
 // What the path given as the sheet leads to.

@@ -12,9 +12,9 @@
 #include "terminal_run.h"
 #include "test_support.h"
 
-// What every set folder holds besides its pages: the thirteen theme images
-// and the set's sheet, <set>.csv.
-const std::size_t kFilesBesidePages = 14;
+// What every set folder holds besides its pages: the thirteen theme images,
+// the set's sheet, <set>.csv, and its workbook, <set>.xlsx.
+const std::size_t kFilesBesidePages = 15;
 
 // What a set folder made again holds besides that: the sheet of the set as
 // it was, <set>.previous.csv.

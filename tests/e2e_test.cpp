@@ -195,7 +195,7 @@ TEST_F(EndToEnd, ADozenCardsOnAFreshMachine) {
     for (const ThemeFile& file : builtinTheme) {
         files.insert(file.name);
     }
-    files.insert("bio.csv");
+    files.insert({"bio.csv", "bio.xlsx"});
     EXPECT_EQ(treeBelow(set), files);
     expectBuiltInTheme(set);
     // The start page lists every card, says how many there are (filled in
@@ -463,7 +463,7 @@ TEST_F(EndToEnd, MenuSessions) {
          "more\n2\n\nc:\\old\\\nagain\n\nc:\\new\\\n4\nbio\n",
          kMenu + kOptions + kMenu + kOptions + kMenu + kSecondPrompt, "new/bio"},
         {"options", "more\n2\nc:\\themes\\\ne:\\school\\flashcards\n4\nbio\n",
-         kMenu + kOptions + kMenu + kSecondPrompt, "school/flashcardsbio"},
+         kMenu + kOptions + kMenu + kSecondPrompt, "school/flashcards/bio"},
         {"options left empty", "more\n2\n\n\n4\nbio\n", kMenu + kOptions + kMenu + kSecondPrompt,
          "work/bio"},
         {"a drive alone is its root", "more\n2\n\nc:\n4\nbio\n",
@@ -492,18 +492,22 @@ TEST_F(EndToEnd, MenuSessions) {
     }
 }
 
+// The output folder typed as the menu's example shows it, without its
+// closing backslash, is the folder the set goes into.
 TEST_F(EndToEnd, MenuOptionsReachTheScriptAndThePages) {
     makeThemeFolder(drive() + "/my themes");
     const ProgramRun result =
         run("more\n2\nc:\\my themes\ne:\\school\\flashcards\n4\nbio\n1\na1\nb1\n");
     EXPECT_EQ(result.status, 0);
-    EXPECT_NE(result.out.find("xcopy c:\\my themes e:\\school\\flashcardsbio\n"), std::string::npos)
+    EXPECT_NE(result.out.find("xcopy c:\\my themes e:\\school\\flashcards\\bio\n"),
+              std::string::npos)
         << result.out;
     EXPECT_NE(
         readFile(work() + "/tempbatch.bat")
-            .find(inTextMode("xcopy \"c:\\my themes\" \"e:\\school\\flashcardsbio\" /Y /I\n")),
+            .find(inTextMode("xcopy \"c:\\my themes\" \"e:\\school\\flashcards\\bio\" /Y /I\n")),
         std::string::npos);
-    const std::string set = drive() + "/school/flashcardsbio";
+    EXPECT_FALSE(fs::exists(drive() + "/school/flashcardsbio"));
+    const std::string set = drive() + "/school/flashcards/bio";
     EXPECT_EQ(readFile(set + "/flashcaz.jpg"), "user image flashcaz.jpg");
     expectPages(set, "bio", "bio", 1);
 }

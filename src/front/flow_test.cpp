@@ -84,9 +84,10 @@ TEST_F(CardLoop, WritesEveryCardsLinkedPages) {
     // The links past either end name pages that are never written.
     EXPECT_FALSE(fs::exists(folder() + "/bio0sidea.html"));
     EXPECT_FALSE(fs::exists(folder() + "/bio13sidea.html"));
-    // Beside the pages, the set's sheet.
+    // Beside the pages, the set's sheet and workbook.
     EXPECT_TRUE(fs::exists(folder() + "/bio.csv"));
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder()), fs::directory_iterator()), 25);
+    EXPECT_TRUE(fs::exists(folder() + "/bio.xlsx"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder()), fs::directory_iterator()), 26);
 }
 
 TEST_F(CardLoop, LinksLeadToTheFilesAndTextShowsAsTyped) {
@@ -188,7 +189,8 @@ TEST_F(CardLoop, PagesGoToTheSetFolderAsTyped) {
                   expectedPage("a%20b", 2, 'b', "dos"));
         EXPECT_EQ(readFile((set / "a b.csv").string()),
                   "\xEF\xBB\xBFSide A,Side B\r\none,uno\r\ntwo,dos\r\n");
-        EXPECT_EQ(std::distance(fs::directory_iterator(set), fs::directory_iterator()), 5);
+        EXPECT_TRUE(fs::exists(set / "a b.xlsx"));
+        EXPECT_EQ(std::distance(fs::directory_iterator(set), fs::directory_iterator()), 6);
     }
 }
 
@@ -225,7 +227,7 @@ TEST_F(CardLoop, EndOfInputEndsTheSet) {
         const LoopRun run = runLoop(set.string(), "s", c.count, c.input);
         EXPECT_EQ(run.cardsmade, c.pagesets);
         EXPECT_EQ(std::distance(fs::directory_iterator(set), fs::directory_iterator()),
-                  2 * c.pagesets + 1);
+                  2 * c.pagesets + 2);
         EXPECT_EQ(readFile((set / "s.csv").string()),
                   std::string("\xEF\xBB\xBFSide A,Side B\r\n") + c.sheet);
         if (c.pagesets > 0) {
@@ -260,8 +262,8 @@ TEST_F(CardLoop, NoCountMakesNoCards) {
         const LoopRun run = runLoop(folder(), "bio", count, "unread\n");
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, "");
-        // The set's sheet alone, with its headings: no card.
-        EXPECT_EQ(std::distance(fs::directory_iterator(folder()), fs::directory_iterator()), 1);
+        // The set's sheet and workbook alone, with their headings: no card.
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder()), fs::directory_iterator()), 2);
         EXPECT_EQ(readFile(folder() + "/bio.csv"), "\xEF\xBB\xBFSide A,Side B\r\n");
     }
 }

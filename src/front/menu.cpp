@@ -44,6 +44,11 @@ static void askFolders(RunState& state, std::istream& in, std::ostream& out) {
         "What location would you like to use for the output folder? (eg. "
         "e:\\school\\flashcards\n\n",
         state.drive, in, out);
+    // A folder typed as the example shows it, without its closing backslash,
+    // is a folder all the same: the set goes inside it, not beside it.
+    if (!state.drive.empty() && state.drive.back() != '\\' && state.drive.back() != '/') {
+        state.drive += '\\';
+    }
 }
 
 // The credit line of this build.

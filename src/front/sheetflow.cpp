@@ -18,34 +18,45 @@
 #include "text/headings.h"
 #include "text/sheet.h"
 #include "text/words.h"
+#include "text/workbook.h"
 
 static const char kUsage[] =
     "Usage: quorvane-sheet [--name NAME] [--output FOLDER] [--theme FOLDER]\n"
-    "                      [--page-language CODE] [--languages A,B]\n"
-    "                      [--headings | --no-headings] [--] FILE\n";
+    "                      [--page-language CODE] [--languages A,B] [--sheet NAME]\n"
+    "                      [--headings | --no-headings] [--open] [--] FILE\n";
 
-// Shows what the program does and how it is started.
+// Shows what the program does and how it is started, with its default
+// folders as the system names them.
 static void showHelp(std::ostream& out) {
+    const RunState defaults = initialRunState();
     out << kUsage
-        << "\nMakes a set of flash cards from FILE, a spreadsheet saved as CSV or as text:\n"
-           "side A of each card from the first column, side B from the second. Cells may be\n"
-           "parted by commas, semicolons or tabs. A first row of headings (such as Front\n"
-           "and Back, Question and Answer, Frage and Antwort, or the languages' names) is\n"
-           "left out, with a title row of one cell above it.\n"
-           "The set folder gets the set's own sheet, NAME.csv, to mend and give back.\n\n"
+        << "\nMakes a set of flash cards from FILE, a workbook (.xlsx or .ods) or a\n"
+           "spreadsheet saved as CSV or as text: side A of each card from the first column,\n"
+           "side B from the second, each cell as the spreadsheet shows it. Cells of a CSV\n"
+           "may be parted by commas, semicolons or tabs. A first row of headings (such as\n"
+           "Front and Back, Question and Answer, Frage and Antwort, or the languages'\n"
+           "names) is left out, with a title row of one cell above it.\n"
+           "The set folder gets the set's own workbook, NAME.xlsx, to mend and give back,\n"
+           "and the same sheet as NAME.csv for other programs.\n\n"
            "  --name NAME      the set's name (default: FILE's name without its ending)\n"
-           "  --output FOLDER  the folder the set folder is made in (default: "
-           "c:\\flashcard\\)\n"
+           "  --output FOLDER  the folder the set folder is made in (default:\n"
+           "                   "
+        << textForConsole(out, nativePath(defaults.drive))
+        << ")\n"
            "  --theme FOLDER   the folder the card images are copied from (default:\n"
-           "                   c:\\flashcardfiles)\n"
+           "                   "
+        << textForConsole(out, nativePath(themeFolder(defaults.inputdrive)))
+        << ")\n"
            "  --page-language CODE\n"
            "                   the language of the pages' own words, such as de or pt-BR\n"
            "                   (default: the system's)\n"
            "  --languages A,B  the languages of side A and side B, by their codes or\n"
            "                   names, such as de,en or Deutsch,Englisch (default: named\n"
            "                   by the headings, when they are languages' names)\n"
+           "  --sheet NAME     the workbook's sheet to read (default: its first)\n"
            "  --headings       the first row is headings, whatever it holds\n"
            "  --no-headings    the first row is a card, whatever it holds\n"
+           "  --open           opens the set's start page in the web browser at the end\n"
            "  --               what follows is FILE, even when it starts with -\n"
            "  --help           shows this text\n"
            "  --version        shows the program's version\n";
@@ -57,7 +68,9 @@ struct SheetArguments {
     std::string name;
     std::string pagelanguage;  // as given; empty when not
     std::string languages;     // as given; empty when not
+    std::string sheet;         // the workbook's sheet to read; empty for its first
     bool named = false;
+    bool open = false;  // --open: the start page is opened in the browser at the end
     FirstRow firstrow = FirstRow::judged;
 };
 
@@ -128,6 +141,10 @@ static bool readArguments(const std::vector<std::string>& given, SheetArguments&
                 return false;
             }
             options.push_back(kind);
+            if (word == "--open") {
+                arguments.open = true;
+                continue;
+            }
             if (headings) {
                 arguments.firstrow = word == "--headings" ? FirstRow::headings : FirstRow::card;
                 continue;
@@ -139,6 +156,7 @@ static bool readArguments(const std::vector<std::string>& given, SheetArguments&
                              : word == "--theme"         ? &state.inputdrive
                              : word == "--page-language" ? &arguments.pagelanguage
                              : word == "--languages"     ? &arguments.languages
+                             : word == "--sheet"         ? &arguments.sheet
                                                          : nullptr;
         if (value != nullptr) {
             if (i + 1 == given.size()) {
@@ -171,10 +189,15 @@ static bool readArguments(const std::vector<std::string>& given, SheetArguments&
     return true;
 }
 
+// The name of `file` without its folder.
+static std::string nameOfFile(const std::string& file) {
+    const std::size_t slash = file.find_last_of("\\/");
+    return slash == std::string::npos ? file : file.substr(slash + 1);
+}
+
 // The set name a sheet gives: its file name without the folder and the ending.
 static std::string nameFromFile(const std::string& file) {
-    const std::size_t slash = file.find_last_of("\\/");
-    std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+    std::string name = nameOfFile(file);
     const std::size_t dot = name.rfind('.');
     if (dot != std::string::npos && dot > 0) {
         name.erase(dot);
@@ -194,6 +217,9 @@ struct SheetFile {
     std::string reason;                    // why its text could not be read to its end
     std::string language;     // the user's language (a primary subtag), which its text is judged by
     std::string implausible;  // a word of it read in the ANSI code page that no language writes so
+    bool workbook = false;    // it is a workbook (.xlsx, .ods), read through `rows`
+    Workbook book;            // the workbook, open
+    WorkbookRows rows;        // where the reading of its sheet's rows stands
 };
 
 // The line that says that the sheet `file` is no text, for the reason the
@@ -202,16 +228,29 @@ static std::string notText(const std::string& file, const std::string& reason) {
     return "The sheet " + file + " is not text that can be read: " + reason;
 }
 
-// True when `bytes` start as a workbook does in a spreadsheet's own format: a
-// zip (.xlsx, .ods) or a compound file (.xls).
-static bool isWorkbook(const std::string& bytes) {
-    return bytes.compare(0, 4, "PK\x03\x04", 4) == 0 ||
-           bytes.compare(0, 4, "\xD0\xCF\x11\xE0", 4) == 0;
+// True when `bytes` start as a compound file does: an .xls workbook, or an
+// encrypted .xlsx.
+static bool isCompoundFile(const std::string& bytes) {
+    return bytes.compare(0, 4, "\xD0\xCF\x11\xE0", 4) == 0;
+}
+
+// The line that says that the workbook `file` cannot be read, for `reason`.
+static std::string notWorkbook(const std::string& file, const std::string& reason) {
+    return "The workbook " + file + " cannot be read: " + reason + " Nothing was made.";
+}
+
+// The line that says the sheet `sheet` could not be read to its end.
+static std::string notRead(const SheetFile& sheet) {
+    return sheet.workbook ? notWorkbook(sheet.name, sheet.reason)
+                          : notText(sheet.name, sheet.reason);
 }
 
 // Puts the sheet's file back at its start, its text to be decoded anew.
 // False, with the reason in the sheet, when it cannot be.
 static bool rewindSheet(SheetFile& sheet) {
+    if (sheet.workbook) {
+        return startWorkbookRows(sheet.book, sheet.rows, sheet.reason);
+    }
     sheet.in.clear();
     sheet.pieces = InputPieces();
     sheet.pieces.encoding = sheet.encoding;
@@ -231,25 +270,33 @@ static bool startSheetFile(SheetFile& sheet, SheetCursor& cursor) {
     if (!rewindSheet(sheet)) {
         return false;
     }
-    // Text read in the ANSI code page may be in another one: a word no
-    // language writes so tells.
-    const bool ansi = sheet.encoding == kLinesFallback || sheet.encoding == kLinesMixed ||
-                      sheet.encoding == kLinesMixedMarked;
-    cursor = startSheet([&sheet, ansi](std::string& text) {
-        const std::size_t from = text.size();
-        const bool more = readInputPiece(sheet.in, sheet.pieces, text, sheet.reason);
-        if (ansi && sheet.implausible.empty()) {
-            sheet.implausible = implausibleWord(text.substr(from), sheet.language);
-        }
-        return more;
-    });
+    if (sheet.workbook) {
+        cursor = startPartedSheet(
+            [&sheet](std::string& text) {
+                return readWorkbookRows(sheet.rows, text, sheet.reason);
+            },
+            '\t');
+    } else {
+        // Text read in the ANSI code page may be in another one: a word no
+        // language writes so tells.
+        const bool ansi = sheet.encoding == kLinesFallback || sheet.encoding == kLinesMixed ||
+                          sheet.encoding == kLinesMixedMarked;
+        cursor = startSheet([&sheet, ansi](std::string& text) {
+            const std::size_t from = text.size();
+            const bool more = readInputPiece(sheet.in, sheet.pieces, text, sheet.reason);
+            if (ansi && sheet.implausible.empty()) {
+                sheet.implausible = implausibleWord(text.substr(from), sheet.language);
+            }
+            return more;
+        });
+    }
     cursor.firstrow = sheet.firstrow;
     return true;
 }
 
 // Opens the sheet and decides its encoding from all of it, without holding
 // it. False, with the line that says why, when it is no sheet.
-static bool openSheet(SheetFile& sheet, std::string& reason) {
+static bool openSheet(SheetFile& sheet, const std::string& sheetname, std::string& reason) {
     switch (openRegularFile(sheet.name, sheet.in, reason)) {
         case FoundFile::regular:
             break;
@@ -264,10 +311,25 @@ static bool openSheet(SheetFile& sheet, std::string& reason) {
     }
     std::string start(4, '\0');
     start.resize(static_cast<std::size_t>(sheet.in.rdbuf()->sgetn(&start[0], 4)));
-    if (isWorkbook(start)) {
+    if (isCompoundFile(start)) {
         reason = sheet.name +
-                 " is a workbook in a spreadsheet's own format, not text: save it as CSV "
-                 "(File, Save As, CSV) and give that file.";
+                 " is a workbook in Excel's old format (.xls), or one saved with a password: "
+                 "save it as an Excel workbook (.xlsx) without a password and give that file.";
+        return false;
+    }
+    if (startsAsZip(start)) {
+        sheet.in.close();
+        sheet.workbook = true;
+        if (!openWorkbook(sheet.name, sheetname, sheet.book, reason)) {
+            reason = notWorkbook(sheet.name, reason);
+            return false;
+        }
+        return true;
+    }
+    if (!sheetname.empty()) {
+        reason = sheet.name +
+                 " is a sheet saved as text, which has one sheet: --sheet is for "
+                 "workbooks (.xlsx, .ods).";
         return false;
     }
     if (!rewindSheet(sheet)) {
@@ -339,9 +401,11 @@ static void tellImplausibleText(const SheetFile& sheet, std::ostream& err) {
 
 // What the counting of a sheet's cards found.
 struct SheetCount {
-    int cards = 0;      // the cards it gives
-    int onecell = 0;    // of them, those whose rows have one cell
-    int doubtline = 0;  // the line of a first row that may be headings, kept as a card; or 0
+    int cards = 0;            // the cards it gives
+    int onecell = 0;          // of them, those whose rows have one cell
+    int doubtline = 0;        // the line of a first row that may be headings, kept as a card; or 0
+    int othershape = 0;       // the line of the first card's row without two cells; or 0
+    int othershapecells = 0;  // the cells that row has
 };
 
 // Counts the cards of the sheet into `count`, and the rows among them with
@@ -361,6 +425,10 @@ static bool countCards(SheetFile& sheet, SheetCount& count,
     const std::string of = " of " + sheet.name;
     while (started && nextSheetCard(cursor, row)) {
         ++count.cards;
+        if (row.cells != 2 && count.othershape == 0) {
+            count.othershape = row.line;
+            count.othershapecells = row.cells;
+        }
         if (row.cells == 1 && ++count.onecell <= kOneCellRowsNamed) {
             tellrows("Line " + std::to_string(row.line) + of + " has one cell: side B of card " +
                      std::to_string(count.cards) + " is left empty.");
@@ -379,7 +447,7 @@ static bool countCards(SheetFile& sheet, SheetCount& count,
     sheet.headings = cursor.headings;
     const int cards = count.cards;
     if (!sheet.reason.empty()) {
-        reason = notText(sheet.name, sheet.reason);
+        reason = notRead(sheet);
         return false;
     }
     if (cursor.unclosed != 0) {
@@ -434,13 +502,33 @@ static bool settleFirstRow(SheetFile& sheet, SheetCount& count, std::istream& in
                             sheet, count, [](const std::string&) {}, reason);
 }
 
+// Opens the start page of the set in `setfolder` in the browser when --open
+// asked for it, or, on the program's own console (a sheet dropped on its
+// icon), when Enter alone is pressed at the offer; says on `err` when it could not.
+static void openStartPage(bool asked, const std::string& setfolder, std::istream& in,
+                          std::ostream& out, std::ostream& err) {
+    bool open = asked;
+    if (!open && consoleIsOwn(in)) {
+        out << "Press Enter to open the start page in your browser (or type n and Enter to "
+               "leave it): ";
+        out.flush();
+        std::string answer;
+        open = readConsoleLine(in, answer) && answer.empty();
+    }
+    const std::string page = setfolder + "\\index.html";
+    std::string why;
+    if (open && !openInBrowser(nativePath(page), why)) {
+        tell(err, "Could not open " + nativePath(page) + " in the browser: " + why + ".");
+    }
+}
+
 // What the program says when double-clicked, with no sheet to read.
 static const char kDragASheet[] =
-    "quorvane-sheet makes a set of flash cards from a spreadsheet saved as\n"
-    "CSV or as text: side A of each card in the first column, side B in the\n"
-    "second. Close this window, then drag the saved file onto\n"
-    "quorvane-sheet.exe. The set is made, and its start page, index.html,\n"
-    "is named at the end.";
+    "quorvane-sheet makes a set of flash cards from a workbook (.xlsx, .ods)\n"
+    "or a spreadsheet saved as CSV or as text: side A of each card in the\n"
+    "first column, side B in the second. Close this window, then drag the\n"
+    "file onto quorvane-sheet.exe. The set is made, and its start page,\n"
+    "index.html, is named at the end and opened in your browser if you like.";
 
 // Makes the set; the result is the exit status.
 static int makeSetFromSheet(const std::vector<std::string>& given, std::istream& in,
@@ -474,7 +562,7 @@ static int makeSetFromSheet(const std::vector<std::string>& given, std::istream&
     // wreck a set is refused in one line.
     std::vector<std::string> oddrows;
     const auto tellrow = [&oddrows](const std::string& line) { oddrows.push_back(line); };
-    if (!openSheet(sheet, reason) || !countCards(sheet, count, tellrow, reason) ||
+    if (!openSheet(sheet, arguments.sheet, reason) || !countCards(sheet, count, tellrow, reason) ||
         (count.doubtline != 0 && !settleFirstRow(sheet, count, in, out, tellrow, reason))) {
         tell(err, reason);
         return 1;
@@ -487,13 +575,25 @@ static int makeSetFromSheet(const std::vector<std::string>& given, std::istream&
         return 1;
     }
     // A set made before is made anew only from a sheet that kept its
-    // columns: one saved with another separator has one cell in most rows.
+    // columns: one saved with another separator has one cell in most rows,
+    // and the set's own sheet, which has two cells in every row, loses that
+    // shape in any row.
     const std::string setfolder = state.drive + state.nameofset;
     if (count.onecell * 2 > count.cards && folderExists(setfolder)) {
         tell(err, "Most rows of " + sheet.name + " have one cell, so the set in " + setfolder +
                       " is left as it was: the sheet lost its columns when it was saved. Save "
                       "it again as CSV with the cards in two columns, or give it with --name NAME "
                       "to make a new set.");
+        return 1;
+    }
+    const bool ownsheet = !sheet.workbook && nameOfFile(sheet.name) == state.nameofset + ".csv";
+    if (ownsheet && count.othershape != 0 && folderExists(setfolder)) {
+        tell(err, "Line " + std::to_string(count.othershape) + " of " + sheet.name + " has " +
+                      std::to_string(count.othershapecells) +
+                      " cell(s), where every row of the set's own sheet has two: it was saved "
+                      "with another separator than it was written with, so the set in " +
+                      setfolder + " is left as it was. Mend the set in its workbook, " +
+                      state.nameofset + ".xlsx, or open the sheet again with its own separator.");
         return 1;
     }
     tellFallbackLines(sheet, err);
@@ -523,21 +623,27 @@ static int makeSetFromSheet(const std::vector<std::string>& given, std::istream&
         SheetRow row;
         const bool started = startSheetFile(sheet, cursor);
         // A card that could not be kept ends the cards.
-        for (state.card = 1; saved && started && state.card <= state.numberofcards &&
-                             nextSheetCard(cursor, row);
+        for (state.card = 1;
+             saved && started && state.card <= state.numberofcards && nextSheetCard(cursor, row);
              ++state.card) {
             saved = put(state.card, row.sidea, row.sideb);
         }
         // The sheet may be the set's own, which takes its new content once the
         // cards are written: on Windows no file can be renamed over while it is open.
         sheet.in.close();
+        endWorkbookRows(sheet.rows);
+        sheet.book.zip.file.close();
         if (!sheet.reason.empty()) {
-            tell(err, notText(sheet.name, sheet.reason));
+            tell(err, notRead(sheet));
             saved = false;
         }
         return saved;
     };
-    return makeSet(request, in, out, err);
+    const int status = makeSet(request, in, out, err);
+    if (status == 0) {
+        openStartPage(arguments.open, setfolder, in, out, err);
+    }
+    return status;
 }
 
 int runQuorvaneSheet(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,

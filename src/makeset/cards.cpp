@@ -13,6 +13,7 @@
 #include "text/sheetwrite.h"
 #include "text/sides.h"
 #include "text/text.h"
+#include "text/xlsxwrite.h"
 
 // Names the neighbouring cards' side A pages as the links of the set spell
 // them (`setlink` is the set name so spelled).
@@ -75,6 +76,14 @@ static const char kSheetMark[] = "\xEF\xBB\xBF";
 static const char kSheetHeadingA[] = "Side A";
 static const char kSheetHeadingB[] = "Side B";
 
+// Appends what the workbook's writing put together to its file.
+static void growWorkbook(CardWriter& writer) {
+    XlsxBook& book = writer.xlsx;
+    grow(writer.workbook, book.bytes.data(), book.bytes.size());
+    book.offset += book.bytes.size();
+    book.bytes.clear();
+}
+
 // The line that says the set's sheet `path` could not be saved, and why.
 static std::string sheetLost(const std::string& path, const std::string& why) {
     return "Could not save the sheet " + path + ": " + why;
@@ -93,8 +102,15 @@ bool beginCards(CardWriter& writer, const SetPlace& place, SetPages& pages, std:
     // its name only when whole: a sheet that is there (the one this set is
     // being made from, say) stays whole until then.
     std::string why;
+    const std::string& workbookpath = place.workbookpath;
+    bool begun = true;
+    if (!beginGrowing(writer.workbook, workbookpath, false, why)) {
+        reason = sheetLost(workbookpath, why);
+        begun = false;
+    }
     if (!beginGrowing(writer.sheet, place.sheetpath, false, why)) {
-        reason = sheetLost(place.sheetpath, why);
+        addLine(reason, sheetLost(place.sheetpath, why));
+        dropGrowing(writer.workbook);
         return false;
     }
     // The sheet opens in the user's spreadsheet with a double-click as two
@@ -108,7 +124,12 @@ bool beginCards(CardWriter& writer, const SetPlace& place, SetPages& pages, std:
                               (headinga.empty() ? kSheetHeadingA : headinga) + writer.separator +
                               (headingb.empty() ? kSheetHeadingB : headingb) + "\r\n";
     grow(writer.sheet, start.data(), start.size());
-    return true;
+    if (writer.workbook.file != nullptr) {
+        startXlsx(writer.xlsx, headinga.empty() ? kSheetHeadingA : headinga,
+                  headingb.empty() ? kSheetHeadingB : headingb);
+        growWorkbook(writer);
+    }
+    return begun;
 }
 
 bool writeCard(CardWriter& writer, int card, const std::string& sidea, const std::string& sideb,
@@ -153,14 +174,36 @@ bool writeCard(CardWriter& writer, int card, const std::string& sidea, const std
         writer.row += "\r\n";
         grow(writer.sheet, writer.row.data(), writer.row.size());
     }
+    if (writer.workbook.file != nullptr) {
+        addXlsxRow(writer.xlsx, sidea, sideb);
+        growWorkbook(writer);
+    }
     return saved;
 }
 
 bool finishCards(CardWriter& writer, std::string& reason) {
     std::string why;
+    bool whole = true;
     if (!(writer.staged ? closeGrowing(writer.sheet, why) : finishGrowing(writer.sheet, why))) {
         reason = sheetLost(writer.sheet.path, why);
-        return false;
+        whole = false;
     }
-    return true;
+    if (writer.workbook.file != nullptr) {
+        std::vector<std::pair<std::uint64_t, std::string>> patches;
+        if (!finishXlsx(writer.xlsx, patches, why)) {
+            dropGrowing(writer.workbook);
+            addLine(reason, sheetLost(writer.workbook.path, why));
+            return false;
+        }
+        growWorkbook(writer);
+        for (const auto& patch : patches) {
+            growAt(writer.workbook, static_cast<long>(patch.first), patch.second);
+        }
+        if (!(writer.staged ? closeGrowing(writer.workbook, why)
+                            : finishGrowing(writer.workbook, why))) {
+            addLine(reason, sheetLost(writer.workbook.path, why));
+            whole = false;
+        }
+    }
+    return whole;
 }

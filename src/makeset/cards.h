@@ -10,6 +10,7 @@
 #include "makeset/growing.h"
 #include "makeset/setpages.h"
 #include "makeset/setplace.h"
+#include "text/xlsxwrite.h"
 
 // The numbers and page names of the card being written, as the pages' links
 // spell them (see encodeLink), and the path of its page.
@@ -35,6 +36,8 @@ struct CardWriter {
     std::string pathprefix;      // the set folder and name, as the file system takes them
     SetPages* pages = nullptr;   // the set's pages that hold every card
     GrowingFile sheet;           // the set's sheet, growing beside its place; no file when lost
+    GrowingFile workbook;        // the set's workbook, <set>.xlsx, so; no file when lost
+    XlsxBook xlsx;               // what is written into the workbook
     std::string row;             // the sheet's row being put together
     std::string markupsidea;     // side A with each '<' that begins no tag as "&lt;"
     std::string markupsideb;     // side B so
@@ -46,10 +49,11 @@ struct CardWriter {
 };
 
 // Starts writing the set of `place` into its set folder: the names its pages
-// share, `pages` (begun) to add each card to, and its sheet beside its place,
-// with its headings. Every page and the sheet stay beside their names
-// (`staged`, for the set's switch) when the set folder was there before. False, with the line that
-// says so, when the sheet could not be started; the cards are written all the same.
+// share, `pages` (begun) to add each card to, and its sheet and workbook
+// beside their places, with their headings. Every page, the sheet and the
+// workbook stay beside their names (`staged`, for the set's switch) when
+// the set folder was there before. False, with the line that says so, when
+// either could not be started; the cards are written all the same.
 bool beginCards(CardWriter& writer, const SetPlace& place, SetPages& pages, std::string& reason);
 
 // Writes both pages of card `card`, showing `sidea` and `sideb` (UTF-8, as
@@ -62,8 +66,8 @@ bool beginCards(CardWriter& writer, const SetPlace& place, SetPages& pages, std:
 bool writeCard(CardWriter& writer, int card, const std::string& sidea, const std::string& sideb,
                std::string& reason);
 
-// Ends the set after its last card, when beginCards started its sheet: the
-// sheet takes its name, replacing the one that was there (or, `staged`, is
-// left whole beside it). False, with the
-// line that says so, when the sheet was lost.
+// Ends the set after its last card, when beginCards started its sheet and
+// workbook: they take their names, replacing those that were there (or,
+// `staged`, are left whole beside them). False, with the lines that say so,
+// when either was lost.
 bool finishCards(CardWriter& writer, std::string& reason);

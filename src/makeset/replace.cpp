@@ -61,6 +61,9 @@ static bool takeNewFiles(const SetPlace& place, int cardsmade, bool stopped, std
     for (const char* page : {kIndexPage, kStudyPage, kPrintPage}) {
         whole = takeGrown(place.folder + page, stopped, reason) && whole;
     }
+    if (regularFileThere(place.workbookpath + kBesideEnding)) {
+        whole = takeGrown(place.workbookpath, false, reason) && whole;
+    }
     // The sheet the set was made from before stays, as the way back; the
     // new one takes its mode.
     std::string why;
@@ -136,7 +139,8 @@ void discardSet(const SetPlace& place, int cardsmade, SetPages& pages, CardWrite
             }
         }
     }
-    for (GrowingFile* file : {&pages.index, &pages.study, &pages.print, &writer.sheet}) {
+    for (GrowingFile* file :
+         {&pages.index, &pages.study, &pages.print, &writer.sheet, &writer.workbook}) {
         dropGrowing(*file);
         if (!file->path.empty()) {
             removeFile(file->path + ending, ignored);

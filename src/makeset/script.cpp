@@ -187,6 +187,7 @@ SetPlace placeOf(const std::string& name, const std::string& typedfolder) {
     place.shownname = pageShownText(name);
     place.pathprefix = place.folder + name;
     place.sheetpath = place.pathprefix + kSheetEnding;
+    place.workbookpath = place.pathprefix + kWorkbookEnding;
     place.previoussheetpath = place.pathprefix + kPreviousSheetEnding;
     place.switchpath = place.pathprefix + kSwitchEnding;
     place.lockpath = place.shownfolder + kLockEnding;

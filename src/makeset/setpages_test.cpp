@@ -231,7 +231,8 @@ TEST_F(SetPagesTest, TheCardWriterAddsEveryCardAsItsPagesHoldIt) {
     EXPECT_EQ(writer.cardsmade, 2);
     EXPECT_TRUE(finishSetPages(pages, writer.cardsmade, reason)) << reason;
     // Side A left empty is named by its number, so that its link has a name.
-    EXPECT_EQ(between(page("index.html"), "#card-", "</a> <a class"), "1\"><b>cell</b> 2\">Card\u00a02");
+    EXPECT_EQ(between(page("index.html"), "#card-", "</a> <a class"),
+              "1\"><b>cell</b> 2\">Card\u00a02");
     EXPECT_EQ(between(page("study.html"), kSideOpen, kSideClose),
               "<b>cell</b> caf&#233;  empty front");
     EXPECT_TRUE(fs::exists(folder() + "/bio3sidea.html"));

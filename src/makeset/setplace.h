@@ -19,6 +19,7 @@ struct SetPlace {
     std::string shownname;     // the set name as a page shows it, markup and letters as references
     std::string pathprefix;    // the set folder and the set name, as the file system takes them
     std::string sheetpath;     // the set's sheet, as the file system takes it
+    std::string workbookpath;  // the set's workbook, beside its sheet
     std::string previoussheetpath;  // the sheet of the set as it was before it was made again
     std::string switchpath;         // the note that the set is being switched to its new files
     std::string lockpath;           // the file beside the set folder that holds the set for one run

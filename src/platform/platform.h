@@ -283,6 +283,12 @@ FileHold holdFile(const std::string& path, const std::function<void()>& onwait, 
 // Removes the file that holdFile holds, and lets it go.
 void releaseFile();
 
+// Opens the page `path` (as the file system takes it) in the user's web
+// browser: on Windows through the shell, on POSIX by starting xdg-open
+// (linked into quorvane-sheet alone, the one program that starts a process).
+// False, with the system's words, when it could not be started.
+bool openInBrowser(const std::string& path, std::string& reason);
+
 // The arguments the program was started with, less its own name, in UTF-8:
 // on Windows taken from the wide (UTF-16) command line, so that a file
 // dropped on the program's icon is named whatever letters its name has.

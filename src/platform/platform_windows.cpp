@@ -4,6 +4,8 @@
 #include <io.h>
 #include <sys/stat.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -956,4 +958,14 @@ void releaseFile() {
         CloseHandle(heldfile);
         heldfile = INVALID_HANDLE_VALUE;
     }
+}
+
+bool openInBrowser(const std::string& path, std::string& reason) {
+    const std::wstring wide = utf8Wide(path);
+    const INT_PTR result = reinterpret_cast<INT_PTR>(
+        ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    if (result <= 32) {
+        return failWith(reason, errnoOf(GetLastError()));
+    }
+    return true;
 }

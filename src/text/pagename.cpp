@@ -9,6 +9,7 @@ const char kIndexPage[] = "index.html";
 const char kStudyPage[] = "study.html";
 const char kPrintPage[] = "print.html";
 const char kSheetEnding[] = ".csv";
+const char kWorkbookEnding[] = ".xlsx";
 const char kPreviousSheetEnding[] = ".previous.csv";
 const char kLockEnding[] = ".quorvane-lock";
 const char kSwitchEnding[] = ".quorvane-switch";

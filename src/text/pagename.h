@@ -15,6 +15,9 @@ extern const char kPrintPage[];
 // What follows the set name in the name of the set's sheet.
 extern const char kSheetEnding[];
 
+// What follows the set name in the name of the set's workbook, beside its sheet.
+extern const char kWorkbookEnding[];
+
 // What follows the set name in the name of the sheet of the set as it was
 // before it was last made again.
 extern const char kPreviousSheetEnding[];

@@ -181,6 +181,14 @@ SheetCursor startSheet(SheetText more) {
     return cursor;
 }
 
+SheetCursor startPartedSheet(SheetText more, char separator) {
+    SheetCursor cursor;
+    cursor.more = std::move(more);
+    cursor.separator = separator;
+    cursor.named = true;
+    return cursor;
+}
+
 // Reads the cell that starts at the cursor into `cell` (or only looks at it
 // when `cell` is null): a quoted cell to its closing quote, with doubled
 // quotes as one and its line breaks as <br>, and then anything up to the

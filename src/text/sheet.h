@@ -52,6 +52,11 @@ struct SheetCursor {
 // rows, and at most a mebibyte, are read ahead.
 SheetCursor startSheet(SheetText more);
 
+// A cursor at the start of the text that `more` hands over, its cells parted
+// by `separator` (a workbook's rows, handed on as text), with no first
+// line that names it.
+SheetCursor startPartedSheet(SheetText more, char separator);
+
 // Reads the next card's row into `row`, passing over blank rows (no cell
 // quoted and none holding more than spaces), a first row of headings (each
 // of its two cells a heading word or a language name, see isHeadingCell in

@@ -31,9 +31,7 @@ static bool holdsSeparator(const std::string& cell) {
 // What a line break in a card is, as its pages and the reading of a sheet hold it.
 static const char kBreak[] = "<br>";
 
-// `cell` with each <br> as a line break, but one after a carriage return,
-// which a reader would take with it for a line end.
-static std::string withLineBreaks(const std::string& cell) {
+std::string withLineBreaks(const std::string& cell) {
     std::string text;
     std::size_t from = 0;
     for (std::size_t at = cell.find(kBreak); at != std::string::npos;

@@ -10,6 +10,10 @@
 // a cell so written is guarded by one apostrophe more, which its reading drops.
 std::size_t apostrophesBeforeFormula(const std::string& cell);
 
+// `cell` (a card's side) with each <br> as a line break, but one after a
+// carriage return, which a reader would take with it for a line end.
+std::string withLineBreaks(const std::string& cell);
+
 // Appends `cell` (a card's side, its line breaks as <br>) to `row` as a
 // sheet cell: each <br> as a line break inside the
 // cell; a cell a spreadsheet would take for a formula (starting with =, +,
