@@ -1,7 +1,6 @@
 #include "front/sheetflow.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
