@@ -293,8 +293,8 @@ TEST_F(WineOnlyConsole, OutputThatIsNoConsoleIsNeverCleared) {
 }
 
 // quorvane-sheet dropped on its icon (the sheet's path its argument) has a
-// console of its own: its last line stays until a key. Started from a
-// console, it ends without one.
+// console of its own: it offers the start page, and its last line stays
+// until a key. Started from a console, it ends without either.
 TEST_F(WineOnlyConsole, TheSheetProgramWaitsForAKeyOnlyOnItsOwnConsole) {
     writeFile(work() + "/bio.csv", "The cell,unit of life\n");
     const std::string last = "Read 1 card(s) from c:\\work\\bio.csv; the set is ready";
@@ -305,6 +305,10 @@ TEST_F(WineOnlyConsole, TheSheetProgramWaitsForAKeyOnlyOnItsOwnConsole) {
         ASSERT_TRUE(waitFor(run_, last, 60000)) << run_.screen;
         const std::size_t at = run_.screen.find(last);
         if (!fromconsole) {
+            // The start page is offered first; n leaves it.
+            ASSERT_TRUE(waitFor(run_, "Press Enter to open the start page", 30000, at))
+                << run_.screen;
+            type(run_, "n\r");
             EXPECT_TRUE(waitFor(run_, "Press any key to continue", 30000, at)) << run_.screen;
             EXPECT_TRUE(runsFor(run_, 3000)) << run_.screen;
             type(run_, "x");

@@ -482,15 +482,16 @@ TEST_F(Folders, ARerunThatCannotSaveLeavesTheOldSet) {
         const std::vector<std::string> fulldisk = {
             "sh", "-c", underWine() ? "wineserver -w; wineserver -p3 && " + limited : limited,
             "sh"};
-        const ProgramRun rerun =
-            run("bio\n1\n" + std::string(600, 'x') + "\nnew back\n", 60, kTestLocale, fulldisk);
+        // Card 1's long side A cannot be kept: card 2 is never asked for.
+        const ProgramRun rerun = run("bio\n2\n" + std::string(600, 'x') + "\nnew back\na2\nb2\n",
+                                     60, kTestLocale, fulldisk);
         EXPECT_EQ(rerun.status, 1);
         EXPECT_NE(rerun.err.find(row.lost), std::string::npos) << rerun.err;
         EXPECT_EQ(readFile(set + "/bio1sidea.html"), before);
         EXPECT_EQ(readFile(set + "/bio1sideb.html"), beforeb);
         EXPECT_EQ(readFile(set + "/index.html"), beforeindex);
         EXPECT_EQ(readFile(work() + "/tempbatch.bat") == "the old script", !row.scriptsaved);
-        EXPECT_EQ(rerun.out.find("Card Number"), std::string::npos) << rerun.out;
+        EXPECT_EQ(rerun.out.find("Card Number 2"), std::string::npos) << rerun.out;
         // Nothing half written is left beside the old files.
         EXPECT_EQ(entriesOf(set), files);
         EXPECT_EQ(entriesOf(work()), std::set<std::string>{"tempbatch.bat"});
