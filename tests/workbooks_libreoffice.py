@@ -218,8 +218,10 @@ def main():
     changed = changedFiles(before, after)
     print("Mended card 2 side B in LibreOffice, saved as .xlsx; the set changed in:",
           ", ".join(changed))
-    # The card's page, the pages that hold every card's text, and the sheets.
-    check(changed == ["cards.csv", "cards.xlsx", "cards2sideb.html", "print.html", "study.html"],
+    # The card's page, the pages that hold every card's text, and the sheets,
+    # the one before kept as the previous sheet.
+    check(changed == ["cards.csv", "cards.previous.csv", "cards.xlsx", "cards2sideb.html",
+                      "print.html", "study.html"],
           f"the mend changed card 2's side B alone, not {changed}")
     cards = setCells(os.path.join(setfolder, "cards.xlsx"))
     check(cards[2] == ["1.50", "12.5 in a hundred"] and cards[1:2] + cards[3:] ==
@@ -227,7 +229,12 @@ def main():
     # The same edit saved as .ods makes the same set.
     result = sheetProgram(os.path.join(edit, "cards.ods"), "--output", out)
     check(result.returncode == 0, f"the mended cards.ods: {result.stderr}")
-    check(snapshot(setfolder) == after, "the mend saved as .ods makes the same set")
+    # (The previous sheet is now the one the .xlsx mend made.)
+    again = snapshot(setfolder)
+    check(again["cards.previous.csv"] == after["cards.csv"] and
+          {k: v for k, v in again.items() if k != "cards.previous.csv"} ==
+          {k: v for k, v in after.items() if k != "cards.previous.csv"},
+          "the mend saved as .ods makes the same set")
 
     # The set's own CSV opened with semicolons as the separator and saved so.
     wrong = os.path.join(scratch, "wrong")

@@ -141,7 +141,7 @@ describe("a set's start, study, print and end pages", () => {
       const listed = page.locator('ol.cards li > a:not(.page)');
       assert.deepEqual(await listed.allInnerTexts(), cards.map(([a]) => shown(a)));
       const pages = page.locator('ol.cards a.page');
-      assert.deepEqual(await pages.allInnerTexts(), cards.map((_, n) => `page of card ${n + 1}`));
+      assert.deepEqual(await pages.allInnerTexts(), cards.map((_, n) => `page of card\u00a0${n + 1}`));
       await assertNoSidewaysScroll(page);
       if (device === 'laptop') {
         await page.screenshot({ path: path.join(artifacts, 'screenshot-start.png') });

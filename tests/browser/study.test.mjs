@@ -464,7 +464,7 @@ describe('the study page', () => {
         await page.keyboard.press('1');
       }
       assert.equal(await page.locator('#summary').innerText(),
-        '4 of 6 known the first time. Every card is known now, after 2 rounds.');
+        'Known the first time: 4 of\u00a06. Every card known by round\u00a02.');
       assert.equal(await page.locator('#missedtitle').innerText(), 'Not known the first time (2):');
       assert.deepEqual(await page.locator('#missedcards li').allInnerTexts(),
         ['Card 2: one two three four five six SEVEN', 'Card 5: Commas']);
