@@ -12,6 +12,7 @@
 
 #include "front/flow.h"
 #include "makeset/builtin_theme.h"
+#include "makeset/setpages_text.h"
 #include "platform/platform.h"
 #include "sandbox.h"
 #include "text/words.h"

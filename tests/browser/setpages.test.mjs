@@ -151,7 +151,7 @@ describe("a set's start, study, print and end pages", () => {
       await page.evaluate(() => localStorage.clear());
       await follow(page, listed.nth(2));
       assert.equal(path.basename(page.url()), 'study.html#card-3');
-      assert.equal(await page.locator('#position').innerText(), '3 of 10');
+      assert.equal(await page.locator('#position').innerText(), '3 of\u00a010');
       assert.equal(await page.locator('#text').innerText(), shown(cards[2][0]));
       assert.match(await page.locator('meta[name=viewport]').getAttribute('content'), /width=device-width/);
       await page.evaluate(() => localStorage.clear());

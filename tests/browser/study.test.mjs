@@ -467,7 +467,7 @@ describe('the study page', () => {
         'Known the first time: 4 of\u00a06. Every card known by round\u00a02.');
       assert.equal(await page.locator('#missedtitle').innerText(), 'Not known the first time (2):');
       assert.deepEqual(await page.locator('#missedcards li').allInnerTexts(),
-        ['Card 2: one two three four five six SEVEN', 'Card 5: Commas']);
+        ['Card\u00a02: one two three four five six SEVEN', 'Card\u00a05: Commas']);
       assert.ok(await page.locator('.hint').evaluateAll((hints) => hints.every((h) => h.offsetParent === null)), 'no hint on the summary');
       assert.deepEqual(await axeViolations(page), [], 'the summary with the cards missed');
       await page.locator('#missedround').click();
