@@ -80,9 +80,18 @@ static void checkSetFile(const std::string& relative) {
             "the set's sheet is written whole", relative);
         return;
     }
+    // The set's workbook: a zip whole to its end of central directory.
+    if (endsWith(name, ".xlsx")) {
+        const std::string book = readFile(gFolder.root + "/" + relative);
+        requirePromise(book.rfind("PK\x03\x04", 0) == 0 && book.size() >= 22 &&
+                           book.compare(book.size() - 22, 4, "PK\x05\x06") == 0,
+                       "the set's workbook is written whole", relative);
+        return;
+    }
     const bool setpage = name == "index.html" || name == "study.html" || name == "print.html";
     requirePromise(setpage || endsWith(name, "sidea.html") || endsWith(name, "sideb.html"),
-                   "the set folder holds only theme images and pages", relative);
+                   "the set folder holds only theme images, pages, its sheets and its workbook",
+                   relative);
     const std::string page = readFile(gFolder.root + "/" + relative);
     // A card page, or one of the pages of the whole set (the start, study
     // and print pages, and the two past either end, named as card pages).
