@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "platform/platform.h"
@@ -19,7 +18,7 @@ bool openInBrowser(const std::string& path, std::string& reason) {
     pid_t child = 0;
     const int error = posix_spawnp(&child, program, nullptr, nullptr, arguments, environ);
     if (error != 0) {
-        reason = std::strerror(error);
+        reason = systemWords(error);
         return false;
     }
     // xdg-open hands the page to the browser and ends; its status says whether it could.

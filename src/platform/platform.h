@@ -16,6 +16,11 @@
 // has none a few words of the same kind ("belongs to another user"). What
 // the program was doing is said by its caller.
 
+// The system's words for the failure `error`, an errno value of the C
+// library ("No such file or directory"): every reason the platform gives is
+// worded here, so that both systems word a failure alike.
+std::string systemWords(int error);
+
 // The script the folder preparation writes into the working folder and runs.
 inline constexpr char kScriptName[] = "tempbatch.bat";
 

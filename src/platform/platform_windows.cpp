@@ -235,13 +235,6 @@ static std::wstring widePath(const std::string& path) {
     return utf8Wide(path);
 }
 
-// The system's words for the failure `error` (an errno value of the C
-// library): every reason this file gives is worded here, so that both
-// systems word a failure alike.
-static std::string systemWords(int error) {
-    return std::strerror(error);
-}
-
 // Puts the system's words for `error` (an errno value) into `reason`; false,
 // for a failing call to return.
 static bool failWith(std::string& reason, int error) {
@@ -691,38 +684,6 @@ bool replaceFile(const std::string& from, const std::string& to, std::string& re
         return false;
     }
     return true;
-}
-
-bool writeBytes(std::FILE* file, const char* data, std::size_t size, std::string& reason) {
-    return std::fwrite(data, 1, size, file) == size || failWith(reason, errno);
-}
-
-bool closeFile(std::FILE* file, std::string& reason) {
-    return std::fclose(file) == 0 || failWith(reason, errno);
-}
-
-bool fileOffset(std::FILE* file, long& offset, std::string& reason) {
-    offset = std::ftell(file);
-    return offset >= 0 || failWith(reason, errno);
-}
-
-bool seekFile(std::FILE* file, long offset, std::string& reason) {
-    return std::fseek(file, offset, SEEK_SET) == 0 || failWith(reason, errno);
-}
-
-bool outputFlushed(std::ostream& out, std::string& reason) {
-    out.flush();
-    if (out) {
-        return true;
-    }
-    // A second flush of what is still held gives the failure's own reason.
-    out.clear();
-    errno = 0;
-    out.flush();
-    const int error = errno;
-    out.setstate(std::ios::badbit);
-    reason = error != 0 ? systemWords(error) : std::string();
-    return false;
 }
 
 // The working folder's script, held open without delete sharing while this
