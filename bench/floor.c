@@ -12,14 +12,21 @@
  * them in for a user whose language is English; the set name and
  * the card text go in as they are, as they need no escaping in the
  * benchmark's set.
+ * The words that hold a number (how many cards, "page of card N") come from
+ * the English words file, as the program takes them.
  * Beside the pages it writes the set's sheet, SET.csv, as the program does:
- * a buffered file beside its place that takes its name at the end.
+ * a buffered file beside its place that takes its name at the end; and the
+ * set's workbook, SET.xlsx, whose bytes are the program's own from an
+ * earlier run (packing them is a CRC and a few copies, small against the
+ * system calls), written beside its place with one write.
  *
- * Usage: floor ANSWERS TEMPLATE SETFOLDER
+ * Usage: floor ANSWERS TEMPLATE WORDS WORKBOOK SETFOLDER
  *   ANSWERS   the answers the program is given: the set name, the card
  *             count, then side A and side B of every card, one line each
  *   TEMPLATE  a page the program wrote for card 1 of the set "QVMARK" whose
  *             side A says "QVTEXT"; the floor cuts it where the four values go
+ *   WORDS     the English words file (src/text/words/en.txt)
+ *   WORKBOOK  the workbook the program wrote for the same answers
  *   SETFOLDER the existing folder the pages go into, ending in a slash
  */
 #include <errno.h>
@@ -107,6 +114,45 @@ static struct span nextLine(struct span text, size_t* pos) {
         ++*pos;
     }
     return line;
+}
+
+/* The text of `key` in the words file `words` ("key = text" lines); exits
+ * when it is missing. */
+static struct span word(struct span words, const char* key) {
+    const size_t keysize = strlen(key);
+    for (size_t pos = 0; pos < words.size;) {
+        struct span line = nextLine(words, &pos);
+        if (line.size > keysize && memcmp(line.at, key, keysize) == 0 &&
+            (line.at[keysize] == ' ' || line.at[keysize] == '=')) {
+            size_t from = keysize;
+            while (from < line.size && (line.at[from] == ' ' || line.at[from] == '=')) {
+                ++from;
+            }
+            while (line.size > from &&
+                   (line.at[line.size - 1] == ' ' || line.at[line.size - 1] == '\r')) {
+                --line.size;
+            }
+            line.at += from;
+            line.size -= from;
+            return line;
+        }
+    }
+    fprintf(stderr, "floor: the words lack %s\n", key);
+    exit(2);
+}
+
+/* Writes `text` to `file` with its "{n}" as `n`. */
+static void putWithNumber(FILE* file, struct span text, long n) {
+    const char* at = text.at;
+    const char* end = text.at + text.size;
+    while (at < end) {
+        if (end - at >= 3 && memcmp(at, "{n}", 3) == 0) {
+            fprintf(file, "%ld", n);
+            at += 3;
+        } else {
+            fputc(*at++, file);
+        }
+    }
 }
 
 /* Appends `part` at `*end` and moves `*end` past it. */
@@ -278,13 +324,16 @@ static size_t endPage(char* page, struct span set, int start, long count) {
 }
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        fprintf(stderr, "usage: floor ANSWERS TEMPLATE SETFOLDER\n");
+    if (argc != 6) {
+        fprintf(stderr, "usage: floor ANSWERS TEMPLATE WORDS WORKBOOK SETFOLDER\n");
         return 2;
     }
     const struct span answers = loadFile(argv[1]);
     const struct layout cut = cutTemplate(loadFile(argv[2]));
-    const char* folder = argv[3];
+    const struct span words = loadFile(argv[3]);
+    const struct span workbook = loadFile(argv[4]);
+    const char* folder = argv[5];
+    const struct span cardpage = word(words, "index.cardpage");
     size_t pos = 0;
     const struct span set = nextLine(answers, &pos);
     const long count = strtol(nextLine(answers, &pos).at, NULL, 10);
@@ -312,10 +361,20 @@ int main(int argc, char** argv) {
     beginGrowing(&print, folder, "print.html");
     putHead(index.file, set, kIndexTitle, kIndexStyle);
     fputs(kIndexBeforeCount, index.file);
-    /* The number of cards in the room of sixteen characters left for it. */
-    char counted[32];
-    snprintf(counted, sizeof counted, count == 1 ? "1 card" : "%ld cards", count);
-    fprintf(index.file, "%-16s", counted);
+    /* The number of cards, in the room left for the longest count of ten
+     * digits. */
+    const char* const counts[3] = {"count.none", "count.one", "count.other"};
+    long countroom = 0;
+    for (int i = 0; i < 3; ++i) {
+        const struct span text = word(words, counts[i]);
+        const long size = (long)text.size + (strstr(counts[i], "none") ? 0 : 10 - 3);
+        countroom = size > countroom ? size : countroom;
+    }
+    const long countstart = ftell(index.file);
+    putWithNumber(index.file, word(words, counts[count == 0 ? 0 : count == 1 ? 1 : 2]), count);
+    for (long filled = ftell(index.file) - countstart; filled < countroom; ++filled) {
+        fputc(' ', index.file);
+    }
     fputs(kIndexBeforeCards, index.file);
     putHead(study.file, set, kStudyTitle, kStudyStyle);
     fputs(kStudyBeforeCards, study.file);
@@ -360,13 +419,18 @@ int main(int argc, char** argv) {
             *nameend = '\0';
             writePage(path, fresh, page, (size_t)(end - page), FLOOR_AS_IS);
         }
-        fputs(kIndexCardLink, index.file);
+        /* The card opens the study page there; its own page is a second
+         * link. */
+        fprintf(index.file, "%s%ld%s", kIndexCardLink, card, kIndexCardText);
+        put(index.file, sides[0]);
+        fputs(kIndexCardEnd, index.file);
+        fputs(kIndexCardPage, index.file);
         char* nameend = name;
         appendName(&nameend, set, card, 'a');
         fwrite(name, 1, (size_t)(nameend - name), index.file);
-        fputs(kIndexCardText, index.file);
-        put(index.file, sides[0]);
-        fputs(kIndexCardEnd, index.file);
+        fputs(kIndexPageName, index.file);
+        putWithNumber(index.file, cardpage, card);
+        fputs(kIndexPageEnd, index.file);
         fputs(kStudyCardA, study.file);
         put(study.file, sides[0]);
         fputs(kStudyCardB, study.file);
@@ -398,6 +462,15 @@ int main(int argc, char** argv) {
         writePage(path, fresh, page, endPage(page, set, start, count), FLOOR_TEXT);
     }
     if (fclose(sheet) != 0 || rename(sheetfresh, sheetpath) != 0) {
+        perror(sheetpath);
+        return 1;
+    }
+    sprintf(sheetpath, "%s%.*s.xlsx", folder, (int)set.size, set.at);
+    sprintf(sheetfresh, "%s.new", sheetpath);
+    unlink(sheetfresh);
+    const int book = open(sheetfresh, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | FLOOR_AS_IS, 0666);
+    if (book < 0 || write(book, workbook.at, workbook.size) != (ssize_t)workbook.size ||
+        close(book) != 0 || rename(sheetfresh, sheetpath) != 0) {
         perror(sheetpath);
         return 1;
     }

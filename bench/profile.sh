@@ -47,7 +47,8 @@ program_under() {
 # Runs the floor for the answers, into a fresh set folder, under `$@`.
 floor_under() {
     rm -rf "$work/floor-home" && mkdir -p "$setfolder"
-    timeout 600 "$@" "$work/floor" "$work/answers" "$template" "$setfolder"
+    timeout 600 "$@" "$work/floor" "$work/answers" "$template" "$here/../src/text/words/en.txt" \
+        "$work/workbook.xlsx" "$setfolder"
 }
 
 # The total of callgrind's counts in the output file `$1`.
@@ -56,6 +57,8 @@ instructions() {
 }
 
 program_under valgrind --tool=callgrind --callgrind-out-file="$work/program.out"
+# The floor writes the program's own workbook for the same answers.
+cp "$prog/flashcard/bench/bench.xlsx" "$work/workbook.xlsx"
 floor_under valgrind --tool=callgrind --callgrind-out-file="$work/floor.out" 2>/dev/null
 qir=$(instructions "$work/program.out")
 fir=$(instructions "$work/floor.out")

@@ -56,6 +56,7 @@ make_design_header "$work"
 "${CC:-cc}" -O2 -Wall -Wextra -I"$work" -o "$work/floor" "$here/floor.c"
 
 template=$(make_template "$work")
+words="$here/../src/text/words/en.txt"
 
 # The theme images that the program copies in beside the pages, those the card
 # page names (as the build reads them); the floor writes the pages alone.
@@ -117,7 +118,10 @@ for n in "${sizes[@]}"; do
     # pages.
     run_program "$prog" "$answers"
     rm -rf "$floorhome" && mkdir -p "$setfolder"
-    timeout 120 "$work/floor" "$answers" "$template" "$setfolder"
+    # The floor writes the program's own workbook for the same answers.
+    workbook="$work/workbook-$n.xlsx"
+    cp "$prog/flashcard/bench/bench.xlsx" "$workbook"
+    timeout 120 "$work/floor" "$answers" "$template" "$words" "$workbook" "$setfolder"
     if ! diff -r "${theme_images[@]/#/--exclude=}" "$prog/flashcard/bench" "$setfolder" \
         >"$work/diff.txt"; then
         echo "The floor's pages differ from the program's for N=$n:" >&2
@@ -127,9 +131,9 @@ for n in "${sizes[@]}"; do
     pages=$(find "$setfolder" -type f | wc -l)
     named=$(find "$setfolder" -type f -name 'bench*side[ab].html' | wc -l)
     # The card pages and the two ends, the start, study and print pages, and
-    # the set's sheet.
-    if [ "$pages" -ne $((2 * n + 6)) ] || [ "$named" -ne $((2 * n + 2)) ]; then
-        echo "Expected $((2 * n + 6)) files for N=$n, found $pages files," \
+    # the set's sheet and workbook.
+    if [ "$pages" -ne $((2 * n + 7)) ] || [ "$named" -ne $((2 * n + 2)) ]; then
+        echo "Expected $((2 * n + 7)) files for N=$n, found $pages files," \
             "$named of them card and end pages." >&2
         exit 1
     fi
@@ -156,7 +160,7 @@ for n in "${sizes[@]}"; do
         a=$(printf '%q' "$answers")
         qexe=$(printf '%q' "$exe")
         fexe=$(printf '%q' "$work/floor")
-        t=$(printf '%q' "$template")
+        t="$(printf '%q' "$template") $(printf '%q' "$words") $(printf '%q' "$workbook")"
         qfresh="rm -rf $q && mkdir -p $q"
         ffresh="rm -rf $f && mkdir -p $f/flashcard/bench"
         if [ "$case" = rerun ]; then

@@ -63,11 +63,13 @@ floorset="$drive/floor/bench/"
 run_floor() {
     # Started on drive z:, where the host's paths are the folders they name.
     (cd "$work" && timeout 600 wine "$work/floor.exe" "$work/answers" "$template" \
-        "$floorset" >/dev/null 2>&1)
+        "$here/../src/text/words/en.txt" "$work/workbook.xlsx" "$floorset" >/dev/null 2>&1)
 }
 
 # Once, untimed: the floor leaves the program's pages, byte for byte.
 run_program "$work/answers"
+# The floor writes the program's own workbook for the same answers.
+cp "$drive/flashcard/bench/bench.xlsx" "$work/workbook.xlsx"
 mkdir -p "$floorset"
 run_floor
 if ! diff -r -x '*.jpg' -x '*.gif' "$drive/flashcard/bench" "$floorset" >"$work/diff.txt"; then
