@@ -126,6 +126,21 @@ TEST_F(SideLanguages, HeadingsNameTheSidesLanguagesAndARemakeKeepsThem) {
     result = runSheet({"--languages", "de-AT,en", "--name", "words", "again.csv"});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(marks(), " lang=\"de-AT\"; lang=\"de-AT\"; lang=\"en\"; lang=\"en\";");
+    // A region or a script the set's sheet keeps too, for a language with a
+    // name here and for one without.
+    for (const char* languages : {"de-AT,en", "sr-Latn,zh-TW"}) {
+        SCOPED_TRACE(languages);
+        result = runSheet({"--languages", languages, "--name", "words", "again.csv"});
+        ASSERT_EQ(result.status, 0) << result.err;
+        const std::string made = marks();
+        const std::string sidea = std::string(languages).substr(0, std::string(languages).find(','));
+        EXPECT_NE(made.find("lang=\"" + sidea + "\""), std::string::npos) << made;
+        std::filesystem::copy_file(drive() + "/flashcard/words/words.csv", work() + "/own.csv",
+                                   std::filesystem::copy_options::overwrite_existing);
+        result = runSheet({"--name", "words", "own.csv"});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(marks(), made);
+    }
     result = runSheet({"--languages", "de", "again.csv"});
     EXPECT_EQ(result.status, 2);
     // Or by the names a heading gives them; a word that names no language is refused.

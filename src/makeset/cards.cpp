@@ -116,17 +116,15 @@ bool beginCards(CardWriter& writer, const SetPlace& place, SetPages& pages, std:
     // The sheet opens in the user's spreadsheet with a double-click as two
     // columns: its cells are parted as the user's settings part a list.
     writer.separator = listSeparator();
-    // A side whose language is known is headed by its name, so that a set
-    // made again from the sheet keeps it.
-    const std::string headinga = headingOfLanguage(pages.languages.sidea);
-    const std::string headingb = headingOfLanguage(pages.languages.sideb);
-    const std::string start = std::string(kSheetMark) +
-                              (headinga.empty() ? kSheetHeadingA : headinga) + writer.separator +
-                              (headingb.empty() ? kSheetHeadingB : headingb) + "\r\n";
+    // A side whose language is known is headed by it, so that a set made
+    // again from the sheet keeps it.
+    const std::string headinga = headingOfLanguage(pages.languages.sidea, kSheetHeadingA);
+    const std::string headingb = headingOfLanguage(pages.languages.sideb, kSheetHeadingB);
+    const std::string start =
+        std::string(kSheetMark) + headinga + writer.separator + headingb + "\r\n";
     grow(writer.sheet, start.data(), start.size());
     if (writer.workbook.file != nullptr) {
-        startXlsx(writer.xlsx, headinga.empty() ? kSheetHeadingA : headinga,
-                  headingb.empty() ? kSheetHeadingB : headingb);
+        startXlsx(writer.xlsx, headinga, headingb);
         growWorkbook(writer);
     }
     return begun;

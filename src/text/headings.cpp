@@ -5,6 +5,7 @@
 
 #include "names_text.h"
 #include "text/decode.h"
+#include "text/words.h"
 
 // Decodes the UTF-8 character at `at` of `text` and moves past it; a byte
 // that starts no character is taken as it is.
@@ -143,21 +144,50 @@ static std::unordered_map<std::string, const char*>::const_iterator findHeading(
     return found;
 }
 
-std::string languageOfHeading(const std::string& cell) {
-    const auto found = findHeading(cell);
-    return found == knownHeadings().end() ? "" : found->second;
+// The language tag a heading names in brackets after it ("pt-BR" of
+// "Portuguese (pt-BR)"), given the code its name gives (`named`, empty for a
+// heading word such as "Side A"): a tag of that language, or any tag after
+// a heading word; empty when the brackets hold none.
+static std::string bracketedTag(const std::string& cell, const std::string& named) {
+    const std::size_t open = cell.rfind('(');
+    if (open == std::string::npos || cell.empty() || cell.back() != ')') {
+        return "";
+    }
+    std::string tag = cell.substr(open + 1, cell.size() - open - 2);
+    tag.erase(0, tag.find_first_not_of(' '));
+    tag.erase(tag.find_last_not_of(' ') + 1);
+    if (!isLanguageTag(tag)) {
+        return "";
+    }
+    std::string primary = tag.substr(0, tag.find('-'));
+    std::transform(primary.begin(), primary.end(), primary.begin(),
+                   [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+    return named.empty() || primary == named ? tag : "";
 }
 
-std::string headingOfLanguage(const std::string& code) {
+std::string languageOfHeading(const std::string& cell) {
+    const auto found = findHeading(cell);
+    if (found == knownHeadings().end()) {
+        return "";
+    }
+    const std::string tag = bracketedTag(cell, found->second);
+    return tag.empty() ? found->second : tag;
+}
+
+std::string headingOfLanguage(const std::string& code, const std::string& plain) {
+    if (code.empty()) {
+        return plain;
+    }
     // languages.txt names each language in English first.
+    const std::string primary = code.substr(0, code.find('-'));
     for (const auto& name : kLanguageNames) {
-        if (code == name.code) {
+        if (primary == name.code) {
             std::string heading = name.name;
             heading[0] = static_cast<char>(heading[0] - 'a' + 'A');
-            return heading;
+            return primary == code ? heading : heading + " (" + code + ")";
         }
     }
-    return "";
+    return plain + " (" + code + ")";
 }
 
 bool isHeadingCell(const std::string& cell) {

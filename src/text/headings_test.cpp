@@ -202,13 +202,47 @@ TEST(SheetHeadings, EveryListedNameIsKnown) {
     // name that is read back as it.
     for (const std::string& code : codes) {
         SCOPED_TRACE(code);
-        EXPECT_EQ(languageOfHeading(headingOfLanguage(code)), code);
+        EXPECT_EQ(languageOfHeading(headingOfLanguage(code, "Side A")), code);
     }
     const std::vector<std::string> words = namesLines("headings.txt");
     ASSERT_FALSE(words.empty());
     for (const std::string& word : words) {
         SCOPED_TRACE(word);
         EXPECT_TRUE(isHeadingCell(word));
+    }
+}
+
+// A set made again from its own sheet keeps each side's language whole:
+// a region or a script travels in brackets after the heading, and only a tag
+// of the language named (or after a heading word) is taken from there.
+TEST(SheetHeadings, TagsTravelInBrackets) {
+    const struct {
+        const char* code;
+        const char* heading;
+    } written[] = {
+        {"pt-BR", "Portuguese (pt-BR)"}, {"zh-TW", "Chinese (zh-TW)"},
+        {"en-GB", "English (en-GB)"},    {"sr-Latn", "Side A (sr-Latn)"},
+        {"de", "German"},                {"", "Side A"},
+    };
+    for (const auto& c : written) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(headingOfLanguage(c.code, "Side A"), c.heading);
+        EXPECT_EQ(languageOfHeading(c.heading), c.code);
+    }
+    const struct {
+        const char* cell;
+        const char* code;
+    } read[] = {
+        {"Englisch (UK)", "en"},           // a country's name, not English's tag
+        {"English (de-AT)", "en"},         // another language's tag
+        {"Deutsch (Muttersprache)", "de"}, // no tag at all
+        {"Portugiesisch ( pt-BR )", "pt-BR"},
+        {"Front (fr-CA)", "fr-CA"},
+        {"Hund (de-AT)", ""},              // no heading
+    };
+    for (const auto& c : read) {
+        SCOPED_TRACE(c.cell);
+        EXPECT_EQ(languageOfHeading(c.cell), c.code);
     }
 }
 
