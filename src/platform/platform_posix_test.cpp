@@ -1,3 +1,5 @@
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/resource.h>
@@ -13,6 +15,24 @@
 
 #include "platform/platform.h"
 #include "test_support.h"
+
+// The path whose file the next lock of this program removes and makes anew
+// just before it locks, as a run that lets the file go and a run that then
+// takes it do between another's open and its lock; empty the rest of the
+// time, when a lock is the system's alone.
+static std::string movedbeforelock;
+
+extern "C" int flock(int fd, int operation) noexcept {
+    using Lock = int (*)(int, int);
+    static const auto systemlock = reinterpret_cast<Lock>(dlsym(RTLD_NEXT, "flock"));
+    if (!movedbeforelock.empty()) {
+        const std::string path = movedbeforelock;
+        movedbeforelock.clear();
+        unlink(path.c_str());
+        close(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    }
+    return systemlock(fd, operation);
+}
 
 namespace {
 
@@ -217,6 +237,27 @@ TEST_F(HeldScript, TheScriptPlayedIsTheOneThisRunWrote) {
     releaseScript();
     EXPECT_FALSE(waited);
     EXPECT_EQ(err.str(), "");
+}
+
+class HeldFile : public TempFolderTest {};
+
+// A run that opened the set's hold file just as another let it go (removing
+// it) and a third made it anew would lock a file of no name, and two runs
+// would work on one set: the hold is the file that has the name.
+TEST_F(HeldFile, TheFileHeldIsTheOneOfItsName) {
+    const std::string path = folder() + "/set.hold";
+    std::string reason;
+    bool waited = false;
+    movedbeforelock = path;
+    ASSERT_EQ(holdFile(path, [&waited] { waited = true; }, 1, reason), FileHold::held) << reason;
+    EXPECT_TRUE(movedbeforelock.empty());
+    const int other = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0) << "the file of the name is not held";
+    close(other);
+    releaseFile();
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_FALSE(waited);
 }
 
 }  // namespace
