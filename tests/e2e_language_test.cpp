@@ -133,7 +133,8 @@ TEST_F(SideLanguages, HeadingsNameTheSidesLanguagesAndARemakeKeepsThem) {
         result = runSheet({"--languages", languages, "--name", "words", "again.csv"});
         ASSERT_EQ(result.status, 0) << result.err;
         const std::string made = marks();
-        const std::string sidea = std::string(languages).substr(0, std::string(languages).find(','));
+        const std::string sidea =
+            std::string(languages).substr(0, std::string(languages).find(','));
         EXPECT_NE(made.find("lang=\"" + sidea + "\""), std::string::npos) << made;
         std::filesystem::copy_file(drive() + "/flashcard/words/words.csv", work() + "/own.csv",
                                    std::filesystem::copy_options::overwrite_existing);

@@ -6,7 +6,12 @@
 // whatever the order of the options, and any row of a sheet of many
 // mebibytes.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -131,6 +136,54 @@ TEST_F(Remake, AKillAtAnyPointLeavesTheOldSetOrTheNewWholeAndTheNextRunGoesOn) {
         EXPECT_EQ(wholeSet("new", newcount), "");
         EXPECT_FALSE(leftHalfDone());
     }
+}
+
+// A small file system of its own, mounted on `folder` for the life of the
+// test and let go after it, whatever the test found.
+struct SmallDisk {
+    std::string folder;
+    bool mounted = false;
+    ~SmallDisk() {
+        if (mounted) {
+            umount2(folder.c_str(), MNT_DETACH);
+        }
+    }
+};
+
+// The blocks free on the file system that holds `folder`.
+unsigned long long freeBlocks(const std::string& folder) {
+    struct statvfs disk {};
+    return statvfs(folder.c_str(), &disk) == 0 ? disk.f_bfree : 0;
+}
+
+// A remake that fills a real small disk keeps nothing of itself: the old set
+// stays whole, the space the run took is free again, the user is told once,
+// and a run that fits then makes its set.
+TEST_F(Remake, AFullSmallDiskKeepsTheOldSetAndGivesItsSpaceBack) {
+    SmallDisk disk{drive() + "/flashcard"};
+    fs::create_directories(disk.folder);
+    if (mount("quorvane-test", disk.folder.c_str(), "tmpfs", 0, "size=3m") != 0) {
+        GTEST_SKIP() << "a small file system cannot be mounted here: " << std::strerror(errno);
+    }
+    disk.mounted = true;
+    writeFile(work() + "/old.csv", sheetOf("old", 100));
+    writeFile(work() + "/new.csv", sheetOf("new", 1000));
+    writeFile(work() + "/fits.csv", sheetOf("new", 150));
+    ASSERT_EQ(runSheet({"--name", "bio", "old.csv"}).status, 0);
+    ASSERT_EQ(wholeSet("old", 100), "");
+    const std::set<std::string> files = entriesOf(set());
+    const unsigned long long free = freeBlocks(disk.folder);
+    const ProgramRun full = runSheet({"--name", "bio", "new.csv"});
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(std::count(full.err.begin(), full.err.end(), '\n'), 2) << full.err;
+    EXPECT_NE(full.err.find("Nothing of this run was kept"), std::string::npos) << full.err;
+    EXPECT_EQ(wholeSet("old", 100), "");
+    EXPECT_EQ(entriesOf(set()), files);
+    EXPECT_EQ(freeBlocks(disk.folder), free);
+    const ProgramRun fits = runSheet({"--name", "bio", "fits.csv"});
+    EXPECT_EQ(fits.status, 0) << fits.err;
+    EXPECT_EQ(wholeSet("new", 150), "");
+    EXPECT_FALSE(leftHalfDone());
 }
 
 // The sheet of the set as it was is kept beside the new one, and makes that

@@ -133,7 +133,6 @@ bool beginCards(CardWriter& writer, const SetPlace& place, SetPages& pages, std:
 bool writeCard(CardWriter& writer, int card, const std::string& sidea, const std::string& sideb,
                std::string& reason) {
     CardLinks& links = writer.links;
-    bool saved = true;
     // Both sides of a card lead to the same neighbours.
     nameNeighbours(links, card, writer.setlink);
     putPageFileName(links.currentcardnameback, writer.setlink, card, 'b');
@@ -141,12 +140,16 @@ bool writeCard(CardWriter& writer, int card, const std::string& sidea, const std
     bool showsa = true;
     bool showsb = true;
     const std::string& pagea = pageText(sidea, writer.markupsidea, writer.convertedsidea, showsa);
-    saved = writePage(links, writer.staged, links.currentcardnameback, pagea, reason) && saved;
+    bool saved = writePage(links, writer.staged, links.currentcardnameback, pagea, reason);
     putPageFileName(links.backlink2, writer.setlink, card, 'a');
     putPageFileName(links.currentcardlocation, writer.pathprefix, card, 'b');
     const std::string& pageb = pageText(sideb, writer.markupsideb, writer.convertedsideb, showsb);
-    saved = writePage(links, writer.staged, links.backlink2, pageb, reason) && saved;
+    saved = saved && writePage(links, writer.staged, links.backlink2, pageb, reason);
     writer.cardsmade = card;
+    // The first page lost stops the set: it alone is told.
+    if (!saved) {
+        return false;
+    }
     // The set's pages name a side that shows nothing in their own way.
     std::string why;
     if (!addSetPagesCard(*writer.pages, card, showsa ? pagea : kNoText, showsb ? pageb : kNoText,

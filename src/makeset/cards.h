@@ -60,9 +60,9 @@ bool beginCards(CardWriter& writer, const SetPlace& place, SetPages& pages, std:
 // typed: a '<' that begins no tag is shown as the character; a side that
 // shows nothing as a no-break space), adds the card to the set's pages and
 // its row to the sheet, counts it in `cardsmade` and notes in `cutshorta` and
-// `cutshortb` whether the print page cuts its sides short. False, with a line
-// for each page that could not be saved, when any could not; the others are
-// written all the same.
+// `cutshortb` whether the print page cuts its sides short. False, with the
+// line that tells of it, at the first page that could not be saved; nothing
+// more of the card is written then.
 bool writeCard(CardWriter& writer, int card, const std::string& sidea, const std::string& sideb,
                std::string& reason);
 

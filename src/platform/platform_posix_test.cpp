@@ -249,7 +249,10 @@ TEST_F(HeldFile, TheFileHeldIsTheOneOfItsName) {
     std::string reason;
     bool waited = false;
     movedbeforelock = path;
-    ASSERT_EQ(holdFile(path, [&waited] { waited = true; }, 1, reason), FileHold::held) << reason;
+    ASSERT_EQ(holdFile(
+                  path, [&waited] { waited = true; }, 1, reason),
+              FileHold::held)
+        << reason;
     EXPECT_TRUE(movedbeforelock.empty());
     const int other = open(path.c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(other, 0);

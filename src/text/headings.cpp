@@ -160,8 +160,9 @@ static std::string bracketedTag(const std::string& cell, const std::string& name
         return "";
     }
     std::string primary = tag.substr(0, tag.find('-'));
-    std::transform(primary.begin(), primary.end(), primary.begin(),
-                   [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+    std::transform(primary.begin(), primary.end(), primary.begin(), [](char c) {
+        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    });
     return named.empty() || primary == named ? tag : "";
 }
 

@@ -220,9 +220,12 @@ TEST(SheetHeadings, TagsTravelInBrackets) {
         const char* code;
         const char* heading;
     } written[] = {
-        {"pt-BR", "Portuguese (pt-BR)"}, {"zh-TW", "Chinese (zh-TW)"},
-        {"en-GB", "English (en-GB)"},    {"sr-Latn", "Side A (sr-Latn)"},
-        {"de", "German"},                {"", "Side A"},
+        {"pt-BR", "Portuguese (pt-BR)"},
+        {"zh-TW", "Chinese (zh-TW)"},
+        {"en-GB", "English (en-GB)"},
+        {"sr-Latn", "Side A (sr-Latn)"},
+        {"de", "German"},
+        {"", "Side A"},
     };
     for (const auto& c : written) {
         SCOPED_TRACE(c.code);
@@ -233,12 +236,12 @@ TEST(SheetHeadings, TagsTravelInBrackets) {
         const char* cell;
         const char* code;
     } read[] = {
-        {"Englisch (UK)", "en"},           // a country's name, not English's tag
-        {"English (de-AT)", "en"},         // another language's tag
-        {"Deutsch (Muttersprache)", "de"}, // no tag at all
+        {"Englisch (UK)", "en"},            // a country's name, not English's tag
+        {"English (de-AT)", "en"},          // another language's tag
+        {"Deutsch (Muttersprache)", "de"},  // no tag at all
         {"Portugiesisch ( pt-BR )", "pt-BR"},
         {"Front (fr-CA)", "fr-CA"},
-        {"Hund (de-AT)", ""},              // no heading
+        {"Hund (de-AT)", ""},  // no heading
     };
     for (const auto& c : read) {
         SCOPED_TRACE(c.cell);
