@@ -544,6 +544,7 @@ TEST_F(Folders, EveryThemeImageEndsWholeOrIsNamed) {
     {
         SCOPED_TRACE("an image cut short from before");
         fs::remove_all(theme);
+        fs::create_directories(theme);
         fs::remove_all(set);
         fs::create_directories(set);
         writeFile(set + "/flashcas.jpg", builtin.substr(0, builtin.size() / 2));

@@ -32,17 +32,29 @@ const std::string kCountPrompt = "\n\nHow many cards would you like to make?\n";
 const std::string kMenu = "MENU:\n\n1.Help\n2.Options\n3.Info\n4.Go Back\n\n";
 // The command interpreter's own words: natively those of the interpreter
 // built into the program, under Wine those of its cmd.exe, which prints the
-// pause prompt without spaces and without a line end, reports a missing
-// theme folder on the console with no count, and writes "file" in lower case.
+// pause prompt without spaces and without a line end and writes "file" in
+// lower case.
 const std::string kPause =
     underWine() ? "Press any key to continue... " : "Press any key to continue . . . \n";
-const std::string kNoThemeOut = underWine() ? "File not found.\n\n" : "0 File(s) copied\n";
-const std::string kNoThemeErr = underWine() ? "" : "File not found - flashcardfiles\n";
 const std::string kThirteenCopied = underWine() ? "13 file(s) copied\n" : "13 File(s) copied\n";
+// The copy of the theme folder c:\flashcardfiles: each image named, then the count.
+std::string themeCopied() {
+    std::string copied;
+    for (const ThemeFile& file : builtinTheme) {
+        copied += std::string("c:\\flashcardfiles\\") + file.name + "\n";
+    }
+    return copied + kThirteenCopied;
+}
+// A fresh machine has no theme folder: the run makes it with the built-in
+// theme before the copy, which then copies its images.
+const std::string kThemeMade =
+    "Made the theme folder c:\\flashcardfiles with the built-in theme.\n";
 // A theme folder the copy may not read: Wine's xcopy copies nothing and says
 // no more.
 const std::string kDeniedOut = underWine() ? "0 file(s) copied\n" : "0 File(s) copied\n";
 const std::string kDeniedErr = underWine() ? "" : "Access is denied.\n";
+// A set folder the copy may not write.
+const std::string kCopyRefused = underWine() ? "" : "Access is denied.\n";
 const std::string kBioExists = underWine()
                                    ? "File already exists.\n\n"
                                    : "A subdirectory or file c:\\flashcard\\bio already exists.\n";
@@ -62,10 +74,11 @@ const std::string kOptions =
     "e:\\school\\flashcards\n\n";
 
 // What the console shows for the script of a set, from the copy command line
-// to the cleared screen.
+// to the cleared screen, with `before` between the command line and the
+// script's own lines.
 std::string scriptOutput(const std::string& consolecopy, const std::string& name,
-                         const std::string& xcopyout) {
-    return "xcopy " + consolecopy + "\n" + "Making Folder " + name +
+                         const std::string& xcopyout, const std::string& before = "") {
+    return "xcopy " + consolecopy + "\n" + before + "Making Folder " + name +
            "\nNow Copying files to new folder\n" + xcopyout + "DONE!\n" + kPause;
 }
 
@@ -176,13 +189,13 @@ TEST_F(EndToEnd, ADozenCardsOnAFreshMachine) {
     const ProgramRun result = run("bio\n12\n" + cardAnswers(12, "front ", "back <i>") + "");
     std::string expected =
         kBanner + kFirstPrompt + kCountPrompt +
-        scriptOutput("\"c:\\flashcardfiles\" c:\\flashcard\\bio", "bio", kNoThemeOut) + kFilled;
+        scriptOutput("\"c:\\flashcardfiles\" c:\\flashcard\\bio", "bio", themeCopied(), kThemeMade);
     for (int card = 1; card <= 12; ++card) {
         expected += cardOutput(card, "back <i>" + std::to_string(card));
     }
     expected += setReadyLine(drive(), "c:\\flashcard\\bio\\");
     EXPECT_EQ(result.out, expected);
-    EXPECT_EQ(result.err, kNoThemeErr);
+    EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 0);
     const std::string set = drive() + "/flashcard/bio";
     expectPages(set, "bio", "bio", 12, "front ", "back <i>");
@@ -198,6 +211,8 @@ TEST_F(EndToEnd, ADozenCardsOnAFreshMachine) {
     files.insert({"bio.csv", "bio.xlsx"});
     EXPECT_EQ(treeBelow(set), files);
     expectBuiltInTheme(set);
+    // The theme folder made stays for the teacher to change.
+    expectBuiltInTheme(drive() + "/flashcardfiles");
     // The start page lists every card, says how many there are (filled in
     // at the end, in text mode too) and is text like the card pages.
     const std::string index = readFile(set + "/index.html");
@@ -224,13 +239,12 @@ TEST_F(EndToEnd, TheUsersThemeIsCopiedBesideThePages) {
     makeThemeFolder(drive() + "/flashcardfiles");
     const ProgramRun result = run("bio\n1\na1\nb1\n");
     EXPECT_EQ(result.status, 0);
-    std::string copied;
     for (const ThemeFile& file : builtinTheme) {
-        copied += std::string("c:\\flashcardfiles\\") + file.name + "\n";
         EXPECT_EQ(readFile(drive() + "/flashcard/bio/" + file.name),
                   std::string("user image ") + file.name);
     }
-    EXPECT_NE(result.out.find(copied + kThirteenCopied), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(themeCopied()), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("Made the theme folder"), std::string::npos) << result.out;
     EXPECT_EQ(result.out.find("Filled in"), std::string::npos);
     expectPages(drive() + "/flashcard/bio", "bio", "bio", 1);
 }
@@ -289,8 +303,9 @@ TEST_F(EndToEnd, TypedTextInTheNameRunsNothing) {
     const ProgramRun result = run(name + "\n1\na1\nb1\n");
     EXPECT_EQ(result.status, 0);
     EXPECT_NE(result.out.find("Making Folder " + name + "\n"), std::string::npos) << result.out;
-    // Exactly one folder is made, with exactly the typed name, and nothing else.
-    EXPECT_EQ(addedToDrive(), std::set<std::string>{"flashcard"});
+    // Exactly one folder is made, with exactly the typed name, and nothing
+    // else (the theme folder, which a fresh machine lacks, aside).
+    EXPECT_EQ(addedToDrive(), (std::set<std::string>{"flashcard", "flashcardfiles"}));
     EXPECT_EQ(entriesOf(drive() + "/flashcard"), std::set<std::string>{name});
     EXPECT_EQ(entriesOf(work()), std::set<std::string>{"tempbatch.bat"});
     EXPECT_EQ(entriesOf(drive() + "/flashcard/" + name).size(), kFilesBesidePages + 2 + kSetPages);
@@ -395,7 +410,7 @@ TEST_F(EndToEnd, ThreeThousandCardsArriveWhole) {
     }
     EXPECT_EQ(entriesOf(set).size(), kFilesBesidePages + 2 * count + kSetPages);
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, kNoThemeErr);
+    EXPECT_EQ(result.err, "");
     const std::string last = cardOutput(count, b + std::to_string(count)) +
                              setReadyLine(drive(), "c:\\flashcard\\big\\");
     ASSERT_GE(result.out.size(), last.size());
@@ -602,7 +617,7 @@ TEST_F(EndToEnd, ACountBelowOneMakesTheSetFolderAlone) {
         fs::remove_all(drive() + "/flashcard");
         const ProgramRun result = run("bio\n" + count + "\na1\nb1\n");
         EXPECT_EQ(result.status, 0);
-        EXPECT_EQ(result.err, kNoThemeErr);
+        EXPECT_EQ(result.err, "");
         EXPECT_EQ(result.out.find("Card Number"), std::string::npos) << result.out;
         // The theme, and start, study and print pages that say there are no cards yet.
         EXPECT_EQ(entriesOf(drive() + "/flashcard/bio").size(), 13u + 3);
@@ -675,7 +690,7 @@ TEST_F(EndToEnd, InputEndingAtEachPromptKeepsWhatWasTyped) {
         fs::remove_all(drive() + "/flashcard");
         const ProgramRun result = run(c.typed);
         EXPECT_EQ(result.status, 0);
-        EXPECT_EQ(result.err, kNoThemeErr + c.told);
+        EXPECT_EQ(result.err, c.told);
         ASSERT_GE(result.out.size(), c.lastshown.size());
         EXPECT_EQ(result.out.substr(result.out.size() - c.lastshown.size()), c.lastshown);
         const std::string set = drive() + "/flashcard/bio";
@@ -698,8 +713,10 @@ TEST_F(EndToEnd, AScriptThatCannotBeWrittenStopsBeforeTheFirstCard) {
     EXPECT_NE(result.out.find("xcopy \"c:\\flashcardfiles\" c:\\flashcard\\bio\n"),
               std::string::npos);
     EXPECT_EQ(result.out.find("Card Number"), std::string::npos) << result.out;
-    // The output folder, made to hold the set, stays empty.
-    EXPECT_EQ(addedToDrive(), std::set<std::string>{"flashcard"});
+    // The output folder, made to hold the set, stays empty; the theme
+    // folder, which a fresh machine lacks, is made whole all the same.
+    EXPECT_EQ(addedToDrive(), (std::set<std::string>{"flashcard", "flashcardfiles"}));
+    expectBuiltInTheme(drive() + "/flashcardfiles");
     EXPECT_TRUE(fs::is_empty(drive() + "/flashcard"));
 }
 
@@ -728,8 +745,7 @@ TEST_F(EndToEnd, AnAnswerOfTenMebibytesArrivesWhole) {
     const std::string toolong =
         ", is too long to print whole on its card, even in the smallest letters: the print page "
         "cuts it short.\n";
-    EXPECT_EQ(result.err,
-              std::string(kNoThemeErr) + "Card 1, side A" + toolong + "Card 1, side B" + toolong);
+    EXPECT_EQ(result.err, std::string("Card 1, side A") + toolong + "Card 1, side B" + toolong);
     const std::string set = drive() + "/flashcard/big";
     EXPECT_EQ(firstDifference(readFile(set + "/big1sidea.html"), storedPage("big", 1, 'a', a)), "");
     // Side B's words are shuffled: its '<' that begin no tag show as the character.
@@ -774,7 +790,7 @@ TEST_F(EndToEnd, AnswersThatAreNotUtf8AreReadInWindows1252AllOfThem) {
         const ProgramRun result =
             fromfile ? run("", 60, kTestLocale, inputFromFile(file)) : run(typed);
         EXPECT_EQ(result.status, 0);
-        EXPECT_EQ(result.err, kNoThemeErr);
+        EXPECT_EQ(result.err, "");
         const std::string set = drive() + "/flashcard/bytes";
         EXPECT_EQ(entriesOf(set).size(), kFilesBesidePages + 2 * std::size(cases) + kSetPages);
         for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -903,7 +919,7 @@ TEST_F(EndToEndPermissions, ASetFolderThatTakesNoFileStopsBeforeTheFirstCard) {
         fs::permissions(set, fs::perms::owner_all, fs::perm_options::add);
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.err, own || underWine()
-                                  ? kBioExists + kNoThemeErr + nofile
+                                  ? kBioExists + kCopyRefused + nofile
                                   : "The set folder " + shownPath("c:\\flashcard\\bio") +
                                         " belongs to another user, so no card is saved there.\n");
         EXPECT_EQ(result.out.find("Card Number"), std::string::npos) << result.out;
@@ -995,6 +1011,8 @@ TEST_F(EndToEndPermissions, AThemeImageThatCannotBeReadIsNamedAndKept) {
     fs::create_directories(set);
     handToBoundUser(set);
     writeFile(set + "/flashcar.jpg", "someone's unreadable image");
+    // A theme folder with no images: the built-in theme stands in.
+    fs::create_directories(drive() + "/flashcardfiles");
     fs::permissions(set + "/flashcar.jpg", fs::perms::none);
     const ProgramRun result = runAsBoundUser("bio\n1\na1\nb1\n");
     fs::permissions(set + "/flashcar.jpg", fs::perms::owner_read);

@@ -114,6 +114,15 @@ int makeSet(const SetRequest& request, std::istream& in, std::ostream& out, std:
         err << reason << std::endl;
         return 1;
     }
+    // A theme folder that is not there yet is made with the built-in theme,
+    // so that the copy copies.
+    const std::string themefolder = themeFolder(request.theme);
+    if (request.scripted && !themefolder.empty() && !folderExists(themefolder)) {
+        const bool made = makeThemeFolder(themefolder, reason);
+        tellLines(
+            made ? out : err,
+            made ? "Made the theme folder " + themefolder + " with the built-in theme." : reason);
+    }
     // Without its folder no card could be saved: stop before any is made.
     const auto onwait = [&out] { out << kScriptWaitNotice << std::endl; };
     const bool made = request.scripted ? prepareSetFolder(place, request.theme, onwait, in, out,
@@ -143,8 +152,7 @@ int makeSet(const SetRequest& request, std::istream& in, std::ostream& out, std:
     // and one the copy left cut short is written anew, so that every page
     // shows a whole card; without them the pages still hold their text.
     ThemeWritten written;
-    const bool themewhole =
-        makeThemeWhole(place.folder, themeFolder(request.theme), written, reason);
+    const bool themewhole = makeThemeWhole(place.folder, themefolder, written, reason);
     tellLines(err, themewhole ? std::string() : reason);
     tellLines(out, themeWrittenLines(written));
     // The start, study and print pages grow as the cards come, and the

@@ -56,6 +56,22 @@ bool makeThemeWhole(const std::string& folder, const std::string& themefolder,
     return reason.empty();
 }
 
+bool makeThemeFolder(const std::string& themefolder, std::string& reason) {
+    std::string why;
+    bool made = makeFolder(themefolder, why);
+    for (const ThemeFile& file : builtinTheme) {
+        if (made) {
+            const std::string content(reinterpret_cast<const char*>(file.data), file.size);
+            made = saveFile(nativePath(themefolder + "\\" + file.name), content, false, why);
+        }
+    }
+    if (!made) {
+        reason =
+            "Could not make the theme folder " + themefolder + " with the built-in theme: " + why;
+    }
+    return made;
+}
+
 std::string themeWrittenLines(const ThemeWritten& written) {
     std::string lines;
     if (written.filled > 0) {

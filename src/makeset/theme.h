@@ -21,6 +21,11 @@ struct ThemeWritten {
 bool makeThemeWhole(const std::string& folder, const std::string& themefolder,
                     ThemeWritten& written, std::string& reason);
 
+// Makes the theme folder `themefolder` (as themeFolder gives it), which is
+// not there yet, and puts the built-in images in it, so that a set's copy
+// from it copies them. False, with the line that says why, when it could not.
+bool makeThemeFolder(const std::string& themefolder, std::string& reason);
+
 // The lines that say how many images makeThemeWhole wrote, and why; empty
 // when it wrote none.
 std::string themeWrittenLines(const ThemeWritten& written);
