@@ -20,6 +20,7 @@
 
 #include "e2e_support.h"
 #include "test_support.h"
+#include "text/pagename.h"
 
 namespace fs = std::filesystem;
 
@@ -74,14 +75,14 @@ protected:
         return "";
     }
     // Whether the set folder holds a file left half done: written beside its
-    // name, or the note of a switch.
+    // name or in the stage folder, or the note of a switch.
     bool leftHalfDone() const {
         for (const std::string& name : entriesOf(set())) {
             if (name.size() > 4 && name.compare(name.size() - 4, 4, ".new") == 0) {
                 return true;
             }
         }
-        return fs::exists(set() + "/bio.quorvane-switch");
+        return fs::exists(set() + "/" + kStageFolder) || fs::exists(set() + "/bio.quorvane-switch");
     }
 };
 
@@ -106,12 +107,13 @@ TEST_F(Remake, AKillAtAnyPointLeavesTheOldSetOrTheNewWholeAndTheNextRunGoesOn) {
     const struct {
         const char* when;
         std::string marker;  // the file whose making the kill waits for, in the set folder
+        bool amongpages;     // the kill lands while the new pages are written
     } points[] = {
-        {"as it starts", ""},
-        {"as its first pages are written", "bio2sidea.html.new"},
-        {"late among its pages", "bio" + late + "sideb.html.new"},
-        {"as the new set takes the old one's place", "bio.quorvane-switch"},
-        {"as the old sheet is kept", "bio.previous.csv"},
+        {"as it starts", "", false},
+        {"as its first pages are written", std::string(kStageFolder) + "/bio2sidea.html", true},
+        {"late among its pages", std::string(kStageFolder) + "/bio" + late + "sideb.html", true},
+        {"as the new set takes the old one's place", "bio.quorvane-switch", false},
+        {"as the old sheet is kept", "bio.previous.csv", false},
     };
     for (const auto& point : points) {
         SCOPED_TRACE(point.when);
@@ -130,6 +132,10 @@ TEST_F(Remake, AKillAtAnyPointLeavesTheOldSetOrTheNewWholeAndTheNextRunGoesOn) {
         const std::string fresh = wholeSet("new", newcount);
         const bool switching = fs::exists(set() + "/bio.quorvane-switch");
         EXPECT_TRUE(old.empty() || fresh.empty() || switching) << old << "; " << fresh;
+        if (point.amongpages) {
+            EXPECT_EQ(old, "");
+            EXPECT_TRUE(leftHalfDone());
+        }
         // The next run finishes or undoes what was left, and makes its set.
         const ProgramRun next = runSheet({"--name", "bio", "new.csv"});
         EXPECT_EQ(next.status, 0) << next.err;

@@ -21,6 +21,7 @@
 #include "e2e_support.h"
 #include "test_support.h"
 #include "text/link.h"
+#include "text/pagename.h"
 #include "text/sheet.h"
 #include "text/sheetwrite.h"
 
@@ -575,19 +576,24 @@ TEST_F(SheetSet, AThemeImageThatCannotBeMadeWholeEndsEitherProgramWithOne) {
 TEST_F(SheetSet, APageThatCannotBeBegunLeavesNoHalfWrittenPage) {
     writeFile(work() + "/bio.csv", "a1,b1\n");
     const std::string set = drive() + "/flashcard/bio";
-    fs::create_directories(set + "/study.html.new/in the way");
+    // The set made again is written in the stage folder first.
+    const std::string stage = set + "/" + kStageFolder;
+    fs::create_directories(stage + "/study.html.new/in the way");
     const ProgramRun result = runSheet({"bio.csv"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.err.find("Could not save the page " +
-                              (underWine() ? std::string("c:\\flashcard\\bio\\study.html")
-                                           : set + "/study.html")),
+    EXPECT_NE(result.err.find(
+                  "Could not save the page " +
+                  (underWine() ? std::string("c:\\flashcard\\bio\\") + kStageFolder + "\\study.html"
+                               : stage + "/study.html")),
               std::string::npos)
         << result.err;
-    EXPECT_FALSE(fs::exists(set + "/index.html.new"));
-    EXPECT_FALSE(fs::exists(set + "/print.html.new"));
-    EXPECT_FALSE(fs::exists(set + "/index.html"));
+    for (const char* page : {"/index.html.new", "/print.html.new", "/index.html"}) {
+        EXPECT_FALSE(fs::exists(stage + page)) << page;
+        EXPECT_FALSE(fs::exists(set + page)) << page;
+    }
     // A set that could not be whole is not made at all.
     EXPECT_FALSE(fs::exists(set + "/bio1sidea.html"));
+    EXPECT_FALSE(fs::exists(stage + "/bio1sidea.html"));
     EXPECT_NE(result.err.find("Nothing of this run was kept: the set in "), std::string::npos)
         << result.err;
 }

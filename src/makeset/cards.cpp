@@ -53,17 +53,18 @@ static const std::string& pageText(const std::string& text, std::string& markup,
 
 // Writes the page being entered, with `text`, to `currentcardlocation`, with
 // `fliplink` and the neighbours' links. False, with the line that tells the
-// user added to `reason`, when it could not be saved.
-static bool writePage(const CardLinks& links, bool staged, const std::string& fliplink,
-                      const std::string& text, std::string& reason) {
+// user added to `reason`, when it could not be saved, or when a folder holds
+// its place in the set folder (`currentcardplace`), which it could then never
+// take.
+static bool writePage(const CardLinks& links, const std::string& fliplink, const std::string& text,
+                      std::string& reason) {
     std::string why;
-    const bool saved =
-        staged ? saveFileBeside(
-                     links.currentcardlocation,
-                     renderCardPage(fliplink, text, links.previouscardname, links.nextcardname),
-                     true, why)
-               : writeCardPage(links.currentcardlocation, fliplink, text, links.previouscardname,
-                               links.nextcardname, why);
+    if (!links.currentcardplace.empty() && !nameTakesFile(links.currentcardplace, why)) {
+        addLine(reason, pageLost(links.currentcardplace, why));
+        return false;
+    }
+    const bool saved = writeCardPage(links.currentcardlocation, fliplink, text,
+                                     links.previouscardname, links.nextcardname, why);
     if (!saved) {
         addLine(reason, pageLost(links.currentcardlocation, why));
     }
@@ -91,25 +92,26 @@ static std::string sheetLost(const std::string& path, const std::string& why) {
 
 bool beginCards(CardWriter& writer, const SetPlace& place, SetPages& pages, std::string& reason) {
     // A card number and a side's ending never need encoding: every link of
-    // the set is its link prefix and them, every page path the set folder,
-    // the name and them.
+    // the set is its link prefix and them, every page path the folder the
+    // run writes in, the name and them.
     writer.setlink = place.linkprefix;
-    writer.pathprefix = place.pathprefix;
+    writer.pathprefix = place.writefolder + place.name;
+    writer.placeprefix = place.writefolder == place.folder ? std::string() : place.pathprefix;
     writer.pages = &pages;
     writer.cardsmade = 0;
-    writer.staged = place.existed;
     // The sheet is written beside its place as the cards come, and takes
     // its name only when whole: a sheet that is there (the one this set is
     // being made from, say) stays whole until then.
     std::string why;
-    const std::string& workbookpath = place.workbookpath;
+    const std::string workbookpath = writer.pathprefix + kWorkbookEnding;
+    const std::string sheetpath = writer.pathprefix + kSheetEnding;
     bool begun = true;
     if (!beginGrowing(writer.workbook, workbookpath, false, why)) {
         reason = sheetLost(workbookpath, why);
         begun = false;
     }
-    if (!beginGrowing(writer.sheet, place.sheetpath, false, why)) {
-        addLine(reason, sheetLost(place.sheetpath, why));
+    if (!beginGrowing(writer.sheet, sheetpath, false, why)) {
+        addLine(reason, sheetLost(sheetpath, why));
         dropGrowing(writer.workbook);
         return false;
     }
@@ -137,14 +139,20 @@ bool writeCard(CardWriter& writer, int card, const std::string& sidea, const std
     nameNeighbours(links, card, writer.setlink);
     putPageFileName(links.currentcardnameback, writer.setlink, card, 'b');
     putPageFileName(links.currentcardlocation, writer.pathprefix, card, 'a');
+    if (!writer.placeprefix.empty()) {
+        putPageFileName(links.currentcardplace, writer.placeprefix, card, 'a');
+    }
     bool showsa = true;
     bool showsb = true;
     const std::string& pagea = pageText(sidea, writer.markupsidea, writer.convertedsidea, showsa);
-    bool saved = writePage(links, writer.staged, links.currentcardnameback, pagea, reason);
+    bool saved = writePage(links, links.currentcardnameback, pagea, reason);
     putPageFileName(links.backlink2, writer.setlink, card, 'a');
     putPageFileName(links.currentcardlocation, writer.pathprefix, card, 'b');
+    if (!writer.placeprefix.empty()) {
+        putPageFileName(links.currentcardplace, writer.placeprefix, card, 'b');
+    }
     const std::string& pageb = pageText(sideb, writer.markupsideb, writer.convertedsideb, showsb);
-    saved = saved && writePage(links, writer.staged, links.backlink2, pageb, reason);
+    saved = saved && writePage(links, links.backlink2, pageb, reason);
     writer.cardsmade = card;
     // The first page lost stops the set: it alone is told.
     if (!saved) {
@@ -185,7 +193,7 @@ bool writeCard(CardWriter& writer, int card, const std::string& sidea, const std
 bool finishCards(CardWriter& writer, std::string& reason) {
     std::string why;
     bool whole = true;
-    if (!(writer.staged ? closeGrowing(writer.sheet, why) : finishGrowing(writer.sheet, why))) {
+    if (!finishGrowing(writer.sheet, why)) {
         reason = sheetLost(writer.sheet.path, why);
         whole = false;
     }
@@ -200,8 +208,7 @@ bool finishCards(CardWriter& writer, std::string& reason) {
         for (const auto& patch : patches) {
             growAt(writer.workbook, static_cast<long>(patch.first), patch.second);
         }
-        if (!(writer.staged ? closeGrowing(writer.workbook, why)
-                            : finishGrowing(writer.workbook, why))) {
+        if (!finishGrowing(writer.workbook, why)) {
             addLine(reason, sheetLost(writer.workbook.path, why));
             whole = false;
         }

@@ -22,7 +22,9 @@ struct CardLinks {
     std::string backlink2;            // side B's flip link: the same card's side A
     std::string previouscardname;     // the previous card's side A
     std::string nextcardname;         // the next card's side A
-    std::string currentcardlocation;  // the set folder followed by the page's file name
+    std::string currentcardlocation;  // the folder written in followed by the page's file name
+    std::string currentcardplace;     // the page's place in the set folder, when the run
+                                      // writes elsewhere (a set made again)
 };
 
 // A set's pages as its cards are written into its folder, and its sheet
@@ -30,10 +32,11 @@ struct CardLinks {
 struct CardWriter {
     CardLinks links;             // the card being written
     int cardsmade = 0;           // the cards written so far
-    bool staged = false;         // the pages and the sheet stay beside their names, for the
-                                 // set's switch
     std::string setlink;         // the set name as the pages' links spell it
-    std::string pathprefix;      // the set folder and name, as the file system takes them
+    std::string pathprefix;      // the folder the run writes in and the set name, as the file
+                                 // system takes them
+    std::string placeprefix;     // the set folder and the set name, when the run writes
+                                 // elsewhere (a set made again); empty otherwise
     SetPages* pages = nullptr;   // the set's pages that hold every card
     GrowingFile sheet;           // the set's sheet, growing beside its place; no file when lost
     GrowingFile workbook;        // the set's workbook, <set>.xlsx, so; no file when lost
@@ -48,12 +51,11 @@ struct CardWriter {
     bool cutshortb = false;      // and its side B
 };
 
-// Starts writing the set of `place` into its set folder: the names its pages
-// share, `pages` (begun) to add each card to, and its sheet and workbook
-// beside their places, with their headings. Every page, the sheet and the
-// workbook stay beside their names (`staged`, for the set's switch) when
-// the set folder was there before. False, with the line that says so, when
-// either could not be started; the cards are written all the same.
+// Starts writing the set of `place` into the folder the run writes in (its
+// writefolder): the names its pages share, `pages` (begun) to add each card
+// to, and its sheet and workbook beside their places, with their headings.
+// False, with the line that says so, when either could not be started; the
+// cards are written all the same.
 bool beginCards(CardWriter& writer, const SetPlace& place, SetPages& pages, std::string& reason);
 
 // Writes both pages of card `card`, showing `sidea` and `sideb` (UTF-8, as
@@ -67,7 +69,6 @@ bool writeCard(CardWriter& writer, int card, const std::string& sidea, const std
                std::string& reason);
 
 // Ends the set after its last card, when beginCards started its sheet and
-// workbook: they take their names, replacing those that were there (or,
-// `staged`, are left whole beside them). False, with the lines that say so,
-// when either was lost.
+// workbook: they take their names, replacing those that were there. False,
+// with the lines that say so, when either was lost.
 bool finishCards(CardWriter& writer, std::string& reason);

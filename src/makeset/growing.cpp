@@ -35,7 +35,9 @@ void growAt(GrowingFile& file, long offset, const std::string& text) {
     }
 }
 
-bool closeGrowing(GrowingFile& file, std::string& reason) {
+// Closes `file`, whole, beside its name. False, with the system's reason,
+// when any of it was lost; what grew beside the name is removed then.
+static bool closeGrowing(GrowingFile& file, std::string& reason) {
     // What is still buffered is written by the close, which says why it failed.
     std::string closed;
     if (!closeFile(file.file, closed) && file.failure.empty()) {

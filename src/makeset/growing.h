@@ -35,10 +35,5 @@ void growAt(GrowingFile& file, long offset, const std::string& text);
 // any of it was lost; what grew beside the name is removed then.
 bool finishGrowing(GrowingFile& file, std::string& reason);
 
-// Closes `file`, whole, beside its name, for takeBesideName to give it the
-// name later. False, with the system's reason, when any of it was lost; what
-// grew beside the name is removed then.
-bool closeGrowing(GrowingFile& file, std::string& reason);
-
 // Closes `file` and removes what grew, leaving its place as it was.
 void dropGrowing(GrowingFile& file);

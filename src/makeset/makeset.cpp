@@ -147,6 +147,11 @@ int makeSet(const SetRequest& request, std::istream& in, std::ostream& out, std:
                            ", which a stopped run had begun to replace.");
         tellLines(out, removed);
     }
+    if (place.existed && !beginStage(place, reason)) {
+        tellLines(err, reason);
+        releaseFile();
+        return 1;
+    }
     // Every image is checked against its source, whatever the copy said:
     // images the theme folder did not provide come from the built-in theme,
     // and one the copy left cut short is written anew, so that every page

@@ -12,71 +12,73 @@ static std::string notReplaced(const std::string& path, const std::string& why) 
     return "Could not replace " + path + " with its new content: " + why;
 }
 
-// Gives the page beside `path` its name; a failure is added to `reason`.
-static bool takePage(const std::string& path, std::string& reason) {
-    std::string why;
-    if (takeBesideName(path, why)) {
-        return true;
-    }
-    addLine(reason, notReplaced(path, why));
-    return false;
-}
-
-// Gives the file that grew beside `path` its name, keeping the mode of the
-// one it replaces; when `stopped` (finishing a stopped switch) a file no
-// longer beside it has taken its name already. A failure is added to `reason`.
-static bool takeGrown(const std::string& path, bool stopped, std::string& reason) {
-    const std::string fresh = path + kBesideEnding;
-    if (stopped && !regularFileThere(fresh)) {
+// Gives the file `name` that this run wrote in the stage folder of `place`
+// its place in the set folder, keeping the mode of the file it replaces; when
+// `stopped` (finishing a stopped switch) a file no longer in the stage folder
+// has taken its place already. A failure is added to `reason`.
+static bool takePlace(const SetPlace& place, const std::string& name, bool stopped,
+                      std::string& reason) {
+    const std::string staged = place.stagefolder + name;
+    if (stopped && !regularFileThere(staged)) {
         return true;
     }
     std::string why;
-    if (replaceFile(fresh, path, why)) {
+    if (replaceFile(staged, place.folder + name, why)) {
         return true;
     }
-    addLine(reason, notReplaced(path, why));
+    addLine(reason, notReplaced(place.folder + name, why));
     return false;
 }
 
-// Gives every file of the set of `place` that this run wrote beside the old
-// ones its name, for `cardsmade` cards, then removes the earlier set's cards
-// past the last. `stopped` as takeGrown. False, with a line for each failure.
+// Gives every file of the set of `place` that this run wrote in the stage
+// folder its place, for `cardsmade` cards, removes the earlier set's cards
+// past the last, then the stage folder. `stopped` as takePlace. False, with a
+// line for each failure.
 static bool takeNewFiles(const SetPlace& place, int cardsmade, bool stopped, std::string& removed,
                          std::string& reason) {
     bool whole = true;
-    std::string path;
+    std::string name;
     for (int card = 1; card <= cardsmade; ++card) {
         for (const char side : {'a', 'b'}) {
-            putPageFileName(path, place.pathprefix, card, side);
-            whole = takePage(path, reason) && whole;
+            putPageFileName(name, place.name, card, side);
+            whole = takePlace(place, name, stopped, reason) && whole;
         }
     }
     // The ends of a set without cards would name pages that are not there.
     if (cardsmade > 0) {
         for (const long long card : {0LL, cardsmade + 1LL}) {
-            putPageFileName(path, place.pathprefix, card, 'a');
-            whole = takePage(path, reason) && whole;
+            putPageFileName(name, place.name, card, 'a');
+            whole = takePlace(place, name, stopped, reason) && whole;
         }
     }
     for (const char* page : {kIndexPage, kStudyPage, kPrintPage}) {
-        whole = takeGrown(place.folder + page, stopped, reason) && whole;
+        whole = takePlace(place, page, stopped, reason) && whole;
     }
-    if (regularFileThere(place.workbookpath + kBesideEnding)) {
-        whole = takeGrown(place.workbookpath, false, reason) && whole;
+    const std::string workbook = place.name + kWorkbookEnding;
+    if (regularFileThere(place.stagefolder + workbook)) {
+        whole = takePlace(place, workbook, false, reason) && whole;
     }
     // The sheet the set was made from before stays, as the way back; the
     // new one takes its mode.
+    const std::string sheet = place.name + kSheetEnding;
     std::string why;
-    if (regularFileThere(place.sheetpath + kBesideEnding)) {
+    if (regularFileThere(place.stagefolder + sheet)) {
         if (regularFileThere(place.sheetpath) &&
-            (!copyMode(place.sheetpath, place.sheetpath + kBesideEnding, why) ||
+            (!copyMode(place.sheetpath, place.stagefolder + sheet, why) ||
              !replaceFile(place.sheetpath, place.previoussheetpath, why))) {
             addLine(reason, notReplaced(place.previoussheetpath, why));
             whole = false;
         }
-        whole = takePage(place.sheetpath, reason) && whole;
+        whole = takePlace(place, sheet, false, reason) && whole;
     }
-    return removeEarlierCards(place.folder, place.name, cardsmade, removed, reason) && whole;
+    if (!removeEarlierCards(place.folder, place.name, cardsmade, removed, reason) || !whole) {
+        return false;
+    }
+    if (folderExists(place.stagefolder) && !removeFolder(place.stagefolder, why)) {
+        addLine(reason, "Could not remove " + place.stagefolder + ": " + why);
+        return false;
+    }
+    return true;
 }
 
 bool switchSet(const SetPlace& place, int cardsmade, std::string& removed, std::string& reason) {
@@ -126,24 +128,57 @@ bool finishStoppedSwitch(const SetPlace& place, bool& finished, std::string& rem
     return true;
 }
 
-void discardSet(const SetPlace& place, int cardsmade, SetPages& pages, CardWriter& writer) {
-    const std::string ending = place.existed ? kBesideEnding : "";
-    std::string path;
+// Removes every file in the stage folder of `place`.
+static void emptyStage(const SetPlace& place) {
     std::string ignored;
+    forEachRegularFile(
+        place.stagefolder,
+        [&place, &ignored](const std::string& name) {
+            removeFile(place.stagefolder + name, ignored);
+        },
+        ignored);
+}
+
+bool beginStage(const SetPlace& place, std::string& reason) {
+    // What a run stopped before its switch wrote there is not this run's.
+    if (folderExists(place.stagefolder)) {
+        emptyStage(place);
+        return true;
+    }
+    std::string why;
+    if (!makeFolder(place.stagefolder, why)) {
+        reason =
+            "Could not make the folder " + place.stagefolder + " to write the new set in: " + why;
+        return false;
+    }
+    return true;
+}
+
+void discardSet(const SetPlace& place, int cardsmade, SetPages& pages, CardWriter& writer) {
+    for (GrowingFile* file :
+         {&pages.index, &pages.study, &pages.print, &writer.sheet, &writer.workbook}) {
+        dropGrowing(*file);
+    }
+    std::string ignored;
+    if (place.existed) {
+        emptyStage(place);
+        removeFolder(place.stagefolder, ignored);
+        return;
+    }
+    std::string path;
     for (long long card = 0; card <= cardsmade + 1LL; ++card) {
         for (const char side : {'a', 'b'}) {
             // The page past the start has no side B.
             if (card > 0 || side == 'a') {
                 putPageFileName(path, place.pathprefix, card, side);
-                removeFile(path + ending, ignored);
+                removeFile(path, ignored);
             }
         }
     }
-    for (GrowingFile* file :
+    for (const GrowingFile* file :
          {&pages.index, &pages.study, &pages.print, &writer.sheet, &writer.workbook}) {
-        dropGrowing(*file);
         if (!file->path.empty()) {
-            removeFile(file->path + ending, ignored);
+            removeFile(file->path, ignored);
         }
     }
 }

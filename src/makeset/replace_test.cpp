@@ -8,6 +8,7 @@
 
 #include "makeset/script.h"
 #include "test_support.h"
+#include "text/pagename.h"
 
 namespace fs = std::filesystem;
 
@@ -32,7 +33,7 @@ std::map<std::string, std::string> setFiles(const std::string& kind, int count) 
 }
 
 // A switch from a set of five cards to one of three, stopped after `taken`
-// of the new files had taken their names (in the order of their names):
+// of the new files had taken their places (in the order of their names):
 // whatever the moment, the run that finds its note makes the new set whole,
 // keeps the old sheet as the previous one and removes the old cards past
 // the new last.
@@ -47,13 +48,15 @@ TEST_F(StoppedSwitch, IsFinishedWhereverItStopped) {
             writeFile(folder + "/" + name, content);
         }
         writeFile(folder + "/notes.txt", "the teacher's own");
+        const std::string stage = folder + "/" + kStageFolder + "/";
+        fs::create_directories(stage);
         std::size_t i = 0;
         for (const auto& [name, content] : fresh) {
             const bool took = i++ < taken;
             if (took && name == "bio.csv") {
                 fs::rename(folder + "/bio.csv", folder + "/bio.previous.csv");
             }
-            writeFile(folder + "/" + name + (took ? "" : ".new"), content);
+            writeFile((took ? folder + "/" : stage) + name, content);
         }
         writeFile(folder + "/bio.quorvane-switch", "3\n");
         SetPlace place = placeOf("bio", folder);

@@ -193,6 +193,8 @@ SetPlace placeOf(const std::string& name, const std::string& typedfolder) {
     place.lockpath = place.shownfolder + kLockEnding;
     place.innerlockpath = place.pathprefix + kLockEnding;
     place.startpage = place.folder + kIndexPage;
+    place.stagefolder = nativePath(folder + kStageFolder + "\\");
+    place.writefolder = place.folder;
     return place;
 }
 
@@ -341,10 +343,17 @@ static bool holdScript(const std::string& content, const std::function<void()>& 
     return true;
 }
 
+// Notes whether the set folder of `place` was there before this run, and
+// so where the run writes the set.
+static void noteExisted(SetPlace& place) {
+    place.existed = folderExists(place.folder);
+    place.writefolder = place.existed ? place.stagefolder : place.folder;
+}
+
 bool prepareSetFolder(SetPlace& place, const std::string& theme,
                       const std::function<void()>& onwait, std::istream& in, std::ostream& out,
                       std::ostream& err, std::string& reason, bool pause) {
-    place.existed = folderExists(place.folder);
+    noteExisted(place);
     // A script left from an earlier run, or another run's, is never run in
     // place of this one.
     if (!holdScript(folderScript(theme, place, pause), onwait, reason)) {
@@ -359,6 +368,6 @@ bool prepareSetFolder(SetPlace& place, const std::string& theme,
 }
 
 bool makeSetFolder(SetPlace& place, std::string& reason) {
-    place.existed = folderExists(place.folder);
+    noteExisted(place);
     return finishSetFolder(place, false, reason);
 }

@@ -121,13 +121,12 @@ static void fillPageText(SetPages& pages) {
 
 bool beginSetPages(SetPages& pages, const SetPlace& place, const SetLanguages& languages,
                    std::string& reason) {
-    const std::string& setfolder = place.folder;
+    const std::string& setfolder = place.writefolder;
     pages = SetPages();
     pages.setfolder = place.folder;
-    pages.setprefix = place.pathprefix;
+    pages.setprefix = place.writefolder + place.name;
     pages.setlink = place.linkprefix;
     pages.setshown = place.shownname;
-    pages.staged = place.existed;
     pages.languages = languages;
     pages.words = pageWords(languages.page);
     fillPageText(pages);
@@ -263,11 +262,10 @@ bool addSetPagesCard(SetPages& pages, int card, const std::string& sidea, const 
     return pagesWritten(pages, reason);
 }
 
-// Closes `page` and gives it its name, or leaves it whole beside it when
-// `staged`. False, with the line that tells the user, when it could not be
-// saved; its half-written file is then removed.
-static bool closePage(GrowingFile& page, bool staged, std::string& reason) {
-    if (staged ? closeGrowing(page, reason) : finishGrowing(page, reason)) {
+// Closes `page` and gives it its name. False, with the line that tells the
+// user, when it could not be saved; its half-written file is then removed.
+static bool closePage(GrowingFile& page, std::string& reason) {
+    if (finishGrowing(page, reason)) {
         return true;
     }
     reason = pageLost(page.path, reason);
@@ -310,7 +308,7 @@ bool finishSetPages(SetPages& pages, int cards, std::string& reason) {
         growAt(pages.index, pages.countat, count);
         pages.open = false;
         for (GrowingFile* page : {&pages.index, &pages.study, &pages.print}) {
-            if (!closePage(*page, pages.staged, failure)) {
+            if (!closePage(*page, failure)) {
                 addLine(reason, failure);
                 pages.whole = false;
             }
@@ -321,8 +319,7 @@ bool finishSetPages(SetPages& pages, int cards, std::string& reason) {
         for (const bool start : {true, false}) {
             const std::string path = pageFileName(pages.setprefix, start ? 0LL : cards + 1LL, 'a');
             const std::string page = endPage(pages, start, cards);
-            if (!(pages.staged ? saveFileBeside(path, page, true, failure)
-                               : saveFile(path, page, true, failure))) {
+            if (!saveFile(path, page, true, failure)) {
                 addLine(reason, pageLost(path, failure));
                 pages.whole = false;
             }

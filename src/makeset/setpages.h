@@ -46,7 +46,8 @@ struct SetPageText {
 // the number of cards.
 struct SetPages {
     std::string setfolder;  // the set folder, ending in a separator, as the file system takes it
-    std::string setprefix;  // the set folder and the set name, as the file system takes them
+    std::string setprefix;  // the folder the run writes in and the set name, as the file
+                            // system takes them
     std::string setlink;    // the set name as the pages' links spell it
     std::string setshown;   // the set name as the pages show it
     SetLanguages languages;
@@ -62,7 +63,6 @@ struct SetPages {
     std::string safesideb;  // side B so
     int sheetcards = 0;     // how many cards the sheet being filled holds
     int sheets = 0;         // how many sheets of fronts are begun
-    bool staged = false;    // every page stays beside its name, for the set's switch
     bool open = false;      // the growing pages are being written
     bool whole = true;      // no page of the set was lost
 };
@@ -71,9 +71,8 @@ struct SetPages {
 // reason `why` that the failing call gave.
 std::string pageLost(const std::string& path, const std::string& why);
 
-// Starts the set's pages in the set folder of `place`, `staged` (left beside
-// their names, for the set's switch) when the set folder was there before
-// this run. False, with the line
+// Starts the set's pages in the folder the run writes in, for the set folder
+// of `place`. False, with the line
 // that tells the user, when a page cannot be made there; the cards added then
 // go into no page, and finishSetPages writes the ends alone.
 bool beginSetPages(SetPages& pages, const SetPlace& place, const SetLanguages& languages,
@@ -90,9 +89,8 @@ bool addSetPagesCard(SetPages& pages, int card, const std::string& sidea, const 
                      std::string& reason);
 
 // Ends the set's pages after its last card, `cards` being how many were
-// added: the growing pages take their names (or, `staged`, are left whole
-// beside them), and the pages past either end are written (beside their
-// names when `staged`; none for a set without cards). True when every page of the
+// added: the growing pages take their names, and the pages past either end
+// are written (none for a set without cards). True when every page of the
 // set is whole; otherwise false, with a line for each page lost here in
 // `reason` (empty when the loss was told by an earlier call).
 bool finishSetPages(SetPages& pages, int cards, std::string& reason);

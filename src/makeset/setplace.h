@@ -25,7 +25,12 @@ struct SetPlace {
     std::string lockpath;           // the file beside the set folder that holds the set for one run
     std::string innerlockpath;  // the file in the set folder that holds it where beside it cannot
     std::string startpage;      // the set's start page, as the file system takes it
+    std::string stagefolder;    // the folder in the set folder that a set made again is written
+                                // into first, as the file system takes it, ending in a separator
     // The set folder was there before the script: only then can it hold what
     // an earlier run of the set left.
     bool existed = false;
+    // Where this run writes the set's files, ending in a separator: the set
+    // folder for a new set, the stage folder for a set made again.
+    std::string writefolder;
 };

@@ -194,6 +194,10 @@ bool forEachRegularFile(const std::string& folder,
 // reason, when it could not.
 bool removeFile(const std::string& path, std::string& reason);
 
+// Removes the empty folder `path` (as nativePath gives it). False, with the
+// system's reason, when it could not (as when it holds anything).
+bool removeFolder(const std::string& path, std::string& reason);
+
 // Writes `content` to the file `path` (as nativePath gives it), in text mode
 // when `text`. Where no file is there it is written in place, and removed if
 // its writing fails; where one is, the new content goes to a file beside it
@@ -202,6 +206,11 @@ bool removeFile(const std::string& path, std::string& reason);
 // never followed. False, with the system's reason, when the content is not
 // saved.
 bool saveFile(const std::string& path, const std::string& content, bool text, std::string& reason);
+
+// False, with the system's reason (as a write there would give it), when a
+// folder has the name `path` (as nativePath gives it), which no file can
+// then take; true otherwise.
+bool nameTakesFile(const std::string& path, std::string& reason);
 
 // Writes `content` beside the file `path` (as nativePath gives it), under
 // its name and kBesideEnding, in text mode when `text`, for takeBesideName

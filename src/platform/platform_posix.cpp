@@ -368,6 +368,10 @@ bool removeFile(const std::string& path, std::string& reason) {
     return unlink(path.c_str()) == 0 || failWith(reason, errno);
 }
 
+bool removeFolder(const std::string& path, std::string& reason) {
+    return rmdir(path.c_str()) == 0 || failWith(reason, errno);
+}
+
 // Writes all of `content` to `fd` and closes it. The failure's errno value
 // when a write or the close failed; 0 when all is written.
 static int writeAndClose(int fd, const std::string& content) {
@@ -456,6 +460,11 @@ bool saveFileErrno(const std::string& path, const std::string& content, int& err
         return false;
     }
     return true;
+}
+
+bool nameTakesFile(const std::string& path, std::string& reason) {
+    struct stat there;
+    return lstat(path.c_str(), &there) != 0 || !S_ISDIR(there.st_mode) || failWith(reason, EISDIR);
 }
 
 bool saveFileBeside(const std::string& path, const std::string& content, bool,

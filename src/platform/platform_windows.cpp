@@ -549,6 +549,14 @@ bool removeFile(const std::string& path, std::string& reason) {
     return true;
 }
 
+bool removeFolder(const std::string& path, std::string& reason) {
+    if (!RemoveDirectoryW(widePath(path).c_str())) {
+        reason = failureReason(GetLastError());
+        return false;
+    }
+    return true;
+}
+
 // `text` as a file in text mode holds it: a carriage return before every
 // line feed.
 static std::string withCarriageReturns(const std::string& text) {
@@ -619,13 +627,18 @@ bool saveFile(const std::string& path, const std::string& content, bool text, st
     return true;
 }
 
+bool nameTakesFile(const std::string& path, std::string& reason) {
+    // A folder is never replaced by a file: Windows refuses access to it.
+    const DWORD attributes = GetFileAttributesW(widePath(path).c_str());
+    return attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
+           failWith(reason, EACCES);
+}
+
 bool saveFileBeside(const std::string& path, const std::string& content, bool text,
                     std::string& reason) {
     const std::wstring wide = widePath(path);
-    // A folder is never replaced by a file: Windows refuses access to it.
-    const DWORD attributes = GetFileAttributesW(wide.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        return failWith(reason, EACCES);
+    if (!nameTakesFile(path, reason)) {
+        return false;
     }
     const std::wstring fresh = wide + utf8Wide(kBesideEnding);
     int error = writeNew(fresh, content, text);

@@ -30,6 +30,10 @@ extern const char kLockEnding[];
 // being switched to the files a run wrote beside its old ones.
 extern const char kSwitchEnding[];
 
+// The folder inside a set folder that a run making the set again writes the
+// new set into, until the new files take the old ones' places.
+extern const char kStageFolder[];
+
 // What follows the set name in the longest file name of a set, a page
 // written beside its name: the most digits a card number has (2147483647),
 // a side's ending and kBesideEnding.
