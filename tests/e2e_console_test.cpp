@@ -123,6 +123,11 @@ TEST_P(OnTheConsole, ASetTypedOnTheConsole) {
     type(run_, "x");
     const int status = finish(run_, 30);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << run_.screen;
+    // The program's own lines show the name as typed, whatever letters the
+    // console's code page lacks.
+    EXPECT_NE(run_.screen.find("open c:\\flashcard\\" + c.typed + "\\index.html"),
+              std::string::npos)
+        << run_.screen;
     const std::string set = drive() + "/flashcard/" + c.typed + "/" + c.typed;
     // The key of the pause is no card's text.
     const std::string page = readFile(set + "1sidea.html");

@@ -52,7 +52,8 @@ static bool askSetName(RunState& state, std::istream& in, std::ostream& out) {
         if (setNameAllowed(state.nameofset, state.drive, reason)) {
             return true;
         }
-        out << textForConsole(out, reason) << " Please choose another name." << std::endl;
+        putText(out, reason);
+        out << " Please choose another name." << std::endl;
     }
 }
 
@@ -130,12 +131,8 @@ bool enterCards(RunState& state, const PutCard& put, std::istream& in, std::ostr
                 << " was typed; that side is left empty." << std::endl;
         }
         // Only the next card's number is shown again.
-        // Speed: plain ASCII, most cards' text, is shown as it is.
-        if (isAscii(state.cardcontent)) {
-            out << state.cardcontent << nextline;
-        } else {
-            out << textForConsole(out, state.cardcontent) << nextline;
-        }
+        putText(out, state.cardcontent);
+        out << nextline;
         // A card that could not be kept ends the cards: nothing more is asked for.
         if (!put(state.card, sidea, state.cardcontent)) {
             return false;

@@ -39,13 +39,13 @@ static void showHelp(std::ostream& out) {
            "and the same sheet as NAME.csv for other programs.\n\n"
            "  --name NAME      the set's name (default: FILE's name without its ending)\n"
            "  --output FOLDER  the folder the set folder is made in (default:\n"
-           "                   "
-        << textForConsole(out, nativePath(defaults.drive))
-        << ")\n"
+           "                   ";
+    putText(out, nativePath(defaults.drive));
+    out << ")\n"
            "  --theme FOLDER   the folder the card images are copied from (default:\n"
-           "                   "
-        << textForConsole(out, nativePath(themeFolder(defaults.inputdrive)))
-        << ")\n"
+           "                   ";
+    putText(out, nativePath(themeFolder(defaults.inputdrive)));
+    out << ")\n"
            "  --page-language CODE\n"
            "                   the language of the pages' own words, such as de or pt-BR\n"
            "                   (default: the system's)\n"
@@ -355,11 +355,12 @@ static bool openSheet(SheetFile& sheet, const std::string& sheetname, std::strin
     return true;
 }
 
-// Writes `line` and a line end on `stream`, in the console's code page when
-// the stream is the console's: a line may name a sheet or a folder whatever
+// Writes `line` and a line end on `stream`, as the console shows it when the
+// stream is the console's: a line may name a sheet or a folder whatever
 // letters their names have.
 static void tell(std::ostream& stream, const std::string& line) {
-    stream << textForConsole(stream, line) << std::endl;
+    putText(stream, line);
+    stream << std::endl;
 }
 
 // How many rows with one cell are named one by one before the rest are counted.
@@ -489,9 +490,9 @@ static bool settleFirstRow(SheetFile& sheet, SheetCount& count, std::istream& in
         return true;
     }
     const std::string shown = rowShown(sheet, count.doubtline);
-    out << textForConsole(out, where + " holds " + shown +
-                                   ". Are they headings, to be left out? Type y for yes, or press "
-                                   "Enter to keep them as a card: ");
+    putText(out, where + " holds " + shown +
+                     ". Are they headings, to be left out? Type y for yes, or press "
+                     "Enter to keep them as a card: ");
     out.flush();
     std::string answer;
     const bool headings =

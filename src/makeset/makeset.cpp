@@ -44,9 +44,12 @@ bool outputShown(std::ostream& out, std::ostream& err) {
 // Holds the set of `place` for this run. False, with the line that says why,
 // when another run held it for longer than setPatience allows.
 static bool holdSet(const SetPlace& place, std::ostream& out, std::string& reason) {
-    const std::string waiting = textForConsole(
-        out, "Another run is making the set " + place.shownfolder + "; waiting for it to finish.");
-    const auto onwait = [&out, &waiting] { out << waiting << std::endl; };
+    const std::string waiting =
+        "Another run is making the set " + place.shownfolder + "; waiting for it to finish.";
+    const auto onwait = [&out, &waiting] {
+        putText(out, waiting);
+        out << std::endl;
+    };
     const int patience = setPatience(std::getenv("QUORVANE_SET_PATIENCE"));
     // The set is held beside its folder; where the output folder takes no
     // file of this user's, inside it. Where neither takes one, no run of this
@@ -76,7 +79,8 @@ static bool holdSet(const SetPlace& place, std::ostream& out, std::string& reaso
 // a folder whatever letters its name has.
 static void tellLines(std::ostream& stream, const std::string& lines) {
     if (!lines.empty()) {
-        stream << textForConsole(stream, lines) << std::endl;
+        putText(stream, lines);
+        stream << std::endl;
     }
 }
 
@@ -107,8 +111,8 @@ int makeSet(const SetRequest& request, std::istream& in, std::ostream& out, std:
     SetPlace place = setPlace(request.name, request.drive);
     std::string reason;
     if (request.scripted) {
-        out << textForConsole(out, copyCommandShown(request.theme, request.drive, request.name))
-            << "\n";
+        putText(out, copyCommandShown(request.theme, request.drive, request.name));
+        out << "\n";
     }
     if (!setFolderUsable(place, reason) || !holdSet(place, out, reason)) {
         err << reason << std::endl;

@@ -77,10 +77,11 @@ bool inputRereadable(const std::istream& in);
 // False at the end of input.
 bool readConsoleLine(std::istream& in, std::string& line);
 
-// `text` (UTF-8) as `out` shows it: on Windows, when `out` is the program's
-// standard output or error output on a console, in the console's output code
-// page (a character it lacks becomes its stand-in); otherwise unchanged.
-std::string textForConsole(const std::ostream& out, const std::string& text);
+// Puts `text` (UTF-8) on `out`: on Windows, when `out` is the program's
+// standard output or error output on a console, through the console's wide
+// (UTF-16) interface, so that every character shows as written whatever the
+// console's code page; otherwise (a file, a pipe, POSIX's terminal) as it is.
+void putText(std::ostream& out, const std::string& text);
 
 // The ANSI code page (what Notepad's "ANSI" and a spreadsheet's text export
 // write) that text neither marked nor UTF-8 is read in: on Windows the

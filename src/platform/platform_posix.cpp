@@ -657,9 +657,9 @@ bool standardOutputOpen() {
     return outputopen;
 }
 
-std::string textForConsole(const std::ostream&, const std::string& text) {
+void putText(std::ostream& out, const std::string& text) {
     // A terminal here shows UTF-8.
-    return text;
+    out << text;
 }
 
 bool readsFromConsole(const std::istream& in) {

@@ -143,13 +143,22 @@ bool standardOutputOpen() {
     return false;
 }
 
-std::string textForConsole(const std::ostream& out, const std::string& text) {
-    const bool console = (out.rdbuf() == std::cout.rdbuf() && isConsole(STD_OUTPUT_HANDLE)) ||
-                         (out.rdbuf() == std::cerr.rdbuf() && isConsole(STD_ERROR_HANDLE));
-    if (isAscii(text) || !console) {
-        return text;
+void putText(std::ostream& out, const std::string& text) {
+    const DWORD which = out.rdbuf() == std::cout.rdbuf()   ? STD_OUTPUT_HANDLE
+                        : out.rdbuf() == std::cerr.rdbuf() ? STD_ERROR_HANDLE
+                                                           : 0;
+    if (isAscii(text) || which == 0 || !isConsole(which)) {
+        out << text;
+        return;
     }
-    return encoded(utf8Wide(text), GetConsoleOutputCP());
+    // What the stream holds goes first, so that the lines keep their order.
+    out.flush();
+    const std::wstring wide = utf8Wide(text);
+    DWORD written = 0;
+    if (!WriteConsoleW(GetStdHandle(which), wide.data(), static_cast<DWORD>(wide.size()), &written,
+                       nullptr)) {
+        out << encoded(wide, GetConsoleOutputCP());
+    }
 }
 
 bool readsFromConsole(const std::istream& in) {
