@@ -88,13 +88,15 @@ protected:
 
 // A launcher that starts the program and kills it (SIGKILL, as a closed
 // console or a crash would end it) once the file MARK names (a host path)
-// exists, or at once when MARK is empty; a program that ends first is let end.
+// exists, or at once when MARK is empty; a program that ends first is let
+// end. Its status is the program's: kKilled when the kill landed.
 std::vector<std::string> killedWhenThere() {
     return {"sh", "-c",
             "\"$@\" & pid=$!; exec 2>/dev/null; while kill -0 $pid && [ -n \"$MARK\" ] && "
-            "[ ! -e \"$MARK\" ]; do sleep 0.002; done; kill -9 $pid; wait $pid; exit 0",
+            "[ ! -e \"$MARK\" ]; do sleep 0.002; done; kill -9 $pid; wait $pid",
             "sh"};
 }
+const int kKilled = 128 + 9;
 
 TEST_F(Remake, AKillAtAnyPointLeavesTheOldSetOrTheNewWholeAndTheNextRunGoesOn) {
     // Big enough that a kill lands while the pages are written, small enough
@@ -107,13 +109,17 @@ TEST_F(Remake, AKillAtAnyPointLeavesTheOldSetOrTheNewWholeAndTheNextRunGoesOn) {
     const struct {
         const char* when;
         std::string marker;  // the file whose making the kill waits for, in the set folder
-        bool amongpages;     // the kill lands while the new pages are written
+        bool amongpages;     // a kill that lands there lands while the new pages are written
+        bool mustland;       // the program cannot end before the kill lands, however busy
+                             // the machine (a late point may be passed first)
     } points[] = {
-        {"as it starts", "", false},
-        {"as its first pages are written", std::string(kStageFolder) + "/bio2sidea.html", true},
-        {"late among its pages", std::string(kStageFolder) + "/bio" + late + "sideb.html", true},
-        {"as the new set takes the old one's place", "bio.quorvane-switch", false},
-        {"as the old sheet is kept", "bio.previous.csv", false},
+        {"as it starts", "", false, false},
+        {"as its first pages are written", std::string(kStageFolder) + "/bio2sidea.html", true,
+         true},
+        {"late among its pages", std::string(kStageFolder) + "/bio" + late + "sideb.html", true,
+         false},
+        {"as the new set takes the old one's place", "bio.quorvane-switch", false, false},
+        {"as the old sheet is kept", "bio.previous.csv", false, false},
     };
     for (const auto& point : points) {
         SCOPED_TRACE(point.when);
@@ -124,7 +130,9 @@ TEST_F(Remake, AKillAtAnyPointLeavesTheOldSetOrTheNewWholeAndTheNextRunGoesOn) {
         launcher.insert(
             launcher.begin(),
             {"env", "MARK=" + (point.marker.empty() ? "" : set() + "/" + point.marker)});
-        runSheet({"--name", "bio", "new.csv"}, "", kTestLocale, launcher);
+        const bool killed =
+            runSheet({"--name", "bio", "new.csv"}, "", kTestLocale, launcher).status == kKilled;
+        EXPECT_TRUE(killed || !point.mustland);
         // Whatever the moment, one run's whole set, or a switch stopped half
         // way that its note names for the next run to finish; files written
         // beside the old set's may stay until then.
@@ -132,7 +140,7 @@ TEST_F(Remake, AKillAtAnyPointLeavesTheOldSetOrTheNewWholeAndTheNextRunGoesOn) {
         const std::string fresh = wholeSet("new", newcount);
         const bool switching = fs::exists(set() + "/bio.quorvane-switch");
         EXPECT_TRUE(old.empty() || fresh.empty() || switching) << old << "; " << fresh;
-        if (point.amongpages) {
+        if (point.amongpages && killed) {
             EXPECT_EQ(old, "");
             EXPECT_TRUE(leftHalfDone());
         }
