@@ -52,21 +52,23 @@ static const std::string& pageText(const std::string& text, std::string& markup,
 }
 
 // Writes the page being entered, with `text`, to `currentcardlocation`, with
-// `fliplink` and the neighbours' links. False, with the line that tells the
-// user added to `reason`, when it could not be saved, or when a folder holds
-// its place in the set folder (`currentcardplace`), which it could then never
+// `fliplink` and the neighbours' links; where it is to take a place in the
+// set folder later (`currentcardplace`), with the mode of the page there.
+// False, with the line that tells the user added to `reason`, when it could
+// not be saved, or when a folder holds that place, which it could then never
 // take.
 static bool writePage(const CardLinks& links, const std::string& fliplink, const std::string& text,
                       std::string& reason) {
     std::string why;
-    if (!links.currentcardplace.empty() && !nameTakesFile(links.currentcardplace, why)) {
-        addLine(reason, pageLost(links.currentcardplace, why));
-        return false;
-    }
-    const bool saved = writeCardPage(links.currentcardlocation, fliplink, text,
-                                     links.previouscardname, links.nextcardname, why);
+    const bool later = !links.currentcardplace.empty();
+    const bool saved = later ? saveFileFor(links.currentcardlocation, links.currentcardplace,
+                                           renderCardPage(fliplink, text, links.previouscardname,
+                                                          links.nextcardname),
+                                           true, why)
+                             : writeCardPage(links.currentcardlocation, fliplink, text,
+                                             links.previouscardname, links.nextcardname, why);
     if (!saved) {
-        addLine(reason, pageLost(links.currentcardlocation, why));
+        addLine(reason, pageLost(later ? links.currentcardplace : links.currentcardlocation, why));
     }
     return saved;
 }

@@ -13,17 +13,19 @@ static std::string notReplaced(const std::string& path, const std::string& why) 
 }
 
 // Gives the file `name` that this run wrote in the stage folder of `place`
-// its place in the set folder, keeping the mode of the file it replaces; when
-// `stopped` (finishing a stopped switch) a file no longer in the stage folder
-// has taken its place already. A failure is added to `reason`.
-static bool takePlace(const SetPlace& place, const std::string& name, bool stopped,
+// its place in the set folder, keeping the mode of the file it replaces when
+// `keepmode` (a page has it from its writing); when `stopped` (finishing a
+// stopped switch) a file no longer in the stage folder has taken its place
+// already. A failure is added to `reason`.
+static bool takePlace(const SetPlace& place, const std::string& name, bool keepmode, bool stopped,
                       std::string& reason) {
     const std::string staged = place.stagefolder + name;
     if (stopped && !regularFileThere(staged)) {
         return true;
     }
     std::string why;
-    if (replaceFile(staged, place.folder + name, why)) {
+    if (keepmode ? replaceFile(staged, place.folder + name, why)
+                 : moveFile(staged, place.folder + name, why)) {
         return true;
     }
     addLine(reason, notReplaced(place.folder + name, why));
@@ -41,22 +43,22 @@ static bool takeNewFiles(const SetPlace& place, int cardsmade, bool stopped, std
     for (int card = 1; card <= cardsmade; ++card) {
         for (const char side : {'a', 'b'}) {
             putPageFileName(name, place.name, card, side);
-            whole = takePlace(place, name, stopped, reason) && whole;
+            whole = takePlace(place, name, false, stopped, reason) && whole;
         }
     }
     // The ends of a set without cards would name pages that are not there.
     if (cardsmade > 0) {
         for (const long long card : {0LL, cardsmade + 1LL}) {
             putPageFileName(name, place.name, card, 'a');
-            whole = takePlace(place, name, stopped, reason) && whole;
+            whole = takePlace(place, name, false, stopped, reason) && whole;
         }
     }
     for (const char* page : {kIndexPage, kStudyPage, kPrintPage}) {
-        whole = takePlace(place, page, stopped, reason) && whole;
+        whole = takePlace(place, page, true, stopped, reason) && whole;
     }
     const std::string workbook = place.name + kWorkbookEnding;
     if (regularFileThere(place.stagefolder + workbook)) {
-        whole = takePlace(place, workbook, false, reason) && whole;
+        whole = takePlace(place, workbook, true, false, reason) && whole;
     }
     // The sheet the set was made from before stays, as the way back; the
     // new one takes its mode.
@@ -69,7 +71,7 @@ static bool takeNewFiles(const SetPlace& place, int cardsmade, bool stopped, std
             addLine(reason, notReplaced(place.previoussheetpath, why));
             whole = false;
         }
-        whole = takePlace(place, sheet, false, reason) && whole;
+        whole = takePlace(place, sheet, true, false, reason) && whole;
     }
     if (!removeEarlierCards(place.folder, place.name, cardsmade, removed, reason) || !whole) {
         return false;
@@ -85,7 +87,8 @@ bool switchSet(const SetPlace& place, int cardsmade, std::string& removed, std::
     // The note takes its name whole, or is not there: a run stopped as it is
     // written leaves the old set as it was.
     std::string why;
-    if (!saveFileBeside(place.switchpath, numberToText(cardsmade) + "\n", true, why) ||
+    if (!saveFileFor(place.switchpath + kBesideEnding, place.switchpath,
+                     numberToText(cardsmade) + "\n", true, why) ||
         !takeBesideName(place.switchpath, why)) {
         reason = "Could not begin to replace the set in " + place.shownfolder + ": " + why;
         return false;

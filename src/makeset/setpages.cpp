@@ -125,6 +125,7 @@ bool beginSetPages(SetPages& pages, const SetPlace& place, const SetLanguages& l
     pages = SetPages();
     pages.setfolder = place.folder;
     pages.setprefix = place.writefolder + place.name;
+    pages.placeprefix = place.writefolder == place.folder ? std::string() : place.pathprefix;
     pages.setlink = place.linkprefix;
     pages.setshown = place.shownname;
     pages.languages = languages;
@@ -317,10 +318,16 @@ bool finishSetPages(SetPages& pages, int cards, std::string& reason) {
     // The ends of a set without cards would name pages that are not there.
     if (cards > 0) {
         for (const bool start : {true, false}) {
-            const std::string path = pageFileName(pages.setprefix, start ? 0LL : cards + 1LL, 'a');
+            const long long card = start ? 0LL : cards + 1LL;
+            const std::string path = pageFileName(pages.setprefix, card, 'a');
             const std::string page = endPage(pages, start, cards);
-            if (!saveFile(path, page, true, failure)) {
-                addLine(reason, pageLost(path, failure));
+            // A page to take its place later has the mode of the one there.
+            const std::string place = pages.placeprefix.empty()
+                                          ? std::string()
+                                          : pageFileName(pages.placeprefix, card, 'a');
+            if (!(place.empty() ? saveFile(path, page, true, failure)
+                                : saveFileFor(path, place, page, true, failure))) {
+                addLine(reason, pageLost(place.empty() ? path : place, failure));
                 pages.whole = false;
             }
         }

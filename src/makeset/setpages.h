@@ -45,11 +45,13 @@ struct SetPageText {
 // open and grow by one card at a time, so that memory does not grow with
 // the number of cards.
 struct SetPages {
-    std::string setfolder;  // the set folder, ending in a separator, as the file system takes it
-    std::string setprefix;  // the folder the run writes in and the set name, as the file
-                            // system takes them
-    std::string setlink;    // the set name as the pages' links spell it
-    std::string setshown;   // the set name as the pages show it
+    std::string setfolder;    // the set folder, ending in a separator, as the file system takes it
+    std::string setprefix;    // the folder the run writes in and the set name, as the file
+                              // system takes them
+    std::string placeprefix;  // the set folder and the set name, when the run writes
+                              // elsewhere (a set made again); empty otherwise
+    std::string setlink;      // the set name as the pages' links spell it
+    std::string setshown;     // the set name as the pages show it
     SetLanguages languages;
     PageWords words;  // the page language's words
     SetPageText text;

@@ -195,6 +195,11 @@ bool forEachRegularFile(const std::string& folder,
 // reason, when it could not.
 bool removeFile(const std::string& path, std::string& reason);
 
+// Gives the file `from` the name `to` (both as nativePath gives them) in one
+// step, replacing what had it, as it is. False, with the system's reason,
+// when it could not.
+bool moveFile(const std::string& from, const std::string& to, std::string& reason);
+
 // Removes the empty folder `path` (as nativePath gives it). False, with the
 // system's reason, when it could not (as when it holds anything).
 bool removeFolder(const std::string& path, std::string& reason);
@@ -208,27 +213,22 @@ bool removeFolder(const std::string& path, std::string& reason);
 // saved.
 bool saveFile(const std::string& path, const std::string& content, bool text, std::string& reason);
 
-// False, with the system's reason (as a write there would give it), when a
-// folder has the name `path` (as nativePath gives it), which no file can
-// then take; true otherwise.
-bool nameTakesFile(const std::string& path, std::string& reason);
-
-// Writes `content` beside the file `path` (as nativePath gives it), under
-// its name and kBesideEnding, in text mode when `text`, for takeBesideName
-// to give it that name later: on POSIX with the mode of the regular file at
-// `path`, if one is there. What an interrupted run left beside it is
-// replaced. False, with the system's reason, when it is not saved, or when a
-// folder at `path` could never be replaced by it.
-bool saveFileBeside(const std::string& path, const std::string& content, bool text,
-                    std::string& reason);
+// Writes `content` to the new file `path` (as nativePath gives it), in text
+// mode when `text`, to take the place of the file `place` later: on POSIX
+// with the mode of the regular file at `place`, if one is there. What an
+// interrupted run left at `path` is replaced. False, with the system's
+// reason, when it is not saved, or when a folder at `place` could never be
+// replaced by it.
+bool saveFileFor(const std::string& path, const std::string& place, const std::string& content,
+                 bool text, std::string& reason);
 
 // Gives the file `to` (as nativePath gives it) the permission bits of the
 // regular file `from`, when one is there (on POSIX; nothing on Windows). False,
 // with the system's reason, when it could not.
 bool copyMode(const std::string& from, const std::string& to, std::string& reason);
 
-// Gives the file beside `path` (saveFileBeside's) the name `path` in one
-// step, replacing what had it. True also when nothing is beside it (it has
+// Gives the file beside `path` (under its name and kBesideEnding) the name
+// `path` in one step, replacing what had it. True also when nothing is beside it (it has
 // taken the name already); false, with the system's reason, when it could
 // not.
 bool takeBesideName(const std::string& path, std::string& reason);

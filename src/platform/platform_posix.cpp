@@ -372,6 +372,10 @@ bool removeFolder(const std::string& path, std::string& reason) {
     return rmdir(path.c_str()) == 0 || failWith(reason, errno);
 }
 
+bool moveFile(const std::string& from, const std::string& to, std::string& reason) {
+    return rename(from.c_str(), to.c_str()) == 0 || failWith(reason, errno);
+}
+
 // Writes all of `content` to `fd` and closes it. The failure's errno value
 // when a write or the close failed; 0 when all is written.
 static int writeAndClose(int fd, const std::string& content) {
@@ -462,24 +466,18 @@ bool saveFileErrno(const std::string& path, const std::string& content, int& err
     return true;
 }
 
-bool nameTakesFile(const std::string& path, std::string& reason) {
-    struct stat there;
-    return lstat(path.c_str(), &there) != 0 || !S_ISDIR(there.st_mode) || failWith(reason, EISDIR);
-}
-
-bool saveFileBeside(const std::string& path, const std::string& content, bool,
-                    std::string& reason) {
+bool saveFileFor(const std::string& path, const std::string& place, const std::string& content,
+                 bool, std::string& reason) {
     struct stat old;
-    const bool there = lstat(path.c_str(), &old) == 0;
+    const bool there = lstat(place.c_str(), &old) == 0;
     if (there && S_ISDIR(old.st_mode)) {
         return failWith(reason, EISDIR);
     }
     const mode_t mode =
         there && S_ISREG(old.st_mode) ? old.st_mode & 07777 : static_cast<mode_t>(-1);
-    const std::string fresh = path + kBesideEnding;
-    int error = writeNew(fresh, content, mode);
+    int error = writeNew(path, content, mode);
     if (error == EEXIST) {
-        error = unlink(fresh.c_str()) != 0 ? errno : writeNew(fresh, content, mode);
+        error = unlink(path.c_str()) != 0 ? errno : writeNew(path, content, mode);
     }
     return error == 0 || failWith(reason, error);
 }

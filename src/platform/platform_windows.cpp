@@ -558,6 +558,14 @@ bool removeFile(const std::string& path, std::string& reason) {
     return true;
 }
 
+bool moveFile(const std::string& from, const std::string& to, std::string& reason) {
+    if (!MoveFileExW(widePath(from).c_str(), widePath(to).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        reason = failureReason(GetLastError());
+        return false;
+    }
+    return true;
+}
+
 bool removeFolder(const std::string& path, std::string& reason) {
     if (!RemoveDirectoryW(widePath(path).c_str())) {
         reason = failureReason(GetLastError());
@@ -636,20 +644,14 @@ bool saveFile(const std::string& path, const std::string& content, bool text, st
     return true;
 }
 
-bool nameTakesFile(const std::string& path, std::string& reason) {
+bool saveFileFor(const std::string& path, const std::string& place, const std::string& content,
+                 bool text, std::string& reason) {
     // A folder is never replaced by a file: Windows refuses access to it.
-    const DWORD attributes = GetFileAttributesW(widePath(path).c_str());
-    return attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
-           failWith(reason, EACCES);
-}
-
-bool saveFileBeside(const std::string& path, const std::string& content, bool text,
-                    std::string& reason) {
-    const std::wstring wide = widePath(path);
-    if (!nameTakesFile(path, reason)) {
-        return false;
+    const DWORD attributes = GetFileAttributesW(widePath(place).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return failWith(reason, EACCES);
     }
-    const std::wstring fresh = wide + utf8Wide(kBesideEnding);
+    const std::wstring fresh = widePath(path);
     int error = writeNew(fresh, content, text);
     if (error == EEXIST) {
         if (!DeleteFileW(fresh.c_str())) {
