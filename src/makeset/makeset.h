@@ -37,17 +37,15 @@ struct SetRequest {
     CardSource cards;        // where the cards come from
     std::string source;      // the file the cards were read from; empty when they were typed
     SetLanguages languages;  // the pages' own language and each side's, when known
+    PageWords said;          // the words the run's lines are said in (the dialogue's: English)
     bool pause = true;       // the script waits for a key and the screen is cleared after it
     bool scripted = true;    // the script makes the set folder and copies the theme; otherwise
                              // the folder is made and the theme copied directly
 };
 
-// The line that says the standard output was closed when the program started.
-extern const char kOutputClosed[];
-
 // True when everything shown so far on `out` reached it; otherwise tells so
-// on `err` with the system's reason, and the run must stop.
-bool outputShown(std::ostream& out, std::ostream& err);
+// on `err` in `said`'s words with the system's reason, and the run must stop.
+bool outputShown(std::ostream& out, std::ostream& err, const PageWords& said);
 
 // Makes the set of `request`: holds the set (waiting at most setPatience for
 // another run that makes it, and changing nothing when it has to give up),
