@@ -334,7 +334,9 @@ TEST_F(WineOnlyConsole, TheSheetProgramTakesWhatIsDraggedOntoIt) {
     run_ = startSheetOnTerminal({"c:\\work\\" + slova + ".csv"}, folder(), work(), false,
                                 "de_DE.UTF-8");
     ASSERT_GT(run_.pid, 0);
-    ASSERT_TRUE(waitFor(run_, "Sind das Überschriften", 60000)) << run_.screen;
+    // The question is wider than the console: its words are looked for
+    // where the console's line breaks leave them whole.
+    ASSERT_TRUE(waitFor(run_, "die wegfallen sollen? Tippe j", 60000)) << run_.screen;
     type(run_, "j\r");
     ASSERT_TRUE(waitFor(run_, "1 Karte aus", 60000)) << run_.screen;
     // Dropped on it, it offers to open the start page: Enter opens it, n leaves it.

@@ -51,11 +51,14 @@ static const std::string& pageText(const std::string& text, std::string& markup,
     return converted;
 }
 
-// Writes the page being entered, with `text`, to `currentcardlocation`, with
-// `fliplink` and the neighbours' links. False, with the line that tells the
-// user added to `reason`, when it could not be saved.
-static bool writePage(const CardLinks& links, bool staged, const std::string& fliplink,
+// Writes the page being entered, with `text`, to the writer's
+// `currentcardlocation`, with `fliplink` and the neighbours' links. False,
+// with the line that tells the user added to `reason`, when it could not be
+// saved.
+static bool writePage(const CardWriter& writer, const std::string& fliplink,
                       const std::string& text, std::string& reason) {
+    const CardLinks& links = writer.links;
+    const bool staged = writer.staged;
     std::string why;
     const bool saved =
         staged ? saveFileBeside(
@@ -65,7 +68,7 @@ static bool writePage(const CardLinks& links, bool staged, const std::string& fl
                : writeCardPage(links.currentcardlocation, fliplink, text, links.previouscardname,
                                links.nextcardname, why);
     if (!saved) {
-        addLine(reason, pageLost(links.currentcardlocation, why));
+        addLine(reason, pageLost(writer.pages->said, links.currentcardlocation, why));
     }
     return saved;
 }
@@ -84,9 +87,11 @@ static void growWorkbook(CardWriter& writer) {
     book.bytes.clear();
 }
 
-// The line that says the set's sheet `path` could not be saved, and why.
-static std::string sheetLost(const std::string& path, const std::string& why) {
-    return "Could not save the sheet " + path + ": " + why;
+// The line that says in `said`'s words that the set's sheet `path` could not
+// be saved, and why.
+static std::string sheetLost(const PageWords& said, const std::string& path,
+                             const std::string& why) {
+    return wordFilled(said, "sheet.sheetlost", {{"file", path}, {"reason", why}});
 }
 
 bool beginCards(CardWriter& writer, const SetPlace& place, SetPages& pages, std::string& reason) {
@@ -105,11 +110,11 @@ bool beginCards(CardWriter& writer, const SetPlace& place, SetPages& pages, std:
     const std::string& workbookpath = place.workbookpath;
     bool begun = true;
     if (!beginGrowing(writer.workbook, workbookpath, false, why)) {
-        reason = sheetLost(workbookpath, why);
+        reason = sheetLost(pages.said, workbookpath, why);
         begun = false;
     }
     if (!beginGrowing(writer.sheet, place.sheetpath, false, why)) {
-        addLine(reason, sheetLost(place.sheetpath, why));
+        addLine(reason, sheetLost(pages.said, place.sheetpath, why));
         dropGrowing(writer.workbook);
         return false;
     }
@@ -140,11 +145,11 @@ bool writeCard(CardWriter& writer, int card, const std::string& sidea, const std
     bool showsa = true;
     bool showsb = true;
     const std::string& pagea = pageText(sidea, writer.markupsidea, writer.convertedsidea, showsa);
-    bool saved = writePage(links, writer.staged, links.currentcardnameback, pagea, reason);
+    bool saved = writePage(writer, links.currentcardnameback, pagea, reason);
     putPageFileName(links.backlink2, writer.setlink, card, 'a');
     putPageFileName(links.currentcardlocation, writer.pathprefix, card, 'b');
     const std::string& pageb = pageText(sideb, writer.markupsideb, writer.convertedsideb, showsb);
-    saved = saved && writePage(links, writer.staged, links.backlink2, pageb, reason);
+    saved = saved && writePage(writer, links.backlink2, pageb, reason);
     writer.cardsmade = card;
     // The first page lost stops the set: it alone is told.
     if (!saved) {
@@ -186,14 +191,14 @@ bool finishCards(CardWriter& writer, std::string& reason) {
     std::string why;
     bool whole = true;
     if (!(writer.staged ? closeGrowing(writer.sheet, why) : finishGrowing(writer.sheet, why))) {
-        reason = sheetLost(writer.sheet.path, why);
+        reason = sheetLost(writer.pages->said, writer.sheet.path, why);
         whole = false;
     }
     if (writer.workbook.file != nullptr) {
         std::vector<std::pair<std::uint64_t, std::string>> patches;
         if (!finishXlsx(writer.xlsx, patches, why)) {
             dropGrowing(writer.workbook);
-            addLine(reason, sheetLost(writer.workbook.path, why));
+            addLine(reason, sheetLost(writer.pages->said, writer.workbook.path, why));
             return false;
         }
         growWorkbook(writer);
@@ -202,7 +207,7 @@ bool finishCards(CardWriter& writer, std::string& reason) {
         }
         if (!(writer.staged ? closeGrowing(writer.workbook, why)
                             : finishGrowing(writer.workbook, why))) {
-            addLine(reason, sheetLost(writer.workbook.path, why));
+            addLine(reason, sheetLost(writer.pages->said, writer.workbook.path, why));
             whole = false;
         }
     }

@@ -162,7 +162,7 @@ int makeSet(const SetRequest& request, std::istream& in, std::ostream& out, std:
     // could not be kept.
     SetPages pages;
     CardWriter writer;
-    bool saved = beginSetPages(pages, place, request.languages, reason) &&
+    bool saved = beginSetPages(pages, place, request.languages, request.said, reason) &&
                  (request.count < 1 || beginCards(writer, place, pages, reason));
     tellLines(err, saved ? std::string() : reason);
     if (saved && request.count > 0) {
