@@ -28,6 +28,7 @@ struct SpokenCase {
     std::vector<CountedLine> ready;     // the last line for each count of cards
     std::string missing;                // the refusal of a sheet that is not there
     std::string unknown;                // the refusal of an option it does not know
+    std::string help;                   // a line of what --help says
     std::string lang;                   // what the start page's <html lang> says
 };
 
@@ -96,6 +97,14 @@ TEST_P(SheetWords, TheSheetProgramSpeaksThePageLanguage) {
     EXPECT_EQ(result.err.rfind("quorvane-sheet: " + c.unknown + "\nUsage: quorvane-sheet", 0), 0u)
         << result.err;
     EXPECT_NE(result.err.find(": quorvane-sheet --help\n"), std::string::npos) << result.err;
+    // What --help says, under the usage.
+    arguments = c.options;
+    arguments.push_back("--help");
+    result = runSheet(arguments, "", c.locale, c.launcher);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out.rfind("Usage: quorvane-sheet", 0), 0u) << result.out;
+    EXPECT_NE(result.out.find("\n  --no-headings    " + c.help + "\n"), std::string::npos)
+        << result.out;
 }
 
 // quorvane's dialogue and the lines of makeSet it shares with quorvane-sheet
@@ -125,6 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {5, "5 Karten aus words5.csv gelesen; der Stapel ist fertig: Öffne "}},
                    "Die Tabelle absent.csv konnte nicht gelesen werden: ",
                    "Unbekannte Option --colour.",
+                   "die erste Zeile ist eine Karte, was sie auch enthält",
                    "de"},
         SpokenCase{"Russian",
                    "ru_RU.UTF-8",
@@ -135,6 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {5, "Прочитано 5 карточек из words5.csv; набор готов: откройте "}},
                    "Не удалось прочитать таблицу absent.csv: ",
                    "Неизвестный параметр --colour.",
+                   "первая строка — карточка, что бы в ней ни было",
                    "ru"},
         // Arabic, written right to left, asked for by the option on a system
         // in no language of its own.
@@ -147,6 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {5, "قُرئت 5 بطاقات من words5.csv؛ المجموعة جاهزة: افتح "}},
                    "تعذّرت قراءة الجدول absent.csv: ",
                    "خيار غير معروف: --colour.",
+                   "الصف الأول بطاقة، أيًا كان ما فيه",
                    "ar"},
         // The option outweighs the system's language.
         SpokenCase{"GermanByTheOptionOnARussianSystem",
@@ -156,6 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {{1, "1 Karte aus words1.csv gelesen; der Stapel ist fertig: Öffne "}},
                    "Die Tabelle absent.csv konnte nicht gelesen werden: ",
                    "Unbekannte Option --colour.",
+                   "die erste Zeile ist eine Karte, was sie auch enthält",
                    "de"},
         // English, the language of a system that names none, as it always was.
         SpokenCase{"English",
@@ -166,6 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {2, "Read 2 card(s) from words2.csv; the set is ready: open "}},
                    "Could not read the sheet absent.csv: ",
                    "Unknown option --colour.",
+                   "the first row is a card, whatever it holds",
                    "en"}),
     caseName);
 
@@ -179,6 +193,7 @@ INSTANTIATE_TEST_SUITE_P(NativeOnlyLanguages, SheetWords,
                              {{1, "قُرئت بطاقة واحدة من words1.csv؛ المجموعة جاهزة: افتح "}},
                              "تعذّرت قراءة الجدول absent.csv: ",
                              "خيار غير معروف: --colour.",
+                             "الصف الأول بطاقة، أيًا كان ما فيه",
                              "ar"}),
                          caseName);
 

@@ -24,41 +24,15 @@ static const char kUsage[] =
     "                      [--page-language CODE] [--languages A,B] [--sheet NAME]\n"
     "                      [--headings | --no-headings] [--open] [--] FILE\n";
 
-// Shows what the program does and how it is started, with its default
-// folders as the system names them.
-static void showHelp(std::ostream& out) {
+// Shows in `said`'s words what the program does and how it is started,
+// with its default folders as the system names them.
+static void showHelp(const PageWords& said, std::ostream& out) {
     const RunState defaults = initialRunState();
-    out << kUsage
-        << "\nMakes a set of flash cards from FILE, a workbook (.xlsx or .ods) or a\n"
-           "spreadsheet saved as CSV or as text: side A of each card from the first column,\n"
-           "side B from the second, each cell as the spreadsheet shows it. Cells of a CSV\n"
-           "may be parted by commas, semicolons or tabs. A first row of headings (such as\n"
-           "Front and Back, Question and Answer, Frage and Antwort, or the languages'\n"
-           "names) is left out, with a title row of one cell above it.\n"
-           "The set folder gets the set's own workbook, NAME.xlsx, to mend and give back,\n"
-           "and the same sheet as NAME.csv for other programs.\n\n"
-           "  --name NAME      the set's name (default: FILE's name without its ending)\n"
-           "  --output FOLDER  the folder the set folder is made in (default:\n"
-           "                   "
-        << textForConsole(out, nativePath(defaults.drive))
-        << ")\n"
-           "  --theme FOLDER   the folder the card images are copied from (default:\n"
-           "                   "
-        << textForConsole(out, nativePath(themeFolder(defaults.inputdrive)))
-        << ")\n"
-           "  --page-language CODE\n"
-           "                   the language of the pages' own words, such as de or pt-BR\n"
-           "                   (default: the system's)\n"
-           "  --languages A,B  the languages of side A and side B, by their codes or\n"
-           "                   names, such as de,en or Deutsch,Englisch (default: named\n"
-           "                   by the headings, when they are languages' names)\n"
-           "  --sheet NAME     the workbook's sheet to read (default: its first)\n"
-           "  --headings       the first row is headings, whatever it holds\n"
-           "  --no-headings    the first row is a card, whatever it holds\n"
-           "  --open           opens the set's start page in the web browser at the end\n"
-           "  --               what follows is FILE, even when it starts with -\n"
-           "  --help           shows this text\n"
-           "  --version        shows the program's version\n";
+    out << kUsage << "\n"
+        << textForConsole(out, wordFilled(said, "sheet.help",
+                                          {{"output", nativePath(defaults.drive)},
+                                           {"theme", nativePath(themeFolder(defaults.inputdrive))}}))
+        << "\n";
 }
 
 // What the arguments ask for.
@@ -662,7 +636,7 @@ int runQuorvaneSheet(const std::vector<std::string>& arguments, std::istream& in
             break;
         }
         if (word == "--help") {
-            showHelp(out);
+            showHelp(pageWords(spokenLanguage(arguments)), out);
             return 0;
         }
         if (word == "--version") {
