@@ -59,7 +59,7 @@ static std::string languageNamed(const std::string& given) {
 }
 
 // Reads the languages the arguments name into `languages`. False, with the
-// line that says why, when one is not a language's code.
+// line that says why in `said`'s words, when one is not a language's code.
 static bool readLanguages(const SheetArguments& arguments, const PageWords& said,
                           SetLanguages& languages, std::string& reason) {
     if (!arguments.pagelanguage.empty()) {
@@ -90,7 +90,8 @@ static bool readLanguages(const SheetArguments& arguments, const PageWords& said
 }
 
 // Reads the arguments into `arguments` and the folders of `state`. False,
-// with the line that says why, when they cannot be understood.
+// with the line that says why in `said`'s words, when they cannot be
+// understood.
 static bool readArguments(const std::vector<std::string>& given, const PageWords& said,
                           SheetArguments& arguments, RunState& state, std::string& reason) {
     std::vector<std::string> options;

@@ -51,6 +51,7 @@ bool outputShown(std::ostream& out, std::ostream& err, const PageWords& said);
 // another run that makes it, and changing nothing when it has to give up),
 // prepares its folder and theme, writes the cards, the set's pages and sheet,
 // and ends with the last line, which names the start page as the system
-// names it, converted for the console. The exit status: 0 when the set is
-// whole and all was shown, 1 otherwise, each failure told on `err`.
+// names it, converted for the console; every line in the words of
+// `request.said`. The exit status: 0 when the set is whole and all was
+// shown, 1 otherwise, each failure told on `err`.
 int makeSet(const SetRequest& request, std::istream& in, std::ostream& out, std::ostream& err);
