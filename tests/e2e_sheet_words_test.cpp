@@ -29,6 +29,7 @@ struct SpokenCase {
     std::string missing;                // the refusal of a sheet that is not there
     std::string unknown;                // the refusal of an option it does not know
     std::string help;                   // a line of what --help says
+    std::string badname;                // the refusal of the set name "a|b"
     std::string lang;                   // what the start page's <html lang> says
 };
 
@@ -97,6 +98,12 @@ TEST_P(SheetWords, TheSheetProgramSpeaksThePageLanguage) {
     EXPECT_EQ(result.err.rfind("quorvane-sheet: " + c.unknown + "\nUsage: quorvane-sheet", 0), 0u)
         << result.err;
     EXPECT_NE(result.err.find(": quorvane-sheet --help\n"), std::string::npos) << result.err;
+    // A set name no folder can have: the program's words, and its own reason.
+    arguments = c.options;
+    arguments.insert(arguments.end(), {"--name", "a|b", "words1.csv"});
+    result = runSheet(arguments, "", c.locale, c.launcher);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, c.badname + "\n");
     // What --help says, under the usage.
     arguments = c.options;
     arguments.push_back("--help");
@@ -135,6 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "Die Tabelle absent.csv konnte nicht gelesen werden: ",
                    "Unbekannte Option --colour.",
                    "die erste Zeile ist eine Karte, was sie auch enthält",
+                   "Der Stapel kann nicht „a|b“ heißen: Der Name eines Stapels darf keines dieser "
+                   "Zeichen enthalten: \\ / : * ? \" < > |",
                    "de"},
         SpokenCase{"Russian",
                    "ru_RU.UTF-8",
@@ -146,6 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "Не удалось прочитать таблицу absent.csv: ",
                    "Неизвестный параметр --colour.",
                    "первая строка — карточка, что бы в ней ни было",
+                   "Набор нельзя назвать «a|b»: Имя набора не может содержать ни один из символов "
+                   "\\ / : * ? \" < > |",
                    "ru"},
         // Arabic, written right to left, asked for by the option on a system
         // in no language of its own.
@@ -159,6 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "تعذّرت قراءة الجدول absent.csv: ",
                    "خيار غير معروف: --colour.",
                    "الصف الأول بطاقة، أيًا كان ما فيه",
+                   "لا يمكن تسمية المجموعة «a|b»: لا يمكن أن يحوي اسم المجموعة أيًا من المحارف \\ / "
+                   ": * ? \" < > |",
                    "ar"},
         // The option outweighs the system's language.
         SpokenCase{"GermanByTheOptionOnARussianSystem",
@@ -169,18 +182,22 @@ INSTANTIATE_TEST_SUITE_P(
                    "Die Tabelle absent.csv konnte nicht gelesen werden: ",
                    "Unbekannte Option --colour.",
                    "die erste Zeile ist eine Karte, was sie auch enthält",
+                   "Der Stapel kann nicht „a|b“ heißen: Der Name eines Stapels darf keines dieser "
+                   "Zeichen enthalten: \\ / : * ? \" < > |",
                    "de"},
         // English, the language of a system that names none, as it always was.
-        SpokenCase{"English",
-                   "C.UTF-8",
-                   kNoLauncher,
-                   {},
-                   {{1, "Read 1 card(s) from words1.csv; the set is ready: open "},
-                    {2, "Read 2 card(s) from words2.csv; the set is ready: open "}},
-                   "Could not read the sheet absent.csv: ",
-                   "Unknown option --colour.",
-                   "the first row is a card, whatever it holds",
-                   "en"}),
+        SpokenCase{
+            "English",
+            "C.UTF-8",
+            kNoLauncher,
+            {},
+            {{1, "Read 1 card(s) from words1.csv; the set is ready: open "},
+             {2, "Read 2 card(s) from words2.csv; the set is ready: open "}},
+            "Could not read the sheet absent.csv: ",
+            "Unknown option --colour.",
+            "the first row is a card, whatever it holds",
+            "The set cannot be named \"a|b\": A set name can't hold any of \\ / : * ? \" < > |",
+            "en"}),
     caseName);
 
 // LANGUAGE is POSIX's own list; Wine takes the UI language from the locale.
@@ -194,6 +211,8 @@ INSTANTIATE_TEST_SUITE_P(NativeOnlyLanguages, SheetWords,
                              "تعذّرت قراءة الجدول absent.csv: ",
                              "خيار غير معروف: --colour.",
                              "الصف الأول بطاقة، أيًا كان ما فيه",
+                             "لا يمكن تسمية المجموعة «a|b»: لا يمكن أن يحوي اسم المجموعة أيًا من "
+                             "المحارف \\ / : * ? \" < > |",
                              "ar"}),
                          caseName);
 

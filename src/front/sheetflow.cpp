@@ -555,7 +555,7 @@ static int makeSetFromSheet(const std::vector<std::string>& given, std::istream&
     }
     state.numberofcards = count.cards;
     state.nameofset = arguments.named ? arguments.name : nameFromFile(arguments.file);
-    if (!setNameFits(state.nameofset, state.drive, reason)) {
+    if (!setNameFits(state.nameofset, state.drive, said, reason)) {
         tell(err, wordFilled(said, arguments.named ? "sheet.cannotname" : "sheet.cannotnamegive",
                              {{"name", state.nameofset}, {"reason", reason}}));
         return 1;
