@@ -29,9 +29,10 @@ static const char kUsage[] =
 static void showHelp(const PageWords& said, std::ostream& out) {
     const RunState defaults = initialRunState();
     out << kUsage << "\n"
-        << textForConsole(out, wordFilled(said, "sheet.help",
-                                          {{"output", nativePath(defaults.drive)},
-                                           {"theme", nativePath(themeFolder(defaults.inputdrive))}}))
+        << textForConsole(out,
+                          wordFilled(said, "sheet.help",
+                                     {{"output", nativePath(defaults.drive)},
+                                      {"theme", nativePath(themeFolder(defaults.inputdrive))}}))
         << "\n";
 }
 
@@ -556,8 +557,10 @@ static int makeSetFromSheet(const std::vector<std::string>& given, std::istream&
     state.numberofcards = count.cards;
     state.nameofset = arguments.named ? arguments.name : nameFromFile(arguments.file);
     if (!setNameFits(state.nameofset, state.drive, said, reason)) {
-        tell(err, wordFilled(said, arguments.named ? "sheet.cannotname" : "sheet.cannotnamegive",
-                             {{"name", state.nameofset}, {"reason", reason}}));
+        // A name that came from the file's can be replaced by one given.
+        tell(err,
+             wordFilled(said, "sheet.cannotname", {{"name", state.nameofset}, {"reason", reason}}) +
+                 (arguments.named ? "" : " " + wordFilled(said, "sheet.cannotnamehint", {})));
         return 1;
     }
     // A set made before is made anew only from a sheet that kept its

@@ -96,9 +96,9 @@ static void tellCutShort(const CardWriter& writer, int card, const PageWords& sa
                          std::ostream& err) {
     for (const char side : {'A', 'B'}) {
         if (side == 'A' ? writer.cutshorta : writer.cutshortb) {
-            err << textForConsole(
-                       err, wordFilled(said, side == 'A' ? "sheet.cutshorta" : "sheet.cutshortb",
-                                       {{"card", std::to_string(card)}}))
+            err << textForConsole(err, wordFilled(said, "sheet.cutshort",
+                                                  {{"card", std::to_string(card)},
+                                                   {"side", std::string(1, side)}}))
                 << std::endl;
         }
     }
