@@ -330,20 +330,22 @@ TEST_F(WineOnlyConsole, TheSheetProgramWaitsForAKeyOnlyOnItsOwnConsole) {
 // A teacher's ways in on Windows: a sheet with a Russian name dragged onto
 // the program on a German system makes its set (no script, no code page
 // stands in the way); a first row that may be headings is asked about once
-// on the program's own console; double-clicked without a file, it says to
-// drag a sheet onto it and waits for a key.
+// on the program's own console, in German, and answered j for ja;
+// double-clicked without a file, it says to drag a sheet onto it and waits
+// for a key.
 TEST_F(WineOnlyConsole, TheSheetProgramTakesWhatIsDraggedOntoIt) {
     const std::string slova = "\xd1\x81\xd0\xbb\xd0\xbe\xd0\xb2\xd0\xb0";
     writeFile(work() + "/" + slova + ".csv", "Deutsch;Haus\r\nHund;dog\r\n");
     run_ = startSheetOnTerminal({"c:\\work\\" + slova + ".csv"}, folder(), work(), false,
                                 "de_DE.UTF-8");
     ASSERT_GT(run_.pid, 0);
-    ASSERT_TRUE(waitFor(run_, "Are they headings", 60000)) << run_.screen;
-    type(run_, "y\r");
-    ASSERT_TRUE(waitFor(run_, "Read 1 card(s) from", 60000)) << run_.screen;
+    // The question is wider than the console: its words are looked for
+    // where the console's line breaks leave them whole.
+    ASSERT_TRUE(waitFor(run_, "die wegfallen sollen? Tippe j", 60000)) << run_.screen;
+    type(run_, "j\r");
+    ASSERT_TRUE(waitFor(run_, "1 Karte aus", 60000)) << run_.screen;
     // Dropped on it, it offers to open the start page: Enter opens it, n leaves it.
-    ASSERT_TRUE(waitFor(run_, "Press Enter to open the start page in your browser", 30000))
-        << run_.screen;
+    ASSERT_TRUE(waitFor(run_, "um die Startseite im Browser zu", 30000)) << run_.screen;
     type(run_, "n\r");
     // The wait for a key is worded in the system's language.
     ASSERT_TRUE(waitFor(run_, "index.html", 30000)) << run_.screen;
@@ -361,7 +363,7 @@ TEST_F(WineOnlyConsole, TheSheetProgramTakesWhatIsDraggedOntoIt) {
 
     run_ = startSheetOnTerminal({}, folder(), work(), false, "de_DE.UTF-8");
     ASSERT_GT(run_.pid, 0);
-    ASSERT_TRUE(waitFor(run_, "file onto quorvane-sheet.exe", 60000)) << run_.screen;
+    ASSERT_TRUE(waitFor(run_, "ziehe die Datei auf quorvane-sheet.exe", 60000)) << run_.screen;
     EXPECT_TRUE(runsFor(run_, 3000)) << run_.screen;
     type(run_, "x");
     status = finish(run_, 30);

@@ -464,7 +464,10 @@ void SheetEndToEnd::check(const char* locale) {
     if (c.file != "missing.csv") {
         writeFile(work() + "/" + c.file, c.bytes);
     }
-    std::vector<std::string> arguments = c.options;
+    // The system's language sets the code pages; the lines, which would be
+    // in that language too, are asked for in English, as the cases give them.
+    std::vector<std::string> arguments = {"--page-language", "en"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
     arguments.push_back(c.file == "missing.csv" ? "absent.csv" : c.file);
     const ProgramRun result = runSheet(arguments, "", c.locale != nullptr ? c.locale : locale);
     EXPECT_EQ(result.status, c.status) << result.out << result.err;

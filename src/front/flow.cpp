@@ -160,7 +160,9 @@ static int runDialogue(std::istream& in, bool typed, std::ostream& out, std::ost
         err << reason << std::endl;
         return 1;
     }
-    if (!outputShown(out, err)) {
+    // The dialogue speaks English, whatever language its pages are in.
+    const PageWords english = pageWords("en");
+    if (!outputShown(out, err, english)) {
         return 1;
     }
     // The cards are typed as the set is made, each asked for in turn.
@@ -171,6 +173,7 @@ static int runDialogue(std::istream& in, bool typed, std::ostream& out, std::ost
     request.theme = state.inputdrive;
     request.count = state.numberofcards;
     request.languages.page = choosePageLanguage(userLanguages());
+    request.said = english;
     request.cards = [&state, &in, &out, &err](const PutCard& put) {
         return enterCards(state, put, in, out, err);
     };
@@ -179,7 +182,7 @@ static int runDialogue(std::istream& in, bool typed, std::ostream& out, std::ost
 
 int runQuorvane(std::istream& in, std::ostream& out, std::ostream& err) {
     if (!standardOutputOpen()) {
-        err << kOutputClosed << std::endl;
+        err << wordFilled(pageWords("en"), "sheet.outputclosed", {}) << std::endl;
         return 1;
     }
     std::string reason;

@@ -24,41 +24,15 @@ static const char kUsage[] =
     "                      [--page-language CODE] [--languages A,B] [--sheet NAME]\n"
     "                      [--headings | --no-headings] [--open] [--] FILE\n";
 
-// Shows what the program does and how it is started, with its default
-// folders as the system names them.
-static void showHelp(std::ostream& out) {
+// Shows in `said`'s words what the program does and how it is started,
+// with its default folders as the system names them.
+static void showHelp(const PageWords& said, std::ostream& out) {
     const RunState defaults = initialRunState();
-    out << kUsage
-        << "\nMakes a set of flash cards from FILE, a workbook (.xlsx or .ods) or a\n"
-           "spreadsheet saved as CSV or as text: side A of each card from the first column,\n"
-           "side B from the second, each cell as the spreadsheet shows it. Cells of a CSV\n"
-           "may be parted by commas, semicolons or tabs. A first row of headings (such as\n"
-           "Front and Back, Question and Answer, Frage and Antwort, or the languages'\n"
-           "names) is left out, with a title row of one cell above it.\n"
-           "The set folder gets the set's own workbook, NAME.xlsx, to mend and give back,\n"
-           "and the same sheet as NAME.csv for other programs.\n\n"
-           "  --name NAME      the set's name (default: FILE's name without its ending)\n"
-           "  --output FOLDER  the folder the set folder is made in (default:\n"
-           "                   ";
-    putText(out, nativePath(defaults.drive));
-    out << ")\n"
-           "  --theme FOLDER   the folder the card images are copied from (default:\n"
-           "                   ";
-    putText(out, nativePath(themeFolder(defaults.inputdrive)));
-    out << ")\n"
-           "  --page-language CODE\n"
-           "                   the language of the pages' own words, such as de or pt-BR\n"
-           "                   (default: the system's)\n"
-           "  --languages A,B  the languages of side A and side B, by their codes or\n"
-           "                   names, such as de,en or Deutsch,Englisch (default: named\n"
-           "                   by the headings, when they are languages' names)\n"
-           "  --sheet NAME     the workbook's sheet to read (default: its first)\n"
-           "  --headings       the first row is headings, whatever it holds\n"
-           "  --no-headings    the first row is a card, whatever it holds\n"
-           "  --open           opens the set's start page in the web browser at the end\n"
-           "  --               what follows is FILE, even when it starts with -\n"
-           "  --help           shows this text\n"
-           "  --version        shows the program's version\n";
+    out << kUsage << "\n";
+    putText(out, wordFilled(said, "sheet.help",
+                            {{"output", nativePath(defaults.drive)},
+                             {"theme", nativePath(themeFolder(defaults.inputdrive))}}));
+    out << "\n";
 }
 
 // What the arguments ask for.
@@ -85,9 +59,9 @@ static std::string languageNamed(const std::string& given) {
 }
 
 // Reads the languages the arguments name into `languages`. False, with the
-// line that says why, when one is not a language's code.
-static bool readLanguages(const SheetArguments& arguments, SetLanguages& languages,
-                          std::string& reason) {
+// line that says why in `said`'s words, when one is not a language's code.
+static bool readLanguages(const SheetArguments& arguments, const PageWords& said,
+                          SetLanguages& languages, std::string& reason) {
     if (!arguments.pagelanguage.empty()) {
         languages.page = isLanguageTag(arguments.pagelanguage)
                              ? providedPageLanguage(arguments.pagelanguage)
@@ -97,8 +71,8 @@ static bool readLanguages(const SheetArguments& arguments, SetLanguages& languag
             for (const std::string& code : providedPageLanguages()) {
                 provided += (provided.empty() ? "" : ", ") + code;
             }
-            reason = "The pages' words are not provided in \"" + arguments.pagelanguage +
-                     "\": --page-language takes one of " + provided + ".";
+            reason = wordFilled(said, "sheet.pagelanguage",
+                                {{"given", arguments.pagelanguage}, {"codes", provided}});
             return false;
         }
     }
@@ -108,10 +82,7 @@ static bool readLanguages(const SheetArguments& arguments, SetLanguages& languag
         languages.sideb =
             comma == std::string::npos ? "" : languageNamed(arguments.languages.substr(comma + 1));
         if (languages.sidea.empty() || languages.sideb.empty()) {
-            reason =
-                "--languages takes two languages, by their codes or their names, parted by a "
-                "comma, side A's first, such as de,en or Deutsch,Englisch; \"" +
-                arguments.languages + "\" is not.";
+            reason = wordFilled(said, "sheet.languages", {{"given", arguments.languages}});
             return false;
         }
     }
@@ -119,9 +90,10 @@ static bool readLanguages(const SheetArguments& arguments, SetLanguages& languag
 }
 
 // Reads the arguments into `arguments` and the folders of `state`. False,
-// with the line that says why, when they cannot be understood.
-static bool readArguments(const std::vector<std::string>& given, SheetArguments& arguments,
-                          RunState& state, std::string& reason) {
+// with the line that says why in `said`'s words, when they cannot be
+// understood.
+static bool readArguments(const std::vector<std::string>& given, const PageWords& said,
+                          SheetArguments& arguments, RunState& state, std::string& reason) {
     std::vector<std::string> options;
     bool optionsended = false;
     for (std::size_t i = 0; i < given.size(); ++i) {
@@ -135,8 +107,8 @@ static bool readArguments(const std::vector<std::string>& given, SheetArguments&
             const bool headings = word == "--headings" || word == "--no-headings";
             const std::string kind = headings ? "--headings" : word;
             if (std::find(options.begin(), options.end(), kind) != options.end()) {
-                reason = headings ? "Give --headings or --no-headings, once."
-                                  : "The option " + word + " is given twice.";
+                reason = headings ? wordFilled(said, "sheet.headingsonce", {})
+                                  : wordFilled(said, "sheet.optiontwice", {{"option", word}});
                 return false;
             }
             options.push_back(kind);
@@ -159,7 +131,7 @@ static bool readArguments(const std::vector<std::string>& given, SheetArguments&
                                                          : nullptr;
         if (value != nullptr) {
             if (i + 1 == given.size()) {
-                reason = word + " needs a value.";
+                reason = wordFilled(said, "sheet.novalue", {{"option", word}});
                 return false;
             }
             *value = given[++i];
@@ -167,17 +139,18 @@ static bool readArguments(const std::vector<std::string>& given, SheetArguments&
             continue;
         }
         if (option) {
-            reason = "Unknown option " + word + ".";
+            reason = wordFilled(said, "sheet.unknownoption", {{"option", word}});
             return false;
         }
         if (!arguments.file.empty()) {
-            reason = "One sheet at a time: " + arguments.file + " and " + word + " are two.";
+            reason =
+                wordFilled(said, "sheet.twosheets", {{"file", arguments.file}, {"other", word}});
             return false;
         }
         arguments.file = word;
     }
     if (arguments.file.empty()) {
-        reason = "Which sheet? Name the file to make the set from.";
+        reason = wordFilled(said, "sheet.whichsheet", {});
         return false;
     }
     // A folder given on the command line is a folder, whether or not it ends
@@ -207,6 +180,7 @@ static std::string nameFromFile(const std::string& file) {
 // A sheet being read: its file, and how its text is decoded.
 struct SheetFile {
     std::string name;  // the file as given
+    PageWords said;    // the words its lines are said in
     std::ifstream in;  // the file, open
     LineEncoding encoding = kLinesUtf8;
     FallbackLines fallback;                // in a mixed encoding, the lines that are not UTF-8
@@ -221,10 +195,9 @@ struct SheetFile {
     WorkbookRows rows;        // where the reading of its sheet's rows stands
 };
 
-// The line that says that the sheet `file` is no text, for the reason the
-// decoder gave.
-static std::string notText(const std::string& file, const std::string& reason) {
-    return "The sheet " + file + " is not text that can be read: " + reason;
+// The line that says that the sheet is no text, for the reason the decoder gave.
+static std::string notText(const SheetFile& sheet, const std::string& reason) {
+    return wordFilled(sheet.said, "sheet.nottext", {{"file", sheet.name}, {"reason", reason}});
 }
 
 // True when `bytes` start as a compound file does: an .xls workbook, or an
@@ -233,15 +206,14 @@ static bool isCompoundFile(const std::string& bytes) {
     return bytes.compare(0, 4, "\xD0\xCF\x11\xE0", 4) == 0;
 }
 
-// The line that says that the workbook `file` cannot be read, for `reason`.
-static std::string notWorkbook(const std::string& file, const std::string& reason) {
-    return "The workbook " + file + " cannot be read: " + reason + " Nothing was made.";
+// The line that says that the sheet's workbook cannot be read, for `reason`.
+static std::string notWorkbook(const SheetFile& sheet, const std::string& reason) {
+    return wordFilled(sheet.said, "sheet.notworkbook", {{"file", sheet.name}, {"reason", reason}});
 }
 
 // The line that says the sheet `sheet` could not be read to its end.
 static std::string notRead(const SheetFile& sheet) {
-    return sheet.workbook ? notWorkbook(sheet.name, sheet.reason)
-                          : notText(sheet.name, sheet.reason);
+    return sheet.workbook ? notWorkbook(sheet, sheet.reason) : notText(sheet, sheet.reason);
 }
 
 // Puts the sheet's file back at its start, its text to be decoded anew.
@@ -256,7 +228,7 @@ static bool rewindSheet(SheetFile& sheet) {
     // The decoder's lines name a line of the sheet by its number alone.
     sheet.pieces.whose.clear();
     if (sheet.in.rdbuf()->pubseekpos(0, std::ios_base::in) != std::streampos(0)) {
-        sheet.reason = "it could not be read again from its start.";
+        sheet.reason = wordFilled(sheet.said, "sheet.notagain", {});
         return false;
     }
     return true;
@@ -301,42 +273,38 @@ static bool openSheet(SheetFile& sheet, const std::string& sheetname, std::strin
             break;
         case FoundFile::missing:
         case FoundFile::unreadable:
-            reason = "Could not read the sheet " + sheet.name + ": " + reason + ".";
+            reason = wordFilled(sheet.said, "sheet.unreadable",
+                                {{"file", sheet.name}, {"reason", reason}});
             return false;
         case FoundFile::other:
-            reason = "Could not read the sheet " + sheet.name +
-                     ": it is a folder, a pipe or a device, not a file.";
+            reason = wordFilled(sheet.said, "sheet.notafile", {{"file", sheet.name}});
             return false;
     }
     std::string start(4, '\0');
     start.resize(static_cast<std::size_t>(sheet.in.rdbuf()->sgetn(&start[0], 4)));
     if (isCompoundFile(start)) {
-        reason = sheet.name +
-                 " is a workbook in Excel's old format (.xls), or one saved with a password: "
-                 "save it as an Excel workbook (.xlsx) without a password and give that file.";
+        reason = wordFilled(sheet.said, "sheet.oldworkbook", {{"file", sheet.name}});
         return false;
     }
     if (startsAsZip(start)) {
         sheet.in.close();
         sheet.workbook = true;
         if (!openWorkbook(sheet.name, sheetname, sheet.book, reason)) {
-            reason = notWorkbook(sheet.name, reason);
+            reason = notWorkbook(sheet, reason);
             return false;
         }
         return true;
     }
     if (!sheetname.empty()) {
-        reason = sheet.name +
-                 " is a sheet saved as text, which has one sheet: --sheet is for "
-                 "workbooks (.xlsx, .ods).";
+        reason = wordFilled(sheet.said, "sheet.textonesheet", {{"file", sheet.name}});
         return false;
     }
     if (!rewindSheet(sheet)) {
-        reason = notText(sheet.name, sheet.reason);
+        reason = notText(sheet, sheet.reason);
         return false;
     }
     if (!scanSheetLines(sheet.in, sheet.encoding, sheet.fallback, reason)) {
-        reason = notText(sheet.name, reason);
+        reason = notText(sheet, reason);
         return false;
     }
     // UTF-16, which the scan leaves unread, is checked by decoding it through once.
@@ -349,7 +317,7 @@ static bool openSheet(SheetFile& sheet, const std::string& sheetname, std::strin
         }
     }
     if (!sheet.reason.empty()) {
-        reason = notText(sheet.name, sheet.reason);
+        reason = notText(sheet, sheet.reason);
         return false;
     }
     return true;
@@ -374,28 +342,30 @@ static void tellFallbackLines(const SheetFile& sheet, std::ostream& err) {
         return;
     }
     const std::size_t named = std::min<std::size_t>(fallback.count, 3);
-    std::string line = fallback.count == 1 ? "Line " : "Lines ";
+    std::string lines;
     for (std::size_t i = 0; i < named; ++i) {
-        line += (i == 0                    ? ""
-                 : i + 1 == fallback.count ? " and "
-                                           : ", ") +
-                std::to_string(fallback.first[i]);
+        const std::string item = std::to_string(fallback.first[i]);
+        lines = i == 0 ? item
+                       : wordFilled(sheet.said,
+                                    i + 1 == fallback.count ? "sheet.listlast" : "sheet.listnext",
+                                    {{"list", lines}, {"item", item}});
     }
     if (fallback.count > named) {
-        line += " and " + std::to_string(fallback.count - named) + " more";
+        lines = countFilled(sheet.said, "sheet.listmore",
+                            static_cast<long long>(fallback.count - named), {{"list", lines}});
     }
-    tell(err, line + " of " + sheet.name + (fallback.count == 1 ? " is" : " are") +
-                  " not UTF-8 as the rest is: read as ANSI text instead.");
+    tell(err, wordFilled(sheet.said, fallback.count == 1 ? "sheet.notutfline" : "sheet.notutflines",
+                         {{"lines", lines}, {"file", sheet.name}}));
 }
 
 // Names on `err` a word of the sheet read in the ANSI code page that no
 // language writes so: the sheet is likely in another code page.
 static void tellImplausibleText(const SheetFile& sheet, std::ostream& err) {
     if (!sheet.implausible.empty()) {
-        tell(err, sheet.name + " is not UTF-8, and read as Windows-" +
-                      std::to_string(ansiCodePage()) + " text it holds \"" + sheet.implausible +
-                      "\", which no language writes: if its words look wrong, save it again as "
-                      "\"CSV UTF-8\" and give that file.");
+        tell(err, wordFilled(sheet.said, "sheet.implausible",
+                             {{"file", sheet.name},
+                              {"codepage", std::to_string(ansiCodePage())},
+                              {"word", sheet.implausible}}));
     }
 }
 
@@ -422,7 +392,6 @@ static bool countCards(SheetFile& sheet, SheetCount& count,
     count = SheetCount();
     const bool started = startSheetFile(sheet, cursor);
     cursor.keepcells = false;
-    const std::string of = " of " + sheet.name;
     while (started && nextSheetCard(cursor, row)) {
         ++count.cards;
         if (row.cells != 2 && count.othershape == 0) {
@@ -430,18 +399,20 @@ static bool countCards(SheetFile& sheet, SheetCount& count,
             count.othershapecells = row.cells;
         }
         if (row.cells == 1 && ++count.onecell <= kOneCellRowsNamed) {
-            tellrows("Line " + std::to_string(row.line) + of + " has one cell: side B of card " +
-                     std::to_string(count.cards) + " is left empty.");
+            tellrows(wordFilled(sheet.said, "sheet.onecell",
+                                {{"line", std::to_string(row.line)},
+                                 {"file", sheet.name},
+                                 {"card", std::to_string(count.cards)}}));
         }
         if (row.more && !toldmore) {
-            tellrows("Line " + std::to_string(row.line) + of +
-                     " has a third column: only the first two columns make the cards.");
+            tellrows(wordFilled(sheet.said, "sheet.thirdcolumn",
+                                {{"line", std::to_string(row.line)}, {"file", sheet.name}}));
             toldmore = true;
         }
     }
     if (count.onecell > kOneCellRowsNamed) {
-        tellrows(std::to_string(count.onecell - kOneCellRowsNamed) + " more row(s)" + of +
-                 " have one cell: side B of their cards is left empty too.");
+        tellrows(countFilled(sheet.said, "sheet.moreonecell", count.onecell - kOneCellRowsNamed,
+                             {{"file", sheet.name}}));
     }
     count.doubtline = cursor.doubtline;
     sheet.headings = cursor.headings;
@@ -451,28 +422,38 @@ static bool countCards(SheetFile& sheet, SheetCount& count,
         return false;
     }
     if (cursor.unclosed != 0) {
-        reason = "Line " + std::to_string(cursor.unclosed) + " of " + sheet.name +
-                 " opens a quote that is never closed: close it (\") or double it (\"\") to "
-                 "keep it as text. Nothing was made.";
+        reason = wordFilled(sheet.said, "sheet.unclosed",
+                            {{"line", std::to_string(cursor.unclosed)}, {"file", sheet.name}});
         return false;
     }
     if (cards == 0) {
-        reason = "The sheet " + sheet.name +
-                 " holds no cards: it has no row but blank ones and headings.";
+        reason = wordFilled(sheet.said, "sheet.nocards", {{"file", sheet.name}});
         return false;
     }
     return true;
 }
 
-// The row of the sheet on line `line`, its two cells as a question shows them.
-static std::string rowShown(SheetFile& sheet, int line) {
+// The row of the sheet on line `line`, read as a card.
+static SheetRow rowOnLine(SheetFile& sheet, int line) {
     SheetCursor cursor;
     SheetRow row;
     sheet.firstrow = FirstRow::card;
     const bool started = startSheetFile(sheet, cursor);
     while (started && nextSheetCard(cursor, row) && row.line < line) {
     }
-    return "\"" + row.sidea + "\" and \"" + row.sideb + "\"";
+    return row;
+}
+
+// True when `answer` begins with yes: y, or the word for yes in `said`'s
+// language, either in any case of its ASCII letters.
+static bool saysYes(const std::string& answer, const PageWords& said) {
+    std::string lowered = answer;
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    const std::string yes = wordFilled(said, "sheet.yes", {});
+    return !lowered.empty() &&
+           (lowered[0] == 'y' || (!yes.empty() && lowered.compare(0, yes.size(), yes) == 0));
 }
 
 // Settles a first row that may be headings: on the program's own console (a
@@ -482,21 +463,19 @@ static std::string rowShown(SheetFile& sheet, int line) {
 static bool settleFirstRow(SheetFile& sheet, SheetCount& count, std::istream& in, std::ostream& out,
                            const std::function<void(const std::string&)>& tellrows,
                            std::string& reason) {
-    const std::string where = "Line " + std::to_string(count.doubtline) + " of " + sheet.name;
+    const WordSlots where = {{"line", std::to_string(count.doubtline)}, {"file", sheet.name}};
     if (!consoleIsOwn(in)) {
-        tellrows(where +
-                 " may be headings: it is kept as a card. Give --headings to leave it "
-                 "out, or --no-headings to keep it without this line.");
+        tellrows(wordFilled(sheet.said, "sheet.mayheadings", where));
         return true;
     }
-    const std::string shown = rowShown(sheet, count.doubtline);
-    putText(out, where + " holds " + shown +
-                     ". Are they headings, to be left out? Type y for yes, or press "
-                     "Enter to keep them as a card: ");
+    const SheetRow row = rowOnLine(sheet, count.doubtline);
+    WordSlots shown = where;
+    shown.emplace_back("sidea", row.sidea);
+    shown.emplace_back("sideb", row.sideb);
+    putText(out, wordFilled(sheet.said, "sheet.askheadings", shown) + " ");
     out.flush();
     std::string answer;
-    const bool headings =
-        readConsoleLine(in, answer) && !answer.empty() && (answer[0] == 'y' || answer[0] == 'Y');
+    const bool headings = readConsoleLine(in, answer) && saysYes(answer, sheet.said);
     sheet.firstrow = headings ? FirstRow::headings : FirstRow::card;
     return !headings || countCards(
                             sheet, count, [](const std::string&) {}, reason);
@@ -505,12 +484,11 @@ static bool settleFirstRow(SheetFile& sheet, SheetCount& count, std::istream& in
 // Opens the start page of the set in `setfolder` in the browser when --open
 // asked for it, or, on the program's own console (a sheet dropped on its
 // icon), when Enter alone is pressed at the offer; says on `err` when it could not.
-static void openStartPage(bool asked, const std::string& setfolder, std::istream& in,
-                          std::ostream& out, std::ostream& err) {
+static void openStartPage(bool asked, const std::string& setfolder, const PageWords& said,
+                          std::istream& in, std::ostream& out, std::ostream& err) {
     bool open = asked;
     if (!open && consoleIsOwn(in)) {
-        out << "Press Enter to open the start page in your browser (or type n and Enter to "
-               "leave it): ";
+        putText(out, wordFilled(said, "sheet.offeropen", {}) + " ");
         out.flush();
         std::string answer;
         open = readConsoleLine(in, answer) && answer.empty();
@@ -518,17 +496,24 @@ static void openStartPage(bool asked, const std::string& setfolder, std::istream
     const std::string page = setfolder + "\\index.html";
     std::string why;
     if (open && !openInBrowser(nativePath(page), why)) {
-        tell(err, "Could not open " + nativePath(page) + " in the browser: " + why + ".");
+        tell(err,
+             wordFilled(said, "sheet.notopened", {{"page", nativePath(page)}, {"reason", why}}));
     }
 }
 
-// What the program says when double-clicked, with no sheet to read.
-static const char kDragASheet[] =
-    "quorvane-sheet makes a set of flash cards from a workbook (.xlsx, .ods)\n"
-    "or a spreadsheet saved as CSV or as text: side A of each card in the\n"
-    "first column, side B in the second. Close this window, then drag the\n"
-    "file onto quorvane-sheet.exe. The set is made, and its start page,\n"
-    "index.html, is named at the end and opened in your browser if you like.";
+// The language the program speaks in: the page language --page-language
+// names among `given` when its words are provided, otherwise the system's.
+static std::string spokenLanguage(const std::vector<std::string>& given) {
+    for (std::size_t i = 0; i + 1 < given.size() && given[i] != "--"; ++i) {
+        if (given[i] == "--page-language" && isLanguageTag(given[i + 1])) {
+            const std::string provided = providedPageLanguage(given[i + 1]);
+            if (!provided.empty()) {
+                return provided;
+            }
+        }
+    }
+    return choosePageLanguage(userLanguages());
+}
 
 // Makes the set; the result is the exit status.
 static int makeSetFromSheet(const std::vector<std::string>& given, std::istream& in,
@@ -537,22 +522,26 @@ static int makeSetFromSheet(const std::vector<std::string>& given, std::istream&
     SheetArguments arguments;
     SetLanguages languages;
     languages.page = choosePageLanguage(userLanguages());
+    const PageWords said = pageWords(spokenLanguage(given));
     std::string reason;
     // Double-clicked: a window of its own, and no file dragged onto it.
     if (given.empty() && consoleIsOwn(in)) {
-        tell(out, kDragASheet);
+        tell(out, wordFilled(said, "sheet.drag", {}));
         return 2;
     }
-    if (!readArguments(given, arguments, state, reason) ||
-        !readLanguages(arguments, languages, reason)) {
-        err << "quorvane-sheet: " << reason << "\n"
-            << kUsage << "More: quorvane-sheet --help" << std::endl;
+    if (!readArguments(given, said, arguments, state, reason) ||
+        !readLanguages(arguments, said, languages, reason)) {
+        putText(err, "quorvane-sheet: " + reason);
+        err << "\n" << kUsage;
+        putText(err, wordFilled(said, "sheet.morehelp", {}));
+        err << std::endl;
         return 2;
     }
     // The sheet is read twice, as its rows come, never held: its cards are
     // counted (and its odd rows named) before anything is made.
     SheetFile sheet;
     sheet.name = arguments.file;
+    sheet.said = said;
     sheet.firstrow = arguments.firstrow;
     const std::vector<std::string> userlanguages = userLanguages();
     sheet.language =
@@ -569,9 +558,11 @@ static int makeSetFromSheet(const std::vector<std::string>& given, std::istream&
     }
     state.numberofcards = count.cards;
     state.nameofset = arguments.named ? arguments.name : nameFromFile(arguments.file);
-    if (!setNameFits(state.nameofset, state.drive, reason)) {
-        tell(err, "The set cannot be named \"" + state.nameofset + "\": " + reason +
-                      (arguments.named ? "" : " Give it another name with --name NAME."));
+    if (!setNameFits(state.nameofset, state.drive, said, reason)) {
+        // A name that came from the file's can be replaced by one given.
+        tell(err,
+             wordFilled(said, "sheet.cannotname", {{"name", state.nameofset}, {"reason", reason}}) +
+                 (arguments.named ? "" : " " + wordFilled(said, "sheet.cannotnamehint", {})));
         return 1;
     }
     // A set made before is made anew only from a sheet that kept its
@@ -580,20 +571,17 @@ static int makeSetFromSheet(const std::vector<std::string>& given, std::istream&
     // shape in any row.
     const std::string setfolder = state.drive + state.nameofset;
     if (count.onecell * 2 > count.cards && folderExists(setfolder)) {
-        tell(err, "Most rows of " + sheet.name + " have one cell, so the set in " + setfolder +
-                      " is left as it was: the sheet lost its columns when it was saved. Save "
-                      "it again as CSV with the cards in two columns, or give it with --name NAME "
-                      "to make a new set.");
+        tell(err,
+             wordFilled(said, "sheet.lostcolumns", {{"file", sheet.name}, {"folder", setfolder}}));
         return 1;
     }
     const bool ownsheet = !sheet.workbook && nameOfFile(sheet.name) == state.nameofset + ".csv";
     if (ownsheet && count.othershape != 0 && folderExists(setfolder)) {
-        tell(err, "Line " + std::to_string(count.othershape) + " of " + sheet.name + " has " +
-                      std::to_string(count.othershapecells) +
-                      " cell(s), where every row of the set's own sheet has two: it was saved "
-                      "with another separator than it was written with, so the set in " +
-                      setfolder + " is left as it was. Mend the set in its workbook, " +
-                      state.nameofset + ".xlsx, or open the sheet again with its own separator.");
+        tell(err, countFilled(said, "sheet.otherseparator", count.othershapecells,
+                              {{"line", std::to_string(count.othershape)},
+                               {"file", sheet.name},
+                               {"folder", setfolder},
+                               {"workbook", state.nameofset + ".xlsx"}}));
         return 1;
     }
     tellFallbackLines(sheet, err);
@@ -617,6 +605,7 @@ static int makeSetFromSheet(const std::vector<std::string>& given, std::istream&
     request.pause = false;
     request.scripted = false;
     request.languages = languages;
+    request.said = said;
     request.cards = [&sheet, &state, &err](const PutCard& put) {
         bool saved = true;
         SheetCursor cursor;
@@ -641,7 +630,7 @@ static int makeSetFromSheet(const std::vector<std::string>& given, std::istream&
     };
     const int status = makeSet(request, in, out, err);
     if (status == 0) {
-        openStartPage(arguments.open, setfolder, in, out, err);
+        openStartPage(arguments.open, setfolder, said, in, out, err);
     }
     return status;
 }
@@ -653,7 +642,7 @@ int runQuorvaneSheet(const std::vector<std::string>& arguments, std::istream& in
             break;
         }
         if (word == "--help") {
-            showHelp(out);
+            showHelp(pageWords(spokenLanguage(arguments)), out);
             return 0;
         }
         if (word == "--version") {
@@ -663,7 +652,8 @@ int runQuorvaneSheet(const std::vector<std::string>& arguments, std::istream& in
     }
     // A closed standard output would be the next file's: nothing is made then.
     if (!standardOutputOpen()) {
-        err << kOutputClosed << std::endl;
+        putText(err, wordFilled(pageWords(spokenLanguage(arguments)), "sheet.outputclosed", {}));
+        err << std::endl;
         return 1;
     }
     return makeSetFromSheet(arguments, in, out, err);

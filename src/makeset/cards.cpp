@@ -51,14 +51,15 @@ static const std::string& pageText(const std::string& text, std::string& markup,
     return converted;
 }
 
-// Writes the page being entered, with `text`, to `currentcardlocation`, with
-// `fliplink` and the neighbours' links; where it is to take a place in the
-// set folder later (`currentcardplace`), with the mode of the page there.
-// False, with the line that tells the user added to `reason`, when it could
-// not be saved, or when a folder holds that place, which it could then never
-// take.
-static bool writePage(const CardLinks& links, const std::string& fliplink, const std::string& text,
-                      std::string& reason) {
+// Writes the page being entered, with `text`, to the writer's
+// `currentcardlocation`, with `fliplink` and the neighbours' links; where it
+// is to take a place in the set folder later (`currentcardplace`), with the
+// mode of the page there. False, with the line that tells the user added to
+// `reason`, when it could not be saved, or when a folder holds that place,
+// which it could then never take.
+static bool writePage(const CardWriter& writer, const std::string& fliplink,
+                      const std::string& text, std::string& reason) {
+    const CardLinks& links = writer.links;
     std::string why;
     const bool later = !links.currentcardplace.empty();
     const bool saved = later ? saveFileFor(links.currentcardlocation, links.currentcardplace,
@@ -68,7 +69,8 @@ static bool writePage(const CardLinks& links, const std::string& fliplink, const
                              : writeCardPage(links.currentcardlocation, fliplink, text,
                                              links.previouscardname, links.nextcardname, why);
     if (!saved) {
-        addLine(reason, pageLost(later ? links.currentcardplace : links.currentcardlocation, why));
+        addLine(reason, pageLost(writer.pages->said,
+                                 later ? links.currentcardplace : links.currentcardlocation, why));
     }
     return saved;
 }
@@ -87,9 +89,11 @@ static void growWorkbook(CardWriter& writer) {
     book.bytes.clear();
 }
 
-// The line that says the set's sheet `path` could not be saved, and why.
-static std::string sheetLost(const std::string& path, const std::string& why) {
-    return "Could not save the sheet " + path + ": " + why;
+// The line that says in `said`'s words that the set's sheet `path` could not
+// be saved, and why.
+static std::string sheetLost(const PageWords& said, const std::string& path,
+                             const std::string& why) {
+    return wordFilled(said, "sheet.sheetlost", {{"file", path}, {"reason", why}});
 }
 
 bool beginCards(CardWriter& writer, const SetPlace& place, SetPages& pages, std::string& reason) {
@@ -109,11 +113,11 @@ bool beginCards(CardWriter& writer, const SetPlace& place, SetPages& pages, std:
     const std::string sheetpath = writer.pathprefix + kSheetEnding;
     bool begun = true;
     if (!beginGrowing(writer.workbook, workbookpath, false, why)) {
-        reason = sheetLost(workbookpath, why);
+        reason = sheetLost(pages.said, workbookpath, why);
         begun = false;
     }
     if (!beginGrowing(writer.sheet, sheetpath, false, why)) {
-        addLine(reason, sheetLost(sheetpath, why));
+        addLine(reason, sheetLost(pages.said, sheetpath, why));
         dropGrowing(writer.workbook);
         return false;
     }
@@ -147,14 +151,14 @@ bool writeCard(CardWriter& writer, int card, const std::string& sidea, const std
     bool showsa = true;
     bool showsb = true;
     const std::string& pagea = pageText(sidea, writer.markupsidea, writer.convertedsidea, showsa);
-    bool saved = writePage(links, links.currentcardnameback, pagea, reason);
+    bool saved = writePage(writer, links.currentcardnameback, pagea, reason);
     putPageFileName(links.backlink2, writer.setlink, card, 'a');
     putPageFileName(links.currentcardlocation, writer.pathprefix, card, 'b');
     if (!writer.placeprefix.empty()) {
         putPageFileName(links.currentcardplace, writer.placeprefix, card, 'b');
     }
     const std::string& pageb = pageText(sideb, writer.markupsideb, writer.convertedsideb, showsb);
-    saved = saved && writePage(links, links.backlink2, pageb, reason);
+    saved = saved && writePage(writer, links.backlink2, pageb, reason);
     writer.cardsmade = card;
     // The first page lost stops the set: it alone is told.
     if (!saved) {
@@ -196,14 +200,14 @@ bool finishCards(CardWriter& writer, std::string& reason) {
     std::string why;
     bool whole = true;
     if (!finishGrowing(writer.sheet, why)) {
-        reason = sheetLost(writer.sheet.path, why);
+        reason = sheetLost(writer.pages->said, writer.sheet.path, why);
         whole = false;
     }
     if (writer.workbook.file != nullptr) {
         std::vector<std::pair<std::uint64_t, std::string>> patches;
         if (!finishXlsx(writer.xlsx, patches, why)) {
             dropGrowing(writer.workbook);
-            addLine(reason, sheetLost(writer.workbook.path, why));
+            addLine(reason, sheetLost(writer.pages->said, writer.workbook.path, why));
             return false;
         }
         growWorkbook(writer);
@@ -211,7 +215,7 @@ bool finishCards(CardWriter& writer, std::string& reason) {
             growAt(writer.workbook, static_cast<long>(patch.first), patch.second);
         }
         if (!finishGrowing(writer.workbook, why)) {
-            addLine(reason, sheetLost(writer.workbook.path, why));
+            addLine(reason, sheetLost(writer.pages->said, writer.workbook.path, why));
             whole = false;
         }
     }

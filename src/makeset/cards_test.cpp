@@ -32,7 +32,7 @@ TEST_F(CardWriterTest, ASideTooLongToPrintIsNoted) {
     SetPages pages;
     std::string reason;
     const SetPlace place = placeOf("bio", folder() + "/");
-    ASSERT_TRUE(beginSetPages(pages, place, SetLanguages(), reason)) << reason;
+    ASSERT_TRUE(beginSetPages(pages, place, SetLanguages(), pageWords("en"), reason)) << reason;
     CardWriter writer;
     ASSERT_TRUE(beginCards(writer, place, pages, reason)) << reason;
     int card = 0;

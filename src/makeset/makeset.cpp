@@ -13,9 +13,6 @@
 
 const int kSetPatience = 10;
 
-const char kOutputClosed[] =
-    "The standard output is closed, so the dialogue could not be shown; nothing was made.";
-
 int setPatience(const char* value) {
     // Four digits at most, so that no value overflows.
     if (value == nullptr || *value == '\0' || std::strlen(value) > 4) {
@@ -31,21 +28,22 @@ int setPatience(const char* value) {
     return seconds >= 1 && seconds <= 3600 ? seconds : kSetPatience;
 }
 
-bool outputShown(std::ostream& out, std::ostream& err) {
+bool outputShown(std::ostream& out, std::ostream& err, const PageWords& said) {
     std::string why;
     if (outputFlushed(out, why)) {
         return true;
     }
-    err << "Could not write to the standard output" << (why.empty() ? "" : ": ") << why
-        << "; the run stopped." << std::endl;
+    err << wordFilled(said, why.empty() ? "sheet.outputlost" : "sheet.outputlostwhy",
+                      {{"reason", why}})
+        << std::endl;
     return false;
 }
 
 // Holds the set of `place` for this run. False, with the line that says why,
 // when another run held it for longer than setPatience allows.
-static bool holdSet(const SetPlace& place, std::ostream& out, std::string& reason) {
-    const std::string waiting =
-        "Another run is making the set " + place.shownfolder + "; waiting for it to finish.";
+static bool holdSet(const SetPlace& place, const PageWords& said, std::ostream& out,
+                    std::string& reason) {
+    const std::string waiting = wordFilled(said, "sheet.waiting", {{"folder", place.shownfolder}});
     const auto onwait = [&out, &waiting] {
         putText(out, waiting);
         out << std::endl;
@@ -64,8 +62,8 @@ static bool holdSet(const SetPlace& place, std::ostream& out, std::string& reaso
             case FileHold::held:
                 return true;
             case FileHold::busy:
-                reason = "Another run was still making the set " + place.shownfolder + " after " +
-                         std::to_string(patience) + " seconds; nothing was changed.";
+                reason = countFilled(said, "sheet.stillmaking", patience,
+                                     {{"folder", place.shownfolder}});
                 return false;
             case FileHold::failed:
                 break;
@@ -87,22 +85,24 @@ static void tellLines(std::ostream& stream, const std::string& lines) {
 // The last line: where the set went, or that it lacks what was told.
 static std::string lastLine(const SetRequest& request, const SetPlace& place, int cardsmade,
                             bool saved) {
-    const std::string ready = "set is ready: open " + place.startpage;
+    const WordSlots slots = {
+        {"file", request.source}, {"page", place.startpage}, {"folder", place.folder}};
     if (request.source.empty()) {
-        return saved ? "The " + ready : std::string();
+        return saved ? wordFilled(request.said, "sheet.ready", slots) : std::string();
     }
-    return "Read " + std::to_string(cardsmade) + " card(s) from " + request.source + "; the " +
-           (saved ? ready : "set in " + place.folder + " lacks what the lines above name.");
+    return countFilled(request.said, saved ? "sheet.readready" : "sheet.readlacks", cardsmade,
+                       slots);
 }
 
 // Says on `err` which sides of card `card`, just written, the print page cuts short.
-static void tellCutShort(const CardWriter& writer, int card, std::ostream& err) {
+static void tellCutShort(const CardWriter& writer, int card, const PageWords& said,
+                         std::ostream& err) {
     for (const char side : {'A', 'B'}) {
         if (side == 'A' ? writer.cutshorta : writer.cutshortb) {
-            err << "Card " << card << ", side " << side
-                << ", is too long to print whole on its card, even in the smallest letters: "
-                   "the print page cuts it short."
-                << std::endl;
+            putText(err,
+                    wordFilled(said, "sheet.cutshort",
+                               {{"card", std::to_string(card)}, {"side", std::string(1, side)}}));
+            err << std::endl;
         }
     }
 }
@@ -114,7 +114,7 @@ int makeSet(const SetRequest& request, std::istream& in, std::ostream& out, std:
         putText(out, copyCommandShown(request.theme, request.drive, request.name));
         out << "\n";
     }
-    if (!setFolderUsable(place, reason) || !holdSet(place, out, reason)) {
+    if (!setFolderUsable(place, reason) || !holdSet(place, request.said, out, reason)) {
         err << reason << std::endl;
         return 1;
     }
@@ -147,8 +147,8 @@ int makeSet(const SetRequest& request, std::istream& in, std::ostream& out, std:
         return 1;
     }
     if (finished) {
-        tellLines(out, "Finished replacing the set in " + place.shownfolder +
-                           ", which a stopped run had begun to replace.");
+        tellLines(out, wordFilled(request.said, "sheet.finishedreplacing",
+                                  {{"folder", place.shownfolder}}));
         tellLines(out, removed);
     }
     if (place.existed && !beginStage(place, reason)) {
@@ -163,23 +163,23 @@ int makeSet(const SetRequest& request, std::istream& in, std::ostream& out, std:
     ThemeWritten written;
     const bool themewhole = makeThemeWhole(place.folder, themefolder, written, reason);
     tellLines(err, themewhole ? std::string() : reason);
-    tellLines(out, themeWrittenLines(written));
+    tellLines(out, themeWrittenLines(written, request.said));
     // The start, study and print pages grow as the cards come, and the
     // sheet too; a count below one makes a set without cards, and without
     // a sheet. Whatever is lost ends the making: nothing is asked for that
     // could not be kept.
     SetPages pages;
     CardWriter writer;
-    bool saved = beginSetPages(pages, place, request.languages, reason) &&
+    bool saved = beginSetPages(pages, place, request.languages, request.said, reason) &&
                  (request.count < 1 || beginCards(writer, place, pages, reason));
     tellLines(err, saved ? std::string() : reason);
     if (saved && request.count > 0) {
         // A lost page is told at its card, and the cards stop there.
-        const PutCard put = [&writer, &reason, &err](int card, const std::string& sidea,
-                                                     const std::string& sideb) {
+        const PutCard put = [&writer, &reason, &request, &err](int card, const std::string& sidea,
+                                                               const std::string& sideb) {
             const bool whole = writeCard(writer, card, sidea, sideb, reason);
             tellLines(err, whole ? std::string() : reason);
-            tellCutShort(writer, card, err);
+            tellCutShort(writer, card, request.said, err);
             return whole;
         };
         saved = request.cards(put);
@@ -194,23 +194,23 @@ int makeSet(const SetRequest& request, std::istream& in, std::ostream& out, std:
     }
     if (!saved) {
         discardSet(place, writer.cardsmade, pages, writer);
-        tellLines(err, place.existed ? "Nothing of this run was kept: the set in " +
-                                           place.shownfolder + " is as it was."
-                                     : "Nothing of this run was kept.");
+        tellLines(err, wordFilled(request.said,
+                                  place.existed ? "sheet.nothingkeptasitwas" : "sheet.nothingkept",
+                                  {{"folder", place.shownfolder}}));
         releaseFile();
         return 1;
     }
     if (place.existed && !switchSet(place, writer.cardsmade, removed, reason)) {
         tellLines(err, reason);
-        tellLines(err, "The set in " + place.shownfolder +
-                           " is only partly replaced: the next run of the set finishes it.");
+        tellLines(
+            err, wordFilled(request.said, "sheet.partlyreplaced", {{"folder", place.shownfolder}}));
         releaseFile();
         return 1;
     }
     tellLines(out, removed);
     tellLines(out, lastLine(request, place, writer.cardsmade, themewhole));
     // The set is this run's until everything about it is said.
-    const bool shown = outputShown(out, err);
+    const bool shown = outputShown(out, err, request.said);
     releaseFile();
     return themewhole && shown ? 0 : 1;
 }

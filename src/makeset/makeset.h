@@ -37,22 +37,21 @@ struct SetRequest {
     CardSource cards;        // where the cards come from
     std::string source;      // the file the cards were read from; empty when they were typed
     SetLanguages languages;  // the pages' own language and each side's, when known
+    PageWords said;          // the words the run's lines are said in (the dialogue's: English)
     bool pause = true;       // the script waits for a key and the screen is cleared after it
     bool scripted = true;    // the script makes the set folder and copies the theme; otherwise
                              // the folder is made and the theme copied directly
 };
 
-// The line that says the standard output was closed when the program started.
-extern const char kOutputClosed[];
-
 // True when everything shown so far on `out` reached it; otherwise tells so
-// on `err` with the system's reason, and the run must stop.
-bool outputShown(std::ostream& out, std::ostream& err);
+// on `err` in `said`'s words with the system's reason, and the run must stop.
+bool outputShown(std::ostream& out, std::ostream& err, const PageWords& said);
 
 // Makes the set of `request`: holds the set (waiting at most setPatience for
 // another run that makes it, and changing nothing when it has to give up),
 // prepares its folder and theme, writes the cards, the set's pages and sheet,
 // and ends with the last line, which names the start page as the system
-// names it, converted for the console. The exit status: 0 when the set is
-// whole and all was shown, 1 otherwise, each failure told on `err`.
+// names it, converted for the console; every line in the words of
+// `request.said`. The exit status: 0 when the set is whole and all was
+// shown, 1 otherwise, each failure told on `err`.
 int makeSet(const SetRequest& request, std::istream& in, std::ostream& out, std::ostream& err);

@@ -37,33 +37,34 @@ static std::string deviceStem(const std::string& name) {
     return stem;
 }
 
-// Why `name` cannot name a folder on Windows, or an empty text when it can.
-static std::string windowsNameProblem(const std::string& name) {
+// Why `name` cannot name a folder on Windows, in `said`'s words, or an empty
+// text when it can.
+static std::string windowsNameProblem(const std::string& name, const PageWords& said) {
     // An empty name would put the set's pages into the output folder itself.
     if (name.empty()) {
-        return "A set needs a name.";
+        return wordFilled(said, "sheet.namenone", {});
     }
     for (const char c : name) {
         if (static_cast<unsigned char>(c) < 32) {
-            return "A set name can't hold control characters such as tabs.";
+            return wordFilled(said, "sheet.namecontrol", {});
         }
         if (std::strchr("\\/:*?\"<>|", c) != nullptr) {
-            return "A set name can't hold any of \\ / : * ? \" < > |";
+            return wordFilled(said, "sheet.namecharacters", {});
         }
     }
     const std::string stem = deviceStem(name);
     for (const char* device : kDeviceNames) {
         if (stem == device) {
-            return "\"" + stem + "\" is a name Windows keeps for a device.";
+            return wordFilled(said, "sheet.namedevice", {{"name", stem}});
         }
     }
     if (name.find_first_not_of('.') == std::string::npos) {
-        return "A set name can't be made of dots alone.";
+        return wordFilled(said, "sheet.namedots", {});
     }
     // Windows drops dots and spaces from the end of a folder name, and cd
     // drops the spaces: the folder would not have the name that was typed.
     if (name.back() == '.' || name.back() == ' ') {
-        return "A set name can't end in a dot or a space.";
+        return wordFilled(said, "sheet.nameend", {});
     }
     return "";
 }
@@ -109,7 +110,7 @@ static std::string setFolder(const std::string& drive, const std::string& nameof
 }
 
 bool setNameAllowed(const std::string& name, const std::string& drive, std::string& reason) {
-    if (!setNameFits(name, drive, reason)) {
+    if (!setNameFits(name, drive, pageWords("en"), reason)) {
         return false;
     }
     if (!scriptCanHold(name)) {
@@ -119,8 +120,9 @@ bool setNameAllowed(const std::string& name, const std::string& drive, std::stri
     return true;
 }
 
-bool setNameFits(const std::string& name, const std::string& drive, std::string& reason) {
-    reason = windowsNameProblem(name);
+bool setNameFits(const std::string& name, const std::string& drive, const PageWords& said,
+                 std::string& reason) {
+    reason = windowsNameProblem(name, said);
     if (!reason.empty()) {
         return false;
     }
@@ -132,8 +134,9 @@ bool setNameFits(const std::string& name, const std::string& drive, std::string&
                                    : 0;
     const std::size_t longest = std::min(kLongestName - kLongestPageEnd, bypath);
     if (pathLength(name) > longest) {
-        reason = "That name is too long: in this output folder a set name may have at most " +
-                 std::to_string(longest) + " " + kPathLengthUnit + ".";
+        // The unit is the file system's: bytes, or characters on Windows.
+        reason = countFilled(said, std::string("sheet.namelong.") + kPathLengthUnit,
+                             static_cast<long long>(longest), {});
         return false;
     }
     return true;

@@ -7,15 +7,18 @@
 #include <string>
 
 #include "makeset/setplace.h"
+#include "text/words.h"
 
 // True when `name` can name a set folder on Windows and every page of the set
 // fits the file system's limits in the output folder `drive` (as typed);
-// otherwise false, with one line saying why.
+// otherwise false, with one line saying why in English, the dialogue's words.
 bool setNameAllowed(const std::string& name, const std::string& drive, std::string& reason);
 
 // True when `name` can name a set folder as setNameAllowed says, leaving the
-// console's code page aside: a set folder made without a script never meets it.
-bool setNameFits(const std::string& name, const std::string& drive, std::string& reason);
+// console's code page aside: a set folder made without a script never meets
+// it. Why not is said in `said`'s words.
+bool setNameFits(const std::string& name, const std::string& drive, const PageWords& said,
+                 std::string& reason);
 
 // The place of the set `name` whose set folder is `typedfolder` (as typed,
 // absolute, UTF-8), in every form the run needs.

@@ -21,8 +21,8 @@ static void put(GrowingFile& page, const char* text) {
     grow(page, text, std::strlen(text));
 }
 
-std::string pageLost(const std::string& path, const std::string& why) {
-    return "Could not save the page " + path + ": " + why;
+std::string pageLost(const PageWords& said, const std::string& path, const std::string& why) {
+    return wordFilled(said, "sheet.pagelost", {{"page", path}, {"reason", why}});
 }
 
 // The link to side A of card `card`.
@@ -43,13 +43,13 @@ static void putHead(GrowingFile& page, const SetPages& pages, const std::string&
     put(page, pages.setshown);
 }
 
-// Opens `page`, named `name` in the set folder `setfolder` (as the file
-// system takes it), for writing beside its name. False, with the line that
-// tells the user, when it cannot.
-static bool openPage(GrowingFile& page, const std::string& setfolder, const char* name,
-                     std::string& reason) {
-    if (!beginGrowing(page, setfolder + name, true, reason)) {
-        reason = pageLost(page.path, reason);
+// Opens `page`, named `name` in `folder` (the folder the run writes in, as
+// the file system takes it), for writing beside its name. False, with the
+// line that tells the user in `pages`' words, when it cannot.
+static bool openPage(GrowingFile& page, const SetPages& pages, const std::string& folder,
+                     const char* name, std::string& reason) {
+    if (!beginGrowing(page, folder + name, true, reason)) {
+        reason = pageLost(pages.said, page.path, reason);
         return false;
     }
     return true;
@@ -69,7 +69,7 @@ static void giveUp(SetPages& pages) {
 static bool pagesWritten(SetPages& pages, std::string& reason) {
     for (GrowingFile* page : {&pages.index, &pages.study, &pages.print}) {
         if (!page->failure.empty()) {
-            reason = pageLost(page->path, page->failure);
+            reason = pageLost(pages.said, page->path, page->failure);
             giveUp(pages);
             return false;
         }
@@ -120,9 +120,10 @@ static void fillPageText(SetPages& pages) {
 }
 
 bool beginSetPages(SetPages& pages, const SetPlace& place, const SetLanguages& languages,
-                   std::string& reason) {
+                   const PageWords& said, std::string& reason) {
     const std::string& setfolder = place.writefolder;
     pages = SetPages();
+    pages.said = said;
     pages.setfolder = place.folder;
     pages.setprefix = place.writefolder + place.name;
     pages.placeprefix = place.writefolder == place.folder ? std::string() : place.pathprefix;
@@ -131,9 +132,9 @@ bool beginSetPages(SetPages& pages, const SetPlace& place, const SetLanguages& l
     pages.languages = languages;
     pages.words = pageWords(languages.page);
     fillPageText(pages);
-    if (!openPage(pages.index, setfolder, kIndexPage, reason) ||
-        !openPage(pages.study, setfolder, kStudyPage, reason) ||
-        !openPage(pages.print, setfolder, kPrintPage, reason)) {
+    if (!openPage(pages.index, pages, setfolder, kIndexPage, reason) ||
+        !openPage(pages.study, pages, setfolder, kStudyPage, reason) ||
+        !openPage(pages.print, pages, setfolder, kPrintPage, reason)) {
         giveUp(pages);
         return false;
     }
@@ -264,12 +265,13 @@ bool addSetPagesCard(SetPages& pages, int card, const std::string& sidea, const 
 }
 
 // Closes `page` and gives it its name. False, with the line that tells the
-// user, when it could not be saved; its half-written file is then removed.
-static bool closePage(GrowingFile& page, std::string& reason) {
+// user in `pages`' words, when it could not be saved; its half-written file
+// is then removed.
+static bool closePage(GrowingFile& page, const SetPages& pages, std::string& reason) {
     if (finishGrowing(page, reason)) {
         return true;
     }
-    reason = pageLost(page.path, reason);
+    reason = pageLost(pages.said, page.path, reason);
     return false;
 }
 
@@ -309,7 +311,7 @@ bool finishSetPages(SetPages& pages, int cards, std::string& reason) {
         growAt(pages.index, pages.countat, count);
         pages.open = false;
         for (GrowingFile* page : {&pages.index, &pages.study, &pages.print}) {
-            if (!closePage(*page, failure)) {
+            if (!closePage(*page, pages, failure)) {
                 addLine(reason, failure);
                 pages.whole = false;
             }
@@ -327,7 +329,7 @@ bool finishSetPages(SetPages& pages, int cards, std::string& reason) {
                                           : pageFileName(pages.placeprefix, card, 'a');
             if (!(place.empty() ? saveFile(path, page, true, failure)
                                 : saveFileFor(path, place, page, true, failure))) {
-                addLine(reason, pageLost(place.empty() ? path : place, failure));
+                addLine(reason, pageLost(pages.said, place.empty() ? path : place, failure));
                 pages.whole = false;
             }
         }

@@ -53,7 +53,8 @@ struct SetPages {
     std::string setlink;      // the set name as the pages' links spell it
     std::string setshown;     // the set name as the pages show it
     SetLanguages languages;
-    PageWords words;  // the page language's words
+    PageWords words;                   // the page language's words
+    PageWords said = pageWords("en");  // the words a lost page is told in
     SetPageText text;
     GrowingFile index;  // the pages that hold every card, growing beside their names
     GrowingFile study;
@@ -69,16 +70,16 @@ struct SetPages {
     bool whole = true;      // no page of the set was lost
 };
 
-// The line that tells that the page `path` could not be saved, for the
-// reason `why` that the failing call gave.
-std::string pageLost(const std::string& path, const std::string& why);
+// The line that tells in `said`'s words that the page `path` could not be
+// saved, for the reason `why` that the failing call gave.
+std::string pageLost(const PageWords& said, const std::string& path, const std::string& why);
 
 // Starts the set's pages in the folder the run writes in, for the set folder
-// of `place`. False, with the line
-// that tells the user, when a page cannot be made there; the cards added then
-// go into no page, and finishSetPages writes the ends alone.
+// of `place`. False, with the line that tells the user in `said`'s words (as
+// every later line of a lost page), when a page cannot be made there; the
+// cards added then go into no page, and finishSetPages writes the ends alone.
 bool beginSetPages(SetPages& pages, const SetPlace& place, const SetLanguages& languages,
-                   std::string& reason);
+                   const PageWords& said, std::string& reason);
 
 // Adds card number `card` (the next, counting from 1) with the text of its
 // sides as the card pages hold them (empty for a side that shows nothing),

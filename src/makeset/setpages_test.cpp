@@ -94,7 +94,8 @@ protected:
     bool writeSet(const std::string& set, int cards) {
         SetPages pages;
         std::string reason;
-        EXPECT_TRUE(beginSetPages(pages, placeIn(folder() + "/", set), SetLanguages(), reason))
+        EXPECT_TRUE(beginSetPages(pages, placeIn(folder() + "/", set), SetLanguages(),
+                                  pageWords("en"), reason))
             << reason;
         for (int card = 1; card <= cards; ++card) {
             const std::string n = std::to_string(card);
@@ -222,7 +223,7 @@ TEST_F(SetPagesTest, TheCardWriterAddsEveryCardAsItsPagesHoldIt) {
     SetPages pages;
     std::string reason;
     const SetPlace place = placeIn(folder() + "/", "bio");
-    ASSERT_TRUE(beginSetPages(pages, place, SetLanguages(), reason)) << reason;
+    ASSERT_TRUE(beginSetPages(pages, place, SetLanguages(), pageWords("en"), reason)) << reason;
     CardWriter writer;
     EXPECT_TRUE(beginCards(writer, place, pages, reason)) << reason;
     EXPECT_TRUE(writeCard(writer, 1, "<b>cell</b>", "caf\xc3\xa9", reason)) << reason;
@@ -246,7 +247,8 @@ TEST_F(SetPagesTest, TheCardWriterAddsEveryCardAsItsPagesHoldIt) {
 TEST_F(SetPagesTest, EachSideKeepsItsMarkupToTheSafeSetWithinItsCard) {
     SetPages pages;
     std::string reason;
-    ASSERT_TRUE(beginSetPages(pages, placeIn(folder() + "/", "bio"), SetLanguages(), reason))
+    ASSERT_TRUE(beginSetPages(pages, placeIn(folder() + "/", "bio"), SetLanguages(),
+                              pageWords("en"), reason))
         << reason;
     const struct {
         std::string sidea;
@@ -300,7 +302,8 @@ TEST_F(SetPagesTest, APageThatCannotBeSavedIsToldAndTheRestAreSaved) {
     writeFile(folder() + "/study.html", "old study page");
     SetPages pages;
     std::string reason;
-    ASSERT_TRUE(beginSetPages(pages, placeIn(folder() + "/", "bio"), SetLanguages(), reason))
+    ASSERT_TRUE(beginSetPages(pages, placeIn(folder() + "/", "bio"), SetLanguages(),
+                              pageWords("en"), reason))
         << reason;
     EXPECT_EQ(readFile(folder() + "/study.html"), "old study page");
     ASSERT_TRUE(addSetPagesCard(pages, 1, "a", "b", reason));
@@ -317,7 +320,8 @@ TEST_F(SetPagesTest, NoSetFolderIsToldAtTheStartAndAtTheEnd) {
     const std::string missing = folder() + "/missing/";
     SetPages pages;
     std::string reason;
-    EXPECT_FALSE(beginSetPages(pages, placeIn(missing, "bio"), SetLanguages(), reason));
+    EXPECT_FALSE(
+        beginSetPages(pages, placeIn(missing, "bio"), SetLanguages(), pageWords("en"), reason));
     EXPECT_EQ(reason,
               "Could not save the page " + missing + "index.html: No such file or directory");
     EXPECT_TRUE(addSetPagesCard(pages, 1, "a", "b", reason));

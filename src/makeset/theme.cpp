@@ -72,15 +72,13 @@ bool makeThemeFolder(const std::string& themefolder, std::string& reason) {
     return made;
 }
 
-std::string themeWrittenLines(const ThemeWritten& written) {
+std::string themeWrittenLines(const ThemeWritten& written, const PageWords& said) {
     std::string lines;
     if (written.filled > 0) {
-        lines = "Filled in " + std::to_string(written.filled) +
-                " missing theme file(s) from the built-in theme.";
+        lines = countFilled(said, "sheet.themefilled", written.filled, {});
     }
     if (written.repaired > 0) {
-        addLine(lines, "Repaired " + std::to_string(written.repaired) +
-                           " theme file(s) that were missing or not whole.");
+        addLine(lines, countFilled(said, "sheet.themerepaired", written.repaired, {}));
     }
     return lines;
 }

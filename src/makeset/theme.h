@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "text/words.h"
+
 // What makeThemeWhole wrote.
 struct ThemeWritten {
     int filled = 0;    // images that were missing, written from the built-in theme
@@ -26,6 +28,6 @@ bool makeThemeWhole(const std::string& folder, const std::string& themefolder,
 // from it copies them. False, with the line that says why, when it could not.
 bool makeThemeFolder(const std::string& themefolder, std::string& reason);
 
-// The lines that say how many images makeThemeWhole wrote, and why; empty
-// when it wrote none.
-std::string themeWrittenLines(const ThemeWritten& written);
+// The lines that say in `said`'s words how many images makeThemeWhole wrote,
+// and why; empty when it wrote none.
+std::string themeWrittenLines(const ThemeWritten& written, const PageWords& said);

@@ -282,3 +282,38 @@ std::string fillSlots(const char* text, const PageWords& words, const SetLanguag
     filled.append(design, at, std::string::npos);
     return filled;
 }
+
+std::string wordFilled(const PageWords& words, const std::string& key, const WordSlots& slots) {
+    const auto found = words.texts.find(key);
+    if (found == words.texts.end()) {
+        return "";
+    }
+    const std::string& text = found->second;
+    std::string filled;
+    for (std::size_t at = 0; at < text.size();) {
+        if (text.compare(at, 2, "\\n") == 0) {
+            filled += '\n';
+            at += 2;
+            continue;
+        }
+        const std::size_t close = text[at] == '{' ? text.find('}', at) : std::string::npos;
+        const std::string name =
+            close == std::string::npos ? "" : text.substr(at + 1, close - at - 1);
+        const auto slot = std::find_if(slots.begin(), slots.end(),
+                                       [&name](const auto& given) { return given.first == name; });
+        if (close != std::string::npos && slot != slots.end()) {
+            filled += slot->second;
+            at = close + 1;
+            continue;
+        }
+        filled += text[at++];
+    }
+    return filled;
+}
+
+std::string countFilled(const PageWords& words, const std::string& key, long long n,
+                        WordSlots slots) {
+    const std::string form = key + "." + pluralCategory(words.language, n);
+    slots.emplace_back("n", std::to_string(n));
+    return wordFilled(words, words.texts.count(form) != 0 ? form : key + ".other", slots);
+}

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The words of one page language.
@@ -74,3 +75,17 @@ std::string cardCount(const PageWords& words, long long n);
 // other {{key}} with the text of `key` as markup holds it.
 std::string fillSlots(const char* text, const PageWords& words, const SetLanguages& languages,
                       char side);
+
+// The slots of a line and what each holds: {"file", "bio.csv"} fills {file}.
+using WordSlots = std::vector<std::pair<std::string, std::string>>;
+
+// The text of `key` as a line of the console holds it: each slot {name} that
+// `slots` names as its value (the values are not read again for slots), each
+// \n as a line end; empty when `key` has no text.
+std::string wordFilled(const PageWords& words, const std::string& key, const WordSlots& slots);
+
+// wordFilled of the form of `key` for the count `n` (key.one, key.few, ...
+// by n's plural category; key.other where the file has no such form), with
+// {n} as n.
+std::string countFilled(const PageWords& words, const std::string& key, long long n,
+                        WordSlots slots);

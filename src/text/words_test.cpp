@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <regex>
+#include <set>
 
 #include "makeset/setpages_text.h"
 
@@ -36,9 +38,11 @@ bool letterBefore(const std::string& text, std::size_t at) {
 }
 
 // Every words file is set as its language sets it: no line breaks inside
-// "side A" or between a word and the number after it, the titles that
-// follow the set's name begin with their separator, French puts a no-break
-// space before its two-part punctuation, and each says its direction.
+// "side A" or between a word and the number after it on a page, the titles
+// that follow the set's name begin with their separator, French puts a
+// no-break space before its two-part punctuation, on the pages and on the
+// console alike, and each says its direction. The console's lines (sheet.)
+// hold no narrow no-break space, which no console code page has.
 TEST(PageWords, EveryLanguageIsSetAsItIsWritten) {
     const char* const numbers[] = {"{n}", "{card}", "{round}", "{total}", "{rounds}", "{count}"};
     const char* const titles[] = {"index.title", "study.title",  "print.title", "start.title",
@@ -50,8 +54,11 @@ TEST(PageWords, EveryLanguageIsSetAsItIsWritten) {
         for (const auto& entry : texts) {
             SCOPED_TRACE(code + " " + entry.first);
             const std::string& text = entry.second;
+            const bool console = entry.first.rfind("sheet.", 0) == 0;
+            EXPECT_FALSE(console && text.find(kNarrowNoBreakSpace) != std::string::npos) << text;
+            // A console breaks a line where it must, whatever the space.
             for (const char* number : numbers) {
-                for (std::size_t at = text.find(number); at != std::string::npos;
+                for (std::size_t at = text.find(number); !console && at != std::string::npos;
                      at = text.find(number, at + 1)) {
                     EXPECT_FALSE(at >= 1 && text[at - 1] == ' ' && letterBefore(text, at - 1))
                         << "a plain space before " << number << ": " << text;
@@ -63,7 +70,7 @@ TEST(PageWords, EveryLanguageIsSetAsItIsWritten) {
                                   (text[at + 1] == 'A' || text[at + 1] == 'B') &&
                                   (at + 2 == text.size() ||
                                    std::string(" .,:;)").find(text[at + 2]) != std::string::npos);
-                EXPECT_FALSE(side && letterBefore(text, at))
+                EXPECT_FALSE(!console && side && letterBefore(text, at))
                     << "a plain space inside a side's name: " << text;
                 if (code == "fr") {
                     EXPECT_EQ(std::string(";:!?").find(at + 1 < text.size() ? text[at + 1] : 'x'),
@@ -97,25 +104,69 @@ TEST(PageWords, EveryLanguageIsSetAsItIsWritten) {
     }
 }
 
-// Every words file reads cleanly, holds every key English has, and a form
-// of "N cards" for each plural category its language's rule gives (not
-// English's forms: Japanese has one alone).
+// The key of the line whose plural form `key` is ("sheet.readready" for
+// "sheet.readready.few"; "count" for "count.one"); empty when it is no form.
+std::string formOf(const std::string& key) {
+    const std::size_t dot = key.rfind('.');
+    const std::string category = dot == std::string::npos ? "" : key.substr(dot + 1);
+    for (const char* form : {"one", "two", "few", "many", "other"}) {
+        if (category == form) {
+            return key.substr(0, dot);
+        }
+    }
+    return "";
+}
+
+// The slots ({file}, {n}, ...) of `text`, sorted.
+std::set<std::string> slotsOf(const std::string& text) {
+    std::set<std::string> slots;
+    const std::regex slot("\\{[a-z]+\\}");
+    for (std::sregex_iterator it(text.begin(), text.end(), slot), end; it != end; ++it) {
+        slots.insert(it->str());
+    }
+    return slots;
+}
+
+// Every words file reads cleanly, holds every key English has (the console's
+// lines, sheet., among them), each with English's slots, and a form of each
+// counted line ("N cards", "Read N card(s)") for each plural category its
+// language's rule gives (not English's forms: Japanese has one alone). A
+// form may say its number in words ("one card") and leave {n} out.
 TEST(PageWords, EveryLanguageHasEveryWordAndEveryPluralForm) {
     std::map<std::string, std::string> english;
     int badline = 0;
     ASSERT_TRUE(readWordsFile(pageWordsFile("en"), english, badline)) << "line " << badline;
+    std::set<std::string> counted;
+    for (const auto& entry : english) {
+        if (!formOf(entry.first).empty()) {
+            counted.insert(formOf(entry.first));
+        }
+    }
+    EXPECT_EQ(counted.count("count"), 1u);
+    EXPECT_EQ(counted.count("sheet.readready"), 1u);
     for (const std::string& code : providedPageLanguages()) {
         SCOPED_TRACE(code);
         std::map<std::string, std::string> texts;
         EXPECT_TRUE(readWordsFile(pageWordsFile(code), texts, badline)) << "line " << badline;
-        // The forms of "N cards" are the language's own, checked below.
         for (const auto& entry : english) {
-            EXPECT_TRUE(texts.count(entry.first) == 1 || entry.first.rfind("count.", 0) == 0)
-                << entry.first;
+            const bool form = !formOf(entry.first).empty();
+            EXPECT_TRUE(texts.count(entry.first) == 1 || form) << entry.first;
         }
-        for (long long n = 1; n <= 1000; ++n) {
-            const std::string form = std::string("count.") + pluralCategory(code, n);
-            ASSERT_EQ(texts.count(form), 1u) << form << " for " << n;
+        for (const auto& entry : texts) {
+            const std::string line = formOf(entry.first);
+            const auto own = english.find(line.empty() ? entry.first : line + ".other");
+            ASSERT_NE(own, english.end()) << entry.first << " is no key of English";
+            std::set<std::string> slots = slotsOf(own->second);
+            if (!line.empty() && slotsOf(entry.second).count("{n}") == 0) {
+                slots.erase("{n}");
+            }
+            EXPECT_EQ(slotsOf(entry.second), slots) << entry.first << ": " << entry.second;
+        }
+        for (const std::string& line : counted) {
+            for (long long n = 1; n <= 1000; ++n) {
+                const std::string form = line + "." + pluralCategory(code, n);
+                ASSERT_EQ(texts.count(form), 1u) << form << " for " << n;
+            }
         }
     }
     EXPECT_GE(providedPageLanguages().size(), 20u);
@@ -160,6 +211,37 @@ TEST(PageWords, CardCountsTakeTheirLanguagesPluralForms) {
         SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.n));
         EXPECT_EQ(withPlainSpaces(cardCount(pageWords(c.language), c.n)), c.count);
     }
+}
+
+// A console's line: each slot filled in once (a file whose name holds a slot
+// keeps it), a slot not given left as it is, \n a line end, and a counted
+// line in the form of its number's plural category, or in its other form
+// where the language has no such form.
+TEST(PageWords, ConsoleLinesFillTheirSlotsAndTakeTheirPluralForms) {
+    PageWords words;
+    words.language = "ru";
+    words.texts["a.line"] = "{file} and {folder}\\n{other} {file}";
+    words.texts["a.read.one"] = "Прочитана {n} карточка";
+    words.texts["a.read.few"] = "Прочитаны {n} карточки";
+    words.texts["a.read.other"] = "Прочитано {n} карточек";
+    EXPECT_EQ(wordFilled(words, "a.line", {{"file", "{folder}.csv"}, {"folder", "c:\\x"}}),
+              "{folder}.csv and c:\\x\n{other} {folder}.csv");
+    EXPECT_EQ(wordFilled(words, "no.such", {}), "");
+    const struct {
+        long long n;
+        const char* line;
+    } cases[] = {{1, "Прочитана 1 карточка"},   {2, "Прочитаны 2 карточки"},
+                 {5, "Прочитано 5 карточек"},   {21, "Прочитана 21 карточка"},
+                 {12, "Прочитано 12 карточек"}, {0, "Прочитано 0 карточек"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(countFilled(words, "a.read", c.n, {}), c.line) << c.n;
+    }
+    // The sheet program's last line in English stays as it always was.
+    EXPECT_EQ(countFilled(pageWords("en"), "sheet.readready", 1,
+                          {{"file", "bio.csv"}, {"page", "c:\\flashcard\\bio\\index.html"}}),
+              "Read 1 card(s) from bio.csv; the set is ready: open c:\\flashcard\\bio\\index.html");
+    EXPECT_EQ(countFilled(pageWords("ja"), "sheet.readready", 2, {{"file", "a"}, {"page", "b"}}),
+              "a から 2 枚のカードを読みました。セットができました: b を開いてください");
 }
 
 // Every slot of every designed page is filled in, in every language.
