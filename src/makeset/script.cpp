@@ -293,6 +293,13 @@ bool setFolderUsable(const SetPlace& place, std::string& reason) {
     return true;
 }
 
+// The line that says the set folder `shown` could not be made, for the
+// system's reason `why`.
+static std::string notMade(const std::string& shown, const std::string& why) {
+    return "The set folder " + shown + " could not be made: " + why +
+           ", so no card could be saved there.";
+}
+
 // Once the script has run (when `scripted`) or not, makes the set folder of
 // `place` where it is missing and checks that it is the user's and takes
 // files. False, with one line saying why, when not.
@@ -315,8 +322,7 @@ static bool finishSetFolder(const SetPlace& place, bool scripted, std::string& r
         // The script's md says why it failed only on the console; making the
         // folder here gives the system's reason (or the folder after all).
         if (!makeFolder(folder, reason)) {
-            reason = "The set folder " + shown + " could not be made: " + reason +
-                     ", so no card could be saved there.";
+            reason = notMade(shown, reason);
             return false;
         }
     }
@@ -357,6 +363,16 @@ bool prepareSetFolder(SetPlace& place, const std::string& theme,
                       const std::function<void()>& onwait, std::istream& in, std::ostream& out,
                       std::ostream& err, std::string& reason, bool pause) {
     noteExisted(place);
+    // The folder the set folder goes in is made before the script: where
+    // something else holds its place the script could only fail, and a copy
+    // into a folder that cannot be made may never end. The set folder's own
+    // making says why.
+    std::string why;
+    if (!place.outputfolder.empty() && !makeFolder(place.outputfolder, why) &&
+        !makeFolder(place.folder, why)) {
+        reason = notMade(place.shownfolder, why);
+        return false;
+    }
     // A script left from an earlier run, or another run's, is never run in
     // place of this one.
     if (!holdScript(folderScript(theme, place, pause), onwait, reason)) {
