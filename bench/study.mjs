@@ -230,8 +230,8 @@ try {
     const print = await loaded(tab, url('print.html'), 1);
     const readylimit = kPrintReadyMs[count] ?? Infinity;
     row('print.html', count, 1, size('print.html'), `ready (${print.elements} elements)`, print.ms, 0,
-      `${readylimit} ms`, print.ms <= readylimit);
-    const parts = await tab.evaluate(() => document.querySelectorAll('.parts a').length);
+      Number.isFinite(readylimit) ? `${readylimit} ms` : '', print.ms <= readylimit);
+    const parts = await tab.evaluate(() => document.querySelectorAll('#parts a').length);
     const began = performance.now();
     // Printing has no time limit of its own: a browser still printing at
     // the limit is closed.
