@@ -12,8 +12,8 @@
  * more is printed in parts, one shown at a time. */
 #define QUORVANE_PART_SHEETS 250
 
-/* How many cards one block of the start page's list holds: a block is laid
- * out only when it nears the screen. */
+/* How many cards one block of the start page's list holds: a block after
+ * the first is laid out only when it nears the screen. */
 #define QUORVANE_INDEX_BLOCK_CARDS 100
 
 #endif
