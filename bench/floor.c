@@ -380,6 +380,23 @@ int main(int argc, char** argv) {
     fputs(kStudyBeforeCards, study.file);
     putHead(print.file, set, kPrintTitle, kPrintStyle);
     fputs(kPrintBeforeSheets, print.file);
+    /* A set of more sheets than a part holds says so, in the room left for
+     * the note with the longest count of ten digits. */
+    const struct span inparts = word(words, "print.inparts");
+    const long sheetcount = (count + QUORVANE_CARDS_PER_SHEET - 1) / QUORVANE_CARDS_PER_SHEET;
+    const long parts = sheetcount > 0 ? (sheetcount - 1) / QUORVANE_PART_SHEETS + 1 : 1;
+    const long partsroom =
+        (long)(strlen(kPrintPartsNote) + inparts.size + 10 - 3 + strlen(kPrintPartsNoteEnd));
+    const long partsstart = ftell(print.file);
+    if (parts > 1) {
+        fputs(kPrintPartsNote, print.file);
+        putWithNumber(print.file, inparts, parts);
+        fputs(kPrintPartsNoteEnd, print.file);
+    }
+    for (long filled = ftell(print.file) - partsstart; filled < partsroom; ++filled) {
+        fputc(' ', print.file);
+    }
+    fputs(kPrintAfterParts, print.file);
     struct span backs[QUORVANE_CARDS_PER_SHEET];
     int sheetcards = 0;
     long sheets = 0;
@@ -421,6 +438,9 @@ int main(int argc, char** argv) {
         }
         /* The card opens the study page there; its own page is a second
          * link. */
+        if (card > 1 && (card - 1) % QUORVANE_INDEX_BLOCK_CARDS == 0) {
+            fprintf(index.file, "%s%ld%s", kIndexBlock, card, kIndexBlockStart);
+        }
         fprintf(index.file, "%s%ld%s", kIndexCardLink, card, kIndexCardText);
         put(index.file, sides[0]);
         fputs(kIndexCardEnd, index.file);
@@ -437,7 +457,13 @@ int main(int argc, char** argv) {
         put(study.file, sides[1]);
         fputs(kStudyCardEnd, study.file);
         if (sheetcards == 0) {
-            fprintf(print.file, "%s%ld%s", kPrintSheetHeading, ++sheets, kPrintFronts);
+            ++sheets;
+            if (sheets > 1 && (sheets - 1) % QUORVANE_PART_SHEETS == 0) {
+                const long part = (sheets - 1) / QUORVANE_PART_SHEETS + 1;
+                fprintf(print.file, "%s%s%ld%s", part > 2 ? kPrintPartEnd : "", kPrintPart, part,
+                        kPrintPartStart);
+            }
+            fprintf(print.file, "%s%ld%s", kPrintSheetHeading, sheets, kPrintFronts);
         }
         putPrinted(print.file, card, 'A', sides[0]);
         backs[sheetcards] = sides[1];
@@ -451,7 +477,21 @@ int main(int argc, char** argv) {
     }
     fputs(kIndexEnd, index.file);
     fputs(kStudyEnd, study.file);
+    if (parts > 1) {
+        fputs(kPrintPartEnd, print.file);
+    }
     fputs(kPrintEnd, print.file);
+    if (parts > 1) {
+        const struct span part = word(words, "print.part");
+        fputs(kPrintParts, print.file);
+        putWithNumber(print.file, part, 1);
+        for (long n = 2; n <= parts; ++n) {
+            fprintf(print.file, "%s%ld%s", kPrintPartLink, n, kPrintPartName);
+            putWithNumber(print.file, part, n);
+        }
+        fputs(kPrintPartsEnd, print.file);
+    }
+    fputs(kPrintScript, print.file);
     endGrowing(&index);
     endGrowing(&study);
     endGrowing(&print);

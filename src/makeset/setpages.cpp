@@ -90,6 +90,12 @@ static std::string countRoom(const PageWords& words) {
     return std::string(room, ' ');
 }
 
+// The note that the print page is printed in `parts` parts, a link to the
+// list of them.
+static std::string partsNote(const PageWords& words, long long parts) {
+    return kPrintPartsNote + wordWithNumber(words, "print.inparts", parts) + kPrintPartsNoteEnd;
+}
+
 // Fills in the slots of the pages' fixed text for this run.
 static void fillPageText(SetPages& pages) {
     const PageWords& words = pages.words;
@@ -106,6 +112,8 @@ static void fillPageText(SetPages& pages) {
     text.studycardb = fillSlots(kStudyCardB, words, languages, 'b');
     text.printtitle = fillSlots(kPrintTitle, words, languages, 0);
     text.printsheets = fillSlots(kPrintBeforeSheets, words, languages, 0);
+    text.printafter = fillSlots(kPrintAfterParts, words, languages, 0);
+    text.printparts = fillSlots(kPrintParts, words, languages, 0);
     text.printheading = fillSlots(kPrintSheetHeading, words, languages, 0);
     text.printfronts = fillSlots(kPrintFronts, words, languages, 0);
     text.printbacks = fillSlots(kPrintBacks, words, languages, 0);
@@ -152,6 +160,11 @@ bool beginSetPages(SetPages& pages, const SetPlace& place, const SetLanguages& l
 
     putHead(pages.print, pages, pages.text.printtitle, kPrintStyle);
     put(pages.print, pages.text.printsheets);
+    // Whether the print page comes in parts is known at the end; the room
+    // for its note is filled in then.
+    pages.partsat = growingOffset(pages.print);
+    put(pages.print, std::string(partsNote(pages.words, kLargestCount).size(), ' '));
+    put(pages.print, pages.text.printafter);
     return pagesWritten(pages, reason);
 }
 
@@ -213,6 +226,11 @@ bool addSetPagesCard(SetPages& pages, int card, const std::string& sidea, const 
     // Each card on the start page opens the study page at that card; its
     // own page is a second link.
     GrowingFile& index = pages.index;
+    if (card > 1 && (card - 1) % QUORVANE_INDEX_BLOCK_CARDS == 0) {
+        put(index, kIndexBlock);
+        put(index, number);
+        put(index, kIndexBlockStart);
+    }
     put(index, kIndexCardLink);
     put(index, number);
     if (factsa.showsnothing || factsa.haslink) {
@@ -252,6 +270,15 @@ bool addSetPagesCard(SetPages& pages, int card, const std::string& sidea, const 
     GrowingFile& print = pages.print;
     if (pages.sheetcards == 0) {
         ++pages.sheets;
+        if (pages.sheets > 1 && (pages.sheets - 1) % QUORVANE_PART_SHEETS == 0) {
+            const int part = (pages.sheets - 1) / QUORVANE_PART_SHEETS + 1;
+            if (part > 2) {
+                put(print, kPrintPartEnd);
+            }
+            put(print, kPrintPart);
+            put(print, std::to_string(part));
+            put(print, kPrintPartStart);
+        }
         put(print, pages.text.printheading);
         put(print, std::to_string(pages.sheets));
         put(print, pages.text.printfronts);
@@ -296,6 +323,33 @@ static std::string endPage(const SetPages& pages, bool start, int cards) {
     return page;
 }
 
+// Ends the print page after its last sheet: a page in parts ends its last
+// part, lists the parts and says, in the room left for it, that it is in
+// parts.
+static void putPrintEnd(SetPages& pages) {
+    GrowingFile& print = pages.print;
+    const int parts = pages.sheets > 0 ? (pages.sheets - 1) / QUORVANE_PART_SHEETS + 1 : 1;
+    if (parts > 1) {
+        put(print, kPrintPartEnd);
+    }
+    put(print, kPrintEnd);
+    if (parts > 1) {
+        put(print, pages.text.printparts);
+        put(print, wordWithNumber(pages.words, "print.part", 1));
+        for (int part = 2; part <= parts; ++part) {
+            put(print, kPrintPartLink);
+            put(print, std::to_string(part));
+            put(print, kPrintPartName);
+            put(print, wordWithNumber(pages.words, "print.part", part));
+        }
+        put(print, kPrintPartsEnd);
+    }
+    put(print, kPrintScript);
+    if (parts > 1) {
+        growAt(print, pages.partsat, partsNote(pages.words, parts));
+    }
+}
+
 bool finishSetPages(SetPages& pages, int cards, std::string& reason) {
     reason.clear();
     std::string failure;
@@ -305,7 +359,7 @@ bool finishSetPages(SetPages& pages, int cards, std::string& reason) {
         }
         put(pages.index, kIndexEnd);
         put(pages.study, kStudyEnd);
-        put(pages.print, kPrintEnd);
+        putPrintEnd(pages);
         // The number of cards goes into the room left for it.
         const std::string count = cardCount(pages.words, cards);
         growAt(pages.index, pages.countat, count);

@@ -28,6 +28,8 @@ struct SetPageText {
     std::string studycardb;    // kStudyCardB, with side B's language
     std::string printtitle;    // kPrintTitle
     std::string printsheets;   // kPrintBeforeSheets
+    std::string printafter;    // kPrintAfterParts
+    std::string printparts;    // kPrintParts
     std::string printheading;  // kPrintSheetHeading
     std::string printfronts;   // kPrintFronts
     std::string printbacks;    // kPrintBacks
@@ -60,6 +62,7 @@ struct SetPages {
     GrowingFile study;
     GrowingFile print;
     long countat = 0;  // where in the start page the number of cards goes
+    long partsat = 0;  // where in the print page the note of its parts goes
     // The backs of the print page's sheet being filled, to follow its fronts.
     std::array<std::string, QUORVANE_CARDS_PER_SHEET> backs;
     std::string safesidea;  // side A of the card being added, when its markup was filtered

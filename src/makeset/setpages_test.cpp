@@ -184,6 +184,74 @@ TEST_F(SetPagesTest, EveryPageHoldsEveryCardInItsPlace) {
     }
 }
 
+// A long start page comes in blocks of 100 cards, each a list numbered on
+// from the last; a print page of more than 250 sheets in parts of 250
+// sheets, each but the first its own target, listed after the sheets and
+// told of before them; shorter pages have neither.
+TEST_F(SetPagesTest, LongListsComeInBlocksAndLongPrintsInParts) {
+    const struct {
+        int cards;
+        const char* blocks;  // the start attribute of each list of cards
+        const char* parts;   // the targets of the print page's parts
+        const char* links;   // the links of the list of parts
+    } cases[] = {
+        {100, "", "", ""},
+        {101, "101", "", ""},
+        {2000,
+         "101 201 301 401 501 601 701 801 901 1001 1101 1201 1301 1401 1501 1601 1701 1801 1901",
+         "", ""},
+        {2001,
+         "101 201 301 401 501 601 701 801 901 1001 1101 1201 1301 1401 1501 1601 1701 1801 1901 "
+         "2001",
+         "part-2", "print.html #part-2"},
+        {4009,
+         "101 201 301 401 501 601 701 801 901 1001 1101 1201 1301 1401 1501 1601 1701 1801 1901 "
+         "2001 2101 2201 2301 2401 2501 2601 2701 2801 2901 3001 3101 3201 3301 3401 3501 3601 "
+         "3701 3801 3901 4001",
+         "part-2 part-3", "print.html #part-2 #part-3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cards);
+        fs::remove_all(folder());
+        fs::create_directory(folder());
+        EXPECT_TRUE(writeSet("bio", c.cards));
+        const std::string index = page("index.html");
+        EXPECT_EQ(between(index, "<ol class=\"cards\" start=\"", "\""), c.blocks);
+        EXPECT_EQ(occurrences(index, "<ol"), occurrences(index, "</ol>"));
+        EXPECT_EQ(occurrences(index, "<li><a dir=\"auto\""), c.cards);
+
+        const std::string print = page("print.html");
+        EXPECT_EQ(between(print, "<div class=\"part\" id=\"", "\""), c.parts);
+        EXPECT_EQ(occurrences(print, "<div"), occurrences(print, "</div>"));
+        EXPECT_EQ(occurrences(print, "A</span>"), c.cards);
+        const std::size_t nav = print.find("<nav id=\"parts\"");
+        const std::size_t note = print.find("<p><a href=\"#parts\">");
+        if (*c.parts == '\0') {
+            EXPECT_EQ(nav, std::string::npos);
+            EXPECT_EQ(note, std::string::npos);
+            continue;
+        }
+        const int parts = occurrences(print, "<div class=\"part\"") + 1;
+        ASSERT_NE(nav, std::string::npos);
+        EXPECT_EQ(between(print.substr(nav), "<li><a href=\"", "\""), c.links);
+        EXPECT_NE(
+            print.find("<li><a href=\"print.html\">Part\u00a01</a></li>\n<li><a "
+                       "href=\"#part-2\">Part\u00a02</a></li>"),
+            std::string::npos);
+        // Told before the sheets, in the room left for it.
+        EXPECT_LT(note, print.find("<fieldset>"));
+        EXPECT_NE(print.find("(parts: " + std::to_string(parts) +
+                             "): choose a part, then print it.</a></p>"),
+                  std::string::npos);
+        // Each part begins with its first sheet: part 2 with sheet 251.
+        EXPECT_NE(
+            print.find("<div class=\"part\" id=\"part-2\">\n<h2 class=\"screen\">Sheet\u00a0251: "
+                       "fronts</h2>"),
+            std::string::npos);
+        EXPECT_LT(print.find("</main>"), nav);
+    }
+}
+
 // The set name as the pages show it and as their links spell it.
 TEST_F(SetPagesTest, SetNamesShowAsTypedAndLinksLeadToTheFiles) {
     const struct {

@@ -251,6 +251,7 @@ TEST(PageWords, EverySlotOfTheDesignIsFilled) {
         kStudyBeforeCards,  kStudyCardA,  kStudyCardB,       kPrintTitle,    kPrintBeforeSheets,
         kPrintSheetHeading, kPrintFronts, kPrintBacks,       kPrintCardText, kStartTitle,
         kEndTitle,          kStartSays,   kEndSays,          kEndLastLink,   kEndAfterLinks,
+        kPrintAfterParts,   kPrintParts,
     };
     SetLanguages languages;
     languages.sidea = "de";

@@ -402,3 +402,92 @@ describe("a set's start, study, print and end pages", () => {
     }
   });
 });
+
+// A set of 2,001 cards: a start page of 21 lists of 100 cards, laid out as
+// they near the screen, and a print page of 251 sheets, which is printed in
+// two parts, one shown and printed at a time.
+describe('a set too long to print at once', () => {
+  const count = 2001;
+  const long = Array.from({ length: count }, (_, n) => [`Card ${n + 1} front`, `Card ${n + 1} back`]);
+  let context;
+  let page;
+
+  before(async () => {
+    assert.ok(exe && existsSync(exe), `QUORVANE_EXE must name the built program (got ${exe})`);
+    home = mkdtempSync(path.join(tmpdir(), 'quorvane-setpages-long-'));
+    mkdirSync(path.join(home, 'work'));
+    makeSet('long', long);
+    ({ browser: context, tab: page } = await launchBrowser(home, viewports.laptop));
+  });
+
+  after(async () => {
+    await context?.close();
+    if (home) {
+      rmSync(home, { recursive: true, force: true });
+    }
+  });
+
+  // The words of the PDF `pdf`, page by page.
+  const pdfPages = (pdf) => runTool('pdftotext', ['-layout', pdf, '-']).stdout.split('\f')
+    .filter((text) => text.trim() !== '').map((text) => text.split(/\s+/).filter(Boolean));
+
+  test('the print page says it is in parts, shows one at a time and prints the one shown', async () => {
+    await open(page, pageUrl('print.html', 'long'));
+    const sheet = (n) => page.getByRole('heading', { name: `Sheet\u00a0${n}: fronts` });
+    assert.ok(await sheet(1).isVisible());
+    assert.ok(await sheet(251).isHidden(), 'part 2 is hidden while part 1 is shown');
+    // The note before the sheets leads to the list of parts, which leads to each.
+    const note = page.getByRole('link', { name: /printed in parts.*parts: 2/ });
+    assert.ok(await note.isVisible());
+    await note.click();
+    const parts = page.getByRole('navigation', { name: 'Parts' }).getByRole('link');
+    assert.deepEqual(await parts.allInnerTexts(), ['Part\u00a01', 'Part\u00a02']);
+    assert.ok(await sheet(1).isVisible(), 'the list of parts leaves part 1 shown');
+    await parts.nth(1).click();
+    await page.waitForURL(/#part-2$/);
+    assert.ok(await sheet(251).isVisible());
+    assert.ok(await sheet(1).isHidden(), 'part 1 is hidden while part 2 is shown');
+    const pdf = path.join(home, 'part-2.pdf');
+    await page.pdf({ path: pdf, preferCSSPageSize: true });
+    const printed = pdfPages(pdf);
+    assert.equal(printed.length, 2, 'card 2001 on one sheet of fronts and one of backs');
+    assert.ok(printed[0].includes('2001A') && printed[1].includes('2001B'), JSON.stringify(printed));
+    assert.ok(!printed.flat().includes('1A'), 'nothing of part 1 is printed');
+    // Back to part 1 from the list, as a fresh page.
+    await page.getByRole('navigation', { name: 'Parts' }).getByRole('link', { name: 'Part\u00a01' }).click();
+    await page.waitForURL((url) => url.hash === '');
+    assert.ok(await sheet(1).isVisible());
+    assert.ok(await sheet(251).isHidden());
+  });
+
+  test('the start page numbers every card in its block and lays out the blocks it shows', async () => {
+    await open(page, pageUrl('index.html', 'long'));
+    const lists = page.locator('ol.cards');
+    assert.equal(await lists.count(), 21);
+    const card = page.getByRole('link', { name: 'Card 1501 front', exact: true });
+    // The item's own number, as the browser counts the list.
+    const number = await card.evaluate((link) => {
+      const item = link.closest('li');
+      return Number(item.parentElement.getAttribute('start')) + [...item.parentElement.children].indexOf(item);
+    });
+    assert.equal(number, 1501);
+    // A block far down the page is drawn once it is brought near, and its
+    // links lead where the first block's do.
+    await card.scrollIntoViewIfNeeded();
+    assert.ok(await card.isVisible());
+    await card.click();
+    await page.waitForURL(/study\.html#card-1501$/);
+    assert.match(await page.locator('#position').innerText(), /1501/);
+  });
+
+  test('axe-core and the Nu HTML checker find nothing wrong in a long start and print page', async () => {
+    for (const [name, hash] of [['index.html', ''], ['print.html', ''], ['print.html', '#part-2']]) {
+      await open(page, 'about:blank');
+      await open(page, pageUrl(name, 'long') + hash);
+      assert.deepEqual(await axeViolations(page), [], name + hash);
+    }
+    const run = runTool('java', ['-jar', vnu, '--errors-only', 'index.html', 'print.html'], { cwd: setFolder('long') });
+    assert.equal(run.status, 0, run.stderr);
+    assert.equal(run.stderr, '');
+  });
+});

@@ -201,6 +201,19 @@ describe('the study page logic', () => {
     assert.notEqual(study.cardIds(['ATP|Energy'])[0], ids[1], 'a card changed');
   });
 
+  test("the cards' names read from the set's data are those of their texts", () => {
+    // Each card's text runs from its side A to its side B, marks between
+    // them included; a repeated card and an empty side are named alike.
+    const side = (text) => `<!--\u241e-->${text}<!--\u241f-->`;
+    const cards = [['The cell', '<b>life</b>'], ['', 'a &lt; b'], ['The cell', '<b>life</b>'], ['x', '']];
+    const data = cards.map(([a, b]) => `\n<li><div>${side(a)}</div><div>${side(b)}</div></li>`).join('') + '\n';
+    const spans = study.findSides(data);
+    const texts = cards.map((_, n) => data.slice(spans[4 * n], spans[4 * n + 3]));
+    assert.deepEqual(study.cardIds(data, spans), study.cardIds(texts));
+    assert.equal(study.cardIds(data, spans)[2], `${study.cardIds(data, spans)[0]}.2`);
+    assert.notEqual(study.cardIds(data, spans)[1], study.cardIds(data, spans)[3]);
+  });
+
   test('progress is kept in one entry a set, and the entries of old are found to remove', () => {
     assert.equal(study.progressKey('bio'), 'quorvane-study:bio');
     assert.deepEqual(study.staleKeys(['quorvane-study:bio:0a1b2c3d', 'quorvane-study:bio', 'quorvane-study:biology:12345678',

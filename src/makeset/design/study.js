@@ -260,23 +260,28 @@
     return comparable(typed, lang) === comparable(answer, lang);
   }
 
-  // A short fingerprint of `text` (FNV-1a), as 8 hex digits.
-  function fingerprint(text) {
+  // A short fingerprint (FNV-1a) of `text` from `from` to `to` (the whole
+  // text unless given), as 8 hex digits.
+  function fingerprint(text, from, to) {
     var hash = 0x811c9dc5;
-    for (var i = 0; i < text.length; i++) {
+    var end = to === undefined ? text.length : to;
+    for (var i = from || 0; i < end; i++) {
       hash ^= text.charCodeAt(i);
       hash = Math.imul(hash, 0x01000193);
     }
     return ('0000000' + (hash >>> 0).toString(16)).slice(-8);
   }
 
-  // Each card's own name, from `texts` (each card's text): the fingerprint
-  // of its text, and for a card the same as an earlier one, which one.
-  function cardIds(texts) {
+  // Each card's own name, from `texts` (each card's text; or, with `spans`,
+  // the set's data, card n's text running from spans[4n] to spans[4n + 3]):
+  // the fingerprint of its text, and for a card the same as an earlier one,
+  // which one.
+  function cardIds(texts, spans) {
     var ids = [];
     var seen = Object.create(null);
-    for (var n = 0; n < texts.length; n++) {
-      var id = fingerprint(texts[n]);
+    var count = spans ? spans.length / 4 : texts.length;
+    for (var n = 0; n < count; n++) {
+      var id = spans ? fingerprint(texts, spans[4 * n], spans[4 * n + 3]) : fingerprint(texts[n]);
       seen[id] = (seen[id] || 0) + 1;
       ids.push(seen[id] > 1 ? id + '.' + seen[id] : id);
     }
@@ -425,6 +430,7 @@
     // The state before a step that can be taken back, as kept text.
     var undo = null;
     var storage = null;
+    var shownonce = false;
 
     // Storage, where the browser gives it: it may be missing or refuse
     // (file:// in some browsers, private windows).
@@ -437,11 +443,7 @@
     }
     function allIds() {
       if (!ids) {
-        var texts = [];
-        for (var n = 0; n < count; n++) {
-          texts.push(data.slice(spans[4 * n], spans[4 * n + 3]));
-        }
-        ids = cardIds(texts);
+        ids = cardIds(data, spans);
       }
       return ids;
     }
@@ -681,7 +683,15 @@
       if (focused && focused !== document.body && (focused.disabled || focused.offsetParent === null)) {
         (state.done ? $('roundagain') : typing ? answer : text).focus();
       }
-      keep();
+      if (shownonce) {
+        keep();
+      } else {
+        // The first card shows before the cards' names are worked out.
+        shownonce = true;
+        requestAnimationFrame(function () {
+          setTimeout(keep);
+        });
+      }
     }
 
     // Shows the card turning, where the device does not ask for less motion.
