@@ -219,8 +219,8 @@ TEST_F(WineOnlyConsole, AnErrorOnItsOwnConsoleStaysUntilAKey) {
     ASSERT_NO_FATAL_FAILURE(answer("4.Go Back", "4\r"));
     ASSERT_NO_FATAL_FAILURE(answer("name the set of flash cards?", "bio\r"));
     ASSERT_NO_FATAL_FAILURE(answer("How many cards", "1\r"));
-    ASSERT_NO_FATAL_FAILURE(answer("Press any key to continue", "x"));
-    // The line as far as its first row of 80 columns.
+    // No script runs for a set folder that cannot be made: the line comes
+    // at once. It is told as far as its first row of 80 columns.
     const std::string told =
         "The set folder Q:\\cards\\bio could not be made: No such file or directory, so no ";
     ASSERT_TRUE(waitFor(run_, told, 30000)) << run_.screen;
