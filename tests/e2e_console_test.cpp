@@ -115,7 +115,14 @@ TEST_P(OnTheConsole, ASetTypedOnTheConsole) {
         << run_.screen;
     type(run_, c.cardtext + "\r");
     ASSERT_TRUE(waitFor(run_, "Side B", 30000)) << run_.screen;
-    type(run_, "back\r");
+    // Side B holds the name: the console shows it as typed, and the program
+    // shows it again as written, before the next card's number.
+    const std::size_t sideb = run_.screen.find("Side B");
+    type(run_, c.typed + "\r");
+    ASSERT_TRUE(waitFor(run_, "2", 30000, run_.screen.find(c.typed, sideb) + c.typed.size()))
+        << run_.screen;
+    const std::size_t shown = run_.screen.find(c.typed, sideb);
+    EXPECT_NE(run_.screen.find(c.typed, shown + c.typed.size()), std::string::npos) << run_.screen;
     // The console is the program's own: it waits for a key before it ends
     // and its window closes.
     ASSERT_TRUE(waitFor(run_, c.pause, 30000, run_.screen.find("Side B"))) << run_.screen;
@@ -139,7 +146,7 @@ TEST_P(OnTheConsole, ASetTypedOnTheConsole) {
     for (const char ch : link) {
         EXPECT_LT(static_cast<unsigned char>(ch), 0x80) << link;
     }
-    EXPECT_NE(readFile(set + "1sideb.html").find("\">back</a>"), std::string::npos);
+    EXPECT_NE(readFile(set + "1sideb.html").find("</a>"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(WineOnlyCodePages, OnTheConsole, ::testing::ValuesIn(kConsoleCases));
