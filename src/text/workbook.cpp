@@ -436,6 +436,18 @@ static std::string shownXlsxCell(const Workbook& book, const WorkbookCell& cell)
     return formatCellNumber(number, code, book.from1904);
 }
 
+// True, with the reason, when the sheet's part could not be read or its XML
+// broke off at `event`; the rows are then done.
+static bool sheetFailed(WorkbookRows& rows, XmlEvent event, std::string& reason) {
+    if (rows.partreason.empty() && event != XmlEvent::failed) {
+        return false;
+    }
+    reason = !rows.partreason.empty() ? rows.partreason
+                                      : "its sheet is damaged: " + rows.xml.reason + ".";
+    rows.done = true;
+    return true;
+}
+
 // Reads the .xlsx sheet's rows into `text` until a piece is full.
 static bool readXlsxRows(WorkbookRows& rows, std::string& text, std::string& reason) {
     WorkbookRow& row = rows.row;
@@ -443,10 +455,7 @@ static bool readXlsxRows(WorkbookRows& rows, std::string& text, std::string& rea
     const std::size_t before = text.size();
     while (text.size() - before < kRowsPiece) {
         const XmlEvent event = nextXml(rows.xml);
-        if (!rows.partreason.empty() || event == XmlEvent::failed) {
-            reason = !rows.partreason.empty() ? rows.partreason
-                                              : "its sheet is damaged: " + rows.xml.reason + ".";
-            rows.done = true;
+        if (sheetFailed(rows, event, reason)) {
             return false;
         }
         if (event == XmlEvent::done) {
@@ -515,10 +524,7 @@ static bool readOdsRows(WorkbookRows& rows, std::string& text, std::string& reas
     const Workbook& book = *rows.book;
     while (text.size() - before < kRowsPiece) {
         const XmlEvent event = nextXml(rows.xml);
-        if (!rows.partreason.empty() || event == XmlEvent::failed) {
-            reason = !rows.partreason.empty() ? rows.partreason
-                                              : "its sheet is damaged: " + rows.xml.reason + ".";
-            rows.done = true;
+        if (sheetFailed(rows, event, reason)) {
             return false;
         }
         if (event == XmlEvent::done) {
