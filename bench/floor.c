@@ -5,7 +5,9 @@
  * comes before (reading the answers and a page template, and putting a page
  * together in memory) is a few memory copies per page, small against the
  * system calls. The start, study and print pages grow card by card through
- * a buffered stream into a file beside their names, which they then take;
+ * a buffered stream into a file beside their names, which they then take
+ * (the study page's list of cards, which follows its data, is written after
+ * the last card, from the answers read again);
  * the two pages past either end are written as card pages are. Their fixed
  * text is the program's own (src/makeset/setpages_text.h), its slots filled in
  * with the English words (bench/common.sh makes it so), as the program fills
@@ -262,6 +264,44 @@ static void put(FILE* file, struct span text) {
     fwrite(text.at, 1, text.size, file);
 }
 
+/* The name the study page keeps a card's progress under, as the program
+ * names it (cardName in src/makeset/setpages.h): the FNV-1a fingerprint of
+ * the UTF-16 code units of side A, the marks and markup that once stood
+ * between the sides (no side's language being known), and side B, as 8 hex
+ * digits. */
+static unsigned fingerprintOn(unsigned hash, const char* text, size_t size) {
+    for (size_t at = 0; at < size;) {
+        const unsigned char lead = (unsigned char)text[at];
+        const size_t length = lead < 0xc0 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+        unsigned letter = lead;
+        if (length > 1 && at + length <= size) {
+            letter = lead & (0x7fu >> length);
+            for (size_t next = 1; next < length; ++next) {
+                letter = letter << 6 | ((unsigned char)text[at + next] & 0x3fu);
+            }
+        } else {
+            at += 1;
+            hash = (hash ^ letter) * 0x01000193u;
+            continue;
+        }
+        at += length;
+        if (letter > 0xffff) {
+            hash = (hash ^ (0xd800 + ((letter - 0x10000) >> 10))) * 0x01000193u;
+            letter = 0xdc00 + ((letter - 0x10000) & 0x3ff);
+        }
+        hash = (hash ^ letter) * 0x01000193u;
+    }
+    return hash & 0xffffffffu;
+}
+
+static void putCardName(FILE* file, struct span sidea, struct span sideb) {
+    static const char between[] =
+        "<!--\xe2\x90\x9f--></div><div dir=\"auto\"><!--\xe2\x90\x9e-->";
+    unsigned hash = fingerprintOn(0x811c9dc5u, sidea.at, sidea.size);
+    hash = fingerprintOn(hash, between, sizeof between - 1);
+    fprintf(file, "%08x", fingerprintOn(hash, sideb.at, sideb.size));
+}
+
 /* The head of a page up to its heading, which is the set name. */
 static void putHead(FILE* file, struct span set, const char* title, const char* style) {
     fputs(kSetPageHead, file);
@@ -337,6 +377,7 @@ int main(int argc, char** argv) {
     size_t pos = 0;
     const struct span set = nextLine(answers, &pos);
     const long count = strtol(nextLine(answers, &pos).at, NULL, 10);
+    const size_t cardsat = pos;
 
     /* One buffer for the page and one for its path, large enough for any
      * line of the answers in any slot. */
@@ -451,11 +492,15 @@ int main(int argc, char** argv) {
         fputs(kIndexPageName, index.file);
         putWithNumber(index.file, cardpage, card);
         fputs(kIndexPageEnd, index.file);
-        fputs(kStudyCardA, study.file);
+        /* The study page's data; its list follows the script. */
+        fputs(card > 1 ? kStudyDataNext : "", study.file);
+        fputs(kStudyDataCard, study.file);
         put(study.file, sides[0]);
-        fputs(kStudyCardB, study.file);
+        fputs(kStudyDataSides, study.file);
         put(study.file, sides[1]);
-        fputs(kStudyCardEnd, study.file);
+        fputs(kStudyDataName, study.file);
+        putCardName(study.file, sides[0], sides[1]);
+        fputs(kStudyDataCardEnd, study.file);
         if (sheetcards == 0) {
             ++sheets;
             if (sheets > 1 && (sheets - 1) % QUORVANE_PART_SHEETS == 0) {
@@ -476,6 +521,21 @@ int main(int argc, char** argv) {
         putBacks(print.file, sheets, sheetcards, backs);
     }
     fputs(kIndexEnd, index.file);
+    /* The study page's list of cards, read again from the answers. */
+    fputs(kStudyAfterData, study.file);
+    size_t at = cardsat;
+    for (long card = 1; card <= count; ++card) {
+        const struct span sidea = nextLine(answers, &at);
+        const struct span sideb = nextLine(answers, &at);
+        if (card > 1 && (card - 1) % QUORVANE_STUDY_BLOCK_CARDS == 0) {
+            fprintf(study.file, "%s%ld%s", kStudyBlock, card, kStudyBlockStart);
+        }
+        fputs(kStudyCardA, study.file);
+        put(study.file, sidea);
+        fputs(kStudyCardB, study.file);
+        put(study.file, sideb);
+        fputs(kStudyCardEnd, study.file);
+    }
     fputs(kStudyEnd, study.file);
     if (parts > 1) {
         fputs(kPrintPartEnd, print.file);

@@ -1,5 +1,9 @@
 #include "makeset/growing.h"
 
+#include <cerrno>
+#include <fstream>
+#include <vector>
+
 #include "platform/platform.h"
 
 bool beginGrowing(GrowingFile& file, const std::string& path, bool text, std::string& reason) {
@@ -51,6 +55,34 @@ static bool closeGrowing(GrowingFile& file, std::string& reason) {
     removeFile(file.fresh, ignored);
     reason = file.failure;
     return false;
+}
+
+void growFrom(GrowingFile& file, GrowingFile& part) {
+    std::string reason;
+    if (!closeGrowing(part, reason)) {
+        if (file.failure.empty()) {
+            file.failure = reason;
+        }
+        return;
+    }
+    std::ifstream in;
+    if (openRegularFile(part.fresh, in, reason) == FoundFile::regular) {
+        // Memory: the part comes back a piece at a time, however large.
+        std::vector<char> piece(1 << 16);
+        while (file.failure.empty() &&
+               (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) ||
+                in.gcount() > 0)) {
+            grow(file, piece.data(), static_cast<std::size_t>(in.gcount()));
+        }
+        if (in.bad() && file.failure.empty()) {
+            file.failure = systemWords(errno);
+        }
+        in.close();
+    } else if (file.failure.empty()) {
+        file.failure = reason;
+    }
+    std::string ignored;
+    removeFile(part.fresh, ignored);
 }
 
 bool finishGrowing(GrowingFile& file, std::string& reason) {

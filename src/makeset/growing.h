@@ -31,6 +31,11 @@ long growingOffset(GrowingFile& file);
 // it) on; a failure is kept as grow keeps it.
 void growAt(GrowingFile& file, long offset, const std::string& text);
 
+// Closes `part` (begun in binary mode), appends what it holds to `file` as
+// grow does, and removes it. A failure, of either, is kept in `file`'s
+// `failure`.
+void growFrom(GrowingFile& file, GrowingFile& part);
+
 // Closes `file` and gives it its name. False, with the system's reason, when
 // any of it was lost; what grew beside the name is removed then.
 bool finishGrowing(GrowingFile& file, std::string& reason);

@@ -16,4 +16,8 @@
  * the first is laid out only when it nears the screen. */
 #define QUORVANE_INDEX_BLOCK_CARDS 100
 
+/* How many cards one block of the study page's list (shown without script)
+ * holds, so. */
+#define QUORVANE_STUDY_BLOCK_CARDS 100
+
 #endif

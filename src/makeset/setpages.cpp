@@ -1,6 +1,7 @@
 #include "makeset/setpages.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "makeset/setpages_text.h"
@@ -8,6 +9,10 @@
 #include "text/pagename.h"
 #include "text/sides.h"
 #include "text/text.h"
+
+// The file the study page's list of cards grows in (beside its name, as a
+// growing page does) until it goes into the page.
+static const char kStudyList[] = "study.html.list";
 
 // The largest count of cards the start page leaves room for: ten digits.
 static const long long kLargestCount = 9999999999LL;
@@ -46,10 +51,12 @@ static void putHead(GrowingFile& page, const SetPages& pages, const std::string&
 // Opens `page`, named `name` in `folder` (the folder the run writes in, as
 // the file system takes it), for writing beside its name. False, with the
 // line that tells the user in `pages`' words, when it cannot.
+// The study page's list is told as the study page.
 static bool openPage(GrowingFile& page, const SetPages& pages, const std::string& folder,
                      const char* name, std::string& reason) {
-    if (!beginGrowing(page, folder + name, true, reason)) {
-        reason = pageLost(pages.said, page.path, reason);
+    const bool list = &page == &pages.studylist;
+    if (!beginGrowing(page, folder + name, !list, reason)) {
+        reason = pageLost(pages.said, list ? folder + kStudyPage : page.path, reason);
         return false;
     }
     return true;
@@ -57,7 +64,7 @@ static bool openPage(GrowingFile& page, const SetPages& pages, const std::string
 
 // Closes the three growing pages and removes their half-written files.
 static void giveUp(SetPages& pages) {
-    for (GrowingFile* page : {&pages.index, &pages.study, &pages.print}) {
+    for (GrowingFile* page : {&pages.index, &pages.study, &pages.print, &pages.studylist}) {
         dropGrowing(*page);
     }
     pages.open = false;
@@ -67,9 +74,10 @@ static void giveUp(SetPages& pages) {
 // False, with the line that tells the user, when a write to one of the
 // growing pages has failed; the pages are then given up.
 static bool pagesWritten(SetPages& pages, std::string& reason) {
-    for (GrowingFile* page : {&pages.index, &pages.study, &pages.print}) {
+    for (GrowingFile* page : {&pages.index, &pages.study, &pages.print, &pages.studylist}) {
         if (!page->failure.empty()) {
-            reason = pageLost(pages.said, page->path, page->failure);
+            const std::string& path = page == &pages.studylist ? pages.study.path : page->path;
+            reason = pageLost(pages.said, path, page->failure);
             giveUp(pages);
             return false;
         }
@@ -127,6 +135,52 @@ static void fillPageText(SetPages& pages) {
     text.afterlinks = fillSlots(kEndAfterLinks, words, languages, 0);
 }
 
+// The fingerprint (FNV-1a, 32 bits) `hash` taken on over the UTF-8 `text`
+// as a script reads it: UTF-16 code units.
+static std::uint32_t fingerprintOn(std::uint32_t hash, const std::string& text) {
+    const auto unit = [&hash](std::uint32_t value) { hash = (hash ^ value) * 0x01000193u; };
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const std::size_t length = lead < 0xc0 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+        if (length == 1 || at + length > text.size()) {
+            unit(lead);
+            ++at;
+            continue;
+        }
+        std::uint32_t letter = lead & (0x7fu >> length);
+        for (std::size_t next = 1; next < length; ++next) {
+            letter = letter << 6 | (static_cast<unsigned char>(text[at + next]) & 0x3fu);
+        }
+        if (letter > 0xffff) {
+            unit(0xd800 + ((letter - 0x10000) >> 10));
+            unit(0xdc00 + ((letter - 0x10000) & 0x3ff));
+        } else {
+            unit(letter);
+        }
+        at += length;
+    }
+    return hash;
+}
+
+std::string cardName(const std::string& sidea, const std::string& sideb,
+                     const std::string& between) {
+    std::uint32_t hash = 0x811c9dc5u;
+    hash = fingerprintOn(fingerprintOn(fingerprintOn(hash, sidea), between), sideb);
+    static const char kHex[] = "0123456789abcdef";
+    std::string name(8, '0');
+    for (int place = 7; place >= 0; --place, hash >>= 4) {
+        name[static_cast<std::size_t>(place)] = kHex[hash & 15];
+    }
+    return name;
+}
+
+std::string cardNameBetween(const std::string& langb) {
+    // The marks are U+241F and U+241E.
+    return "<!--\xe2\x90\x9f--></div><div" + (langb.empty() ? std::string() : " lang=\"" + langb + "\"") +
+           " dir=\"auto\"><!--\xe2\x90\x9e-->";
+}
+
 bool beginSetPages(SetPages& pages, const SetPlace& place, const SetLanguages& languages,
                    const PageWords& said, std::string& reason) {
     const std::string& setfolder = place.writefolder;
@@ -140,9 +194,11 @@ bool beginSetPages(SetPages& pages, const SetPlace& place, const SetLanguages& l
     pages.languages = languages;
     pages.words = pageWords(languages.page);
     fillPageText(pages);
+    pages.namebetween = cardNameBetween(languages.sideb);
     if (!openPage(pages.index, pages, setfolder, kIndexPage, reason) ||
         !openPage(pages.study, pages, setfolder, kStudyPage, reason) ||
-        !openPage(pages.print, pages, setfolder, kPrintPage, reason)) {
+        !openPage(pages.print, pages, setfolder, kPrintPage, reason) ||
+        !openPage(pages.studylist, pages, setfolder, kStudyList, reason)) {
         giveUp(pages);
         return false;
     }
@@ -204,6 +260,32 @@ static void putBackSheet(SetPages& pages) {
     pages.sheetcards = 0;
 }
 
+// Writes `text` into `page` as the inside of a JSON string in a script
+// element: nothing in it ends the string or the element, and no "<!--"
+// makes the browser read past the element's end.
+static void putJsonText(GrowingFile& page, const std::string& text) {
+    std::size_t from = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const unsigned char letter = static_cast<unsigned char>(text[at]);
+        const bool tag = letter == '<' && at + 1 < text.size() &&
+                         (text[at + 1] == '/' || text[at + 1] == '!');
+        if (letter != '"' && letter != '\\' && letter >= 0x20 && !tag) {
+            continue;
+        }
+        grow(page, text.data() + from, at - from);
+        from = at + 1;
+        if (letter == '"' || letter == '\\') {
+            const char escaped[] = {'\\', static_cast<char>(letter)};
+            grow(page, escaped, sizeof escaped);
+        } else {
+            static const char kHex[] = "0123456789abcdef";
+            const char escaped[] = {'\\', 'u', '0', '0', kHex[letter >> 4], kHex[letter & 15]};
+            grow(page, escaped, sizeof escaped);
+        }
+    }
+    grow(page, text.data() + from, text.size() - from);
+}
+
 // A side that shows nothing, as these pages are given it.
 static const std::string kNothing;
 
@@ -256,16 +338,34 @@ bool addSetPagesCard(SetPages& pages, int card, const std::string& sidea, const 
     put(index, wordWithNumber(pages.words, "index.cardpage", card));
     put(index, kIndexPageEnd);
 
-    GrowingFile& study = pages.study;
     // The study page travels alone: the pictures go inside it. Speed: a
     // side without markup names none.
-    put(study, pages.text.studycarda);
-    put(study, showna.find('<') == std::string::npos ? showna
-                                                     : withPicturesInside(pages.setfolder, showna));
-    put(study, pages.text.studycardb);
-    put(study, shownb.find('<') == std::string::npos ? shownb
-                                                     : withPicturesInside(pages.setfolder, shownb));
-    put(study, kStudyCardEnd);
+    const std::string studya =
+        showna.find('<') == std::string::npos ? showna : withPicturesInside(pages.setfolder, showna);
+    const std::string studyb =
+        shownb.find('<') == std::string::npos ? shownb : withPicturesInside(pages.setfolder, shownb);
+    GrowingFile& study = pages.study;
+    if (card > 1) {
+        put(study, kStudyDataNext);
+    }
+    put(study, kStudyDataCard);
+    putJsonText(study, studya);
+    put(study, kStudyDataSides);
+    putJsonText(study, studyb);
+    put(study, kStudyDataName);
+    put(study, cardName(studya, studyb, pages.namebetween));
+    put(study, kStudyDataCardEnd);
+    GrowingFile& list = pages.studylist;
+    if (card > 1 && (card - 1) % QUORVANE_STUDY_BLOCK_CARDS == 0) {
+        put(list, kStudyBlock);
+        put(list, number);
+        put(list, kStudyBlockStart);
+    }
+    put(list, pages.text.studycarda);
+    put(list, studya);
+    put(list, pages.text.studycardb);
+    put(list, studyb);
+    put(list, kStudyCardEnd);
 
     GrowingFile& print = pages.print;
     if (pages.sheetcards == 0) {
@@ -358,6 +458,9 @@ bool finishSetPages(SetPages& pages, int cards, std::string& reason) {
             putBackSheet(pages);
         }
         put(pages.index, kIndexEnd);
+        // The list follows the data and the script.
+        put(pages.study, kStudyAfterData);
+        growFrom(pages.study, pages.studylist);
         put(pages.study, kStudyEnd);
         putPrintEnd(pages);
         // The number of cards goes into the room left for it.

@@ -61,10 +61,13 @@ struct SetPages {
     GrowingFile index;  // the pages that hold every card, growing beside their names
     GrowingFile study;
     GrowingFile print;
+    GrowingFile studylist;  // the study page's list of cards, which follows its data and
+                            // script: it grows beside the page and goes into it at the end
     long countat = 0;  // where in the start page the number of cards goes
     long partsat = 0;  // where in the print page the note of its parts goes
     // The backs of the print page's sheet being filled, to follow its fronts.
     std::array<std::string, QUORVANE_CARDS_PER_SHEET> backs;
+    std::string namebetween;  // what a card's name is taken over between its sides (cardName)
     std::string safesidea;  // side A of the card being added, when its markup was filtered
     std::string safesideb;  // side B so
     int sheetcards = 0;     // how many cards the sheet being filled holds
@@ -76,6 +79,20 @@ struct SetPages {
 // The line that tells in `said`'s words that the page `path` could not be
 // saved, for the reason `why` that the failing call gave.
 std::string pageLost(const PageWords& said, const std::string& path, const std::string& why);
+
+// The name the study page keeps a card's progress under, the fingerprint
+// (FNV-1a, 32 bits, of UTF-16 code units, as 8 hex digits) of its side A,
+// `between` and its side B as the page holds them: the same name for the
+// same card, set after set. A card the same as an earlier one is told from
+// it by the page.
+std::string cardName(const std::string& sidea, const std::string& sideb,
+                     const std::string& between);
+
+// What a card's name is taken over between its sides, side B being in the
+// language `langb` (empty when not known): the marks and markup that stood
+// there when the study page held its cards as a list, so that progress kept
+// then stays.
+std::string cardNameBetween(const std::string& langb);
 
 // Starts the set's pages in the folder the run writes in, for the set folder
 // of `place`. False, with the line that tells the user in `said`'s words (as

@@ -5,9 +5,6 @@
 (function () {
   'use strict';
 
-  // The comments that open and close each side in the set's data.
-  var kOpen = '<!--\u241e-->';
-  var kClose = '<!--\u241f-->';
   // A swipe: this far sideways, and more sideways than up or down.
   var kSwipe = 50;
   // A side longer than this (in letters) is set as text to read, left aligned.
@@ -41,26 +38,6 @@
     return template.replace(/\{(\w+)\}/g, function (whole, name) {
       return Object.prototype.hasOwnProperty.call(values, name) ? String(values[name]) : whole;
     });
-  }
-
-  // Where each side lies in the set's data `data`: start and end of side A
-  // of card 1, of its side B, then of card 2's, and so on.
-  function findSides(data) {
-    var spans = [];
-    var from = 0;
-    for (;;) {
-      var open = data.indexOf(kOpen, from);
-      if (open < 0) {
-        return spans;
-      }
-      var start = open + kOpen.length;
-      var end = data.indexOf(kClose, start);
-      if (end < 0) {
-        return spans;
-      }
-      spans.push(start, end);
-      from = end + kClose.length;
-    }
   }
 
   // A generator of numbers in [0, 1), the same ones for the same seed.
@@ -260,32 +237,83 @@
     return comparable(typed, lang) === comparable(answer, lang);
   }
 
-  // A short fingerprint (FNV-1a) of `text` from `from` to `to` (the whole
-  // text unless given), as 8 hex digits.
-  function fingerprint(text, from, to) {
+  // A short fingerprint (FNV-1a) of `text`, as 8 hex digits.
+  function fingerprint(text) {
     var hash = 0x811c9dc5;
-    var end = to === undefined ? text.length : to;
-    for (var i = from || 0; i < end; i++) {
+    for (var i = 0; i < text.length; i++) {
       hash ^= text.charCodeAt(i);
       hash = Math.imul(hash, 0x01000193);
     }
     return ('0000000' + (hash >>> 0).toString(16)).slice(-8);
   }
 
-  // Each card's own name, from `texts` (each card's text; or, with `spans`,
-  // the set's data, card n's text running from spans[4n] to spans[4n + 3]):
-  // the fingerprint of its text, and for a card the same as an earlier one,
+  // Each card's own name, from the fingerprints of the cards' texts
+  // `prints`: its fingerprint, and for a card the same as an earlier one,
   // which one.
-  function cardIds(texts, spans) {
+  function cardNames(prints) {
     var ids = [];
     var seen = Object.create(null);
-    var count = spans ? spans.length / 4 : texts.length;
-    for (var n = 0; n < count; n++) {
-      var id = spans ? fingerprint(texts, spans[4 * n], spans[4 * n + 3]) : fingerprint(texts[n]);
+    for (var n = 0; n < prints.length; n++) {
+      var id = prints[n];
       seen[id] = (seen[id] || 0) + 1;
       ids.push(seen[id] > 1 ? id + '.' + seen[id] : id);
     }
     return ids;
+  }
+
+  // Each card's own name from `texts`, each card's text.
+  function cardIds(texts) {
+    return cardNames(texts.map(fingerprint));
+  }
+
+  // The names of the cards whose fingerprints are `prints`, each worked out
+  // when it is asked for (a card's name counts the same cards before it),
+  // and all of them once they are all needed: turning the cards needs the
+  // name of one card alone, which a large set is quicker to find.
+  function lazyNames(prints) {
+    var all = null;
+    return {
+      count: prints.length,
+      all: function () {
+        all = all || cardNames(prints);
+        return all;
+      },
+      of: function (n) {
+        if (all) {
+          return all[n];
+        }
+        var same = 1;
+        for (var k = 0; k < n; k++) {
+          same += prints[k] === prints[n] ? 1 : 0;
+        }
+        return same > 1 ? prints[n] + '.' + same : prints[n];
+      },
+      find: function (id) {
+        if (all) {
+          return all.indexOf(id);
+        }
+        var dot = id.indexOf('.');
+        var print = dot < 0 ? id : id.slice(0, dot);
+        var wanted = dot < 0 ? 1 : Number(id.slice(dot + 1));
+        for (var n = 0, same = 0; n < prints.length; n++) {
+          if (prints[n] === print && ++same === wanted) {
+            return n;
+          }
+        }
+        return -1;
+      }
+    };
+  }
+
+  // `ids` (the cards' names as a list, or as lazyNames gives them) as
+  // lazyNames gives them.
+  function namesOf(ids) {
+    return Array.isArray(ids) ? {
+      count: ids.length,
+      all: function () { return ids; },
+      of: function (n) { return ids[n]; },
+      find: function (id) { return ids.indexOf(id); }
+    } : ids;
   }
 
   // The name progress is kept under: one entry for the set `setname`.
@@ -305,14 +333,15 @@
   // The state `state` as text to keep, each card named by its id in `ids`,
   // so that a set made again with some cards changed keeps the others.
   function keepText(state, ids) {
+    var names = namesOf(ids);
     var name = function (n) {
-      return ids[n];
+      return names.of(n);
     };
     var kept = {};
     Object.keys(state).forEach(function (k) {
       kept[k] = state[k];
     });
-    kept.lead = ids[state.lead];
+    kept.lead = names.of(state.lead);
     kept.queue = state.queue && state.queue.map(name);
     kept.again = state.again.map(name);
     kept.missed = state.missed.map(name);
@@ -343,22 +372,27 @@
         typeof kept.done !== 'boolean' || (kept.answered !== null && typeof kept.answered !== 'object')) {
       return null;
     }
-    var where = Object.create(null);
-    ids.forEach(function (id, n) {
-      where[id] = n;
-    });
+    var names = namesOf(ids);
+    // Where each card is, worked out once a list of cards asks for it.
+    var where = null;
     var found = function (id) {
+      if (!where) {
+        where = Object.create(null);
+        names.all().forEach(function (name, n) {
+          where[name] = n;
+        });
+      }
       return id in where;
     };
     var cards = function (list) {
       return list.filter(found).map(function (id) { return where[id]; });
     };
     var state = kept;
-    state.lead = found(kept.lead) ? where[kept.lead] : 0;
+    state.lead = Math.max(names.find(kept.lead), 0);
     state.again = cards(kept.again);
     state.missed = cards(kept.missed);
     if (kept.mode === 'flip') {
-      state.at = Math.min(kept.at, ids.length - 1);
+      state.at = Math.min(kept.at, names.count - 1);
       return state;
     }
     var queue = kept.queue;
@@ -369,7 +403,7 @@
       queue.forEach(function (id) {
         inround[id] = true;
       });
-      ids.forEach(function (id, n) {
+      names.all().forEach(function (id, n) {
         if (!inround[id]) {
           state.queue.push(n);
         }
@@ -384,7 +418,6 @@
 
   var logic = {
     fill: fill,
-    findSides: findSides,
     makeOrder: makeOrder,
     freshState: freshState,
     startRound: startRound,
@@ -398,24 +431,26 @@
     inOrder: inOrder,
     answerMatches: answerMatches,
     cardIds: cardIds,
+    cardNames: cardNames,
     readingLanguage: readingLanguage,
     progressKey: progressKey,
     staleKeys: staleKeys,
     keepText: keepText,
-    restore: restore
+    restore: restore,
+    lazyNames: lazyNames
   };
   if (typeof module === 'object' && module.exports) {
     module.exports = logic;
     return;
   }
 
-  // The page: one card at a time from the list of cards, which the browser
-  // keeps as text while the script runs.
+  // The page: one card at a time from the set's data, which comes before
+  // the script; the list of cards for a browser without script comes after
+  // it, and is not waited for.
   function start() {
     var $ = function (id) { return document.getElementById(id); };
-    var data = $('data').textContent;
-    var spans = findSides(data);
-    var count = spans.length / 4;
+    var cards = JSON.parse($('cards').textContent);
+    var count = cards.length;
     if (count === 0) {
       return;
     }
@@ -441,9 +476,10 @@
     } catch (error) {
       storage = null;
     }
+    // The program names each card (the third of its entries).
     function allIds() {
       if (!ids) {
-        ids = cardIds(data, spans);
+        ids = lazyNames(cards.map(function (entry) { return entry[2]; }));
       }
       return ids;
     }
@@ -475,7 +511,7 @@
       return order;
     }
     function sideHtml(n, side) {
-      return data.slice(spans[4 * n + 2 * side], spans[4 * n + 2 * side + 1]);
+      return cards[n][side];
     }
     // The text a side shows, its markup left out and each line's end a
     // line break.
@@ -756,7 +792,9 @@
     // Voices may come after the page: the control shows once they do.
     if (speech !== null && speech.addEventListener) {
       speech.addEventListener('voiceschanged', function () {
-        show();
+        if ($('speak').hidden !== (state.done || !speaks())) {
+          show();
+        }
       });
     }
     $('previous').addEventListener('click', function () { moveBy(-1); });
