@@ -64,9 +64,60 @@ std::string printedPlaces(const std::string& print) {
     }
 }
 
-// The marks around each side in the study page's list of cards.
-const char kSideOpen[] = "<!--\xe2\x90\x9e-->";
-const char kSideClose[] = "<!--\xe2\x90\x9f-->";
+// The strings of the study page's data as its script reads them, in
+// order: card 1's side A, side B and name, then card 2's, and so on; "?"
+// for an escape that JSON does not have.
+std::vector<std::string> studyData(const std::string& study) {
+    const std::string start = "<script type=\"application/json\" id=\"cards\">\n[";
+    const std::size_t from = study.find(start);
+    const std::size_t to = study.find("</script>", from);
+    std::vector<std::string> strings;
+    if (from == std::string::npos || to == std::string::npos) {
+        return strings;
+    }
+    bool inside = false;
+    for (std::size_t at = from + start.size(); at < to; ++at) {
+        const char letter = study[at];
+        if (letter == '"') {
+            inside = !inside;
+            if (inside) {
+                strings.emplace_back();
+            }
+        } else if (inside && letter == '\\') {
+            const char escaped = study[++at];
+            if (escaped == 'u') {
+                strings.back() += static_cast<char>(std::stoi(study.substr(at + 1, 4), nullptr, 16));
+                at += 4;
+            } else {
+                strings.back() += escaped == '"' || escaped == '\\' || escaped == '/' ? escaped : '?';
+            }
+        } else if (inside) {
+            strings.back() += letter;
+        }
+    }
+    return strings;
+}
+
+// The sides of the study page's data, joined by spaces.
+std::string dataSides(const std::string& study) {
+    const std::vector<std::string> strings = studyData(study);
+    std::string sides;
+    for (std::size_t at = 0; at < strings.size(); ++at) {
+        if (at % 3 != 2) {
+            sides += (at == 0 ? "" : " ") + strings[at];
+        }
+    }
+    return sides;
+}
+
+// The sides of the study page's list of cards (shown without script),
+// joined by spaces.
+std::string listSides(const std::string& study) {
+    const std::size_t list = study.find("<noscript>");
+    return list == std::string::npos
+               ? std::string()
+               : between(study.substr(list), "<div dir=\"auto\">", "</div>");
+}
 
 // The names of the files in `folder`, sorted, joined by spaces.
 std::string listing(const std::string& folder) {
@@ -152,7 +203,12 @@ TEST_F(SetPagesTest, EveryPageHoldsEveryCardInItsPlace) {
         EXPECT_EQ(between(index, "<li><a dir=\"auto\" href=\"", "\""), links);
         EXPECT_EQ(between(index, "<a class=\"page\" href=\"", "\""), pagelinks);
         EXPECT_EQ(between(index, "#card-", "</a> <a class=\"page\""), fronts);
-        EXPECT_EQ(between(page("study.html"), kSideOpen, kSideClose), replaced(both, "|", " "));
+        // The study page holds each card twice: in its data, with the card's
+        // name, and in its list for a browser without script.
+        const std::string study = page("study.html");
+        EXPECT_EQ(dataSides(study), replaced(both, "|", " "));
+        EXPECT_EQ(listSides(study), replaced(both, "|", " "));
+        EXPECT_EQ(studyData(study).size(), 3u * static_cast<unsigned>(c.cards));
 
         const std::string print = page("print.html");
         EXPECT_EQ(printedPlaces(print), replaced(c.printed, "_", "blank"));
@@ -219,6 +275,13 @@ TEST_F(SetPagesTest, LongListsComeInBlocksAndLongPrintsInParts) {
         EXPECT_EQ(between(index, "<ol class=\"cards\" start=\"", "\""), c.blocks);
         EXPECT_EQ(occurrences(index, "<ol"), occurrences(index, "</ol>"));
         EXPECT_EQ(occurrences(index, "<li><a dir=\"auto\""), c.cards);
+        // The study page's list (shown without script) comes in the same
+        // blocks, each in a <noscript> of its own.
+        const std::string study = page("study.html");
+        EXPECT_EQ(between(study, "<ol class=\"cards\" start=\"", "\""), c.blocks);
+        EXPECT_EQ(occurrences(study, "<noscript>"), occurrences(study, "</noscript>"));
+        EXPECT_EQ(occurrences(study, "<noscript>"), occurrences(study, "<ol class=\"cards\""));
+        EXPECT_EQ(occurrences(study, "<li><div dir=\"auto\">"), c.cards);
 
         const std::string print = page("print.html");
         EXPECT_EQ(between(print, "<div class=\"part\" id=\"", "\""), c.parts);
@@ -302,8 +365,8 @@ TEST_F(SetPagesTest, TheCardWriterAddsEveryCardAsItsPagesHoldIt) {
     // Side A left empty is named by its number, so that its link has a name.
     EXPECT_EQ(between(page("index.html"), "#card-", "</a> <a class"),
               "1\"><b>cell</b> 2\">Card\u00a02");
-    EXPECT_EQ(between(page("study.html"), kSideOpen, kSideClose),
-              "<b>cell</b> caf&#233;  empty front");
+    EXPECT_EQ(dataSides(page("study.html")), "<b>cell</b> caf&#233;  empty front");
+    EXPECT_EQ(listSides(page("study.html")), "<b>cell</b> caf&#233;  empty front");
     EXPECT_TRUE(fs::exists(folder() + "/bio3sidea.html"));
     EXPECT_NE(page("bio3sidea.html").find("no card after card\u00a02."), std::string::npos);
 }
@@ -339,6 +402,12 @@ TEST_F(SetPagesTest, EachSideKeepsItsMarkupToTheSafeSetWithinItsCard) {
          "<li><a dir=\"auto\" href=\"study.html#card-3\">Card\u00a03</a> <a class=\"page\" "
          "href=\"bio3sidea.html\">page of card\u00a03</a></li>",
          "|tab\there", ""},
+        // U+2028 may stand in a JSON string as it is; a comment and an end
+        // tag of no element are left out.
+        {"line\xe2\x80\xa8" "apart\\", "<i>x</i><!-- note --></div>",
+         "<li><a dir=\"auto\" href=\"study.html#card-4\">line\xe2\x80\xa8" "apart\\</a> "
+         "<a class=\"page\" href=\"bio4sidea.html\">page of card\u00a04</a></li>",
+         "line\xe2\x80\xa8" "apart\\|<i>x</i>", "line\xe2\x80\xa8" "apart\\"},
     };
     int card = 0;
     for (const auto& c : cards) {
@@ -358,9 +427,38 @@ TEST_F(SetPagesTest, EachSideKeepsItsMarkupToTheSafeSetWithinItsCard) {
                              c.printed + "</div>"),
                   std::string::npos);
     }
-    EXPECT_EQ(between(study, kSideOpen, kSideClose), studied);
-    // Nothing a side holds ends the study page's list of cards before its end.
+    EXPECT_EQ(dataSides(study), studied);
+    EXPECT_EQ(listSides(study), studied);
+    // Nothing a side holds ends the study page's data or its list before
+    // their ends, nor opens what would read past the data's end.
+    const std::size_t data = study.find("id=\"cards\">");
+    const std::string inside = study.substr(data, study.find("</script>", data) - data);
+    EXPECT_EQ(occurrences(inside, "</"), 0) << inside;
+    EXPECT_EQ(occurrences(inside, "<!"), 0) << inside;
     EXPECT_EQ(occurrences(study, "</noscript>"), 1);
+}
+
+// A card is named, as its progress is kept on the study page, by the
+// fingerprint of its sides as the page once held them in a list: the names
+// are those that page gave, so that progress kept then stays.
+TEST(CardName, IsTheNameTheStudyPageGaveTheCardBefore) {
+    const struct {
+        const char* sidea;
+        const char* sideb;
+        const char* langb;  // side B's language; empty when not known
+        const char* name;   // as the study page's script named the card
+    } cases[] = {
+        {"Question 1: what is the <b>term</b> number 1?",
+         "Answer 1: the definition of term 1, a line or two long.", "", "466bc9d3"},
+        // Beyond ASCII, counted as a script counts: U+00E9, and U+1F600 as two.
+        {"caf&#233;", "caf\xc3\xa9 \xf0\x9f\x98\x80", "", "a677d976"},
+        {"", "x", "pt-BR", "57f4acd6"},
+        {"a", "", "", "7744bf6b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sidea);
+        EXPECT_EQ(cardName(c.sidea, c.sideb, cardNameBetween(c.langb)), c.name);
+    }
 }
 
 // A page that cannot take its name is told, and the others are saved; the
@@ -379,7 +477,7 @@ TEST_F(SetPagesTest, APageThatCannotBeSavedIsToldAndTheRestAreSaved) {
     EXPECT_EQ(reason, "Could not save the page " + folder() + "/index.html: Is a directory");
     EXPECT_EQ(listing(folder()), "bio0sidea.html bio2sidea.html index.html print.html study.html");
     EXPECT_TRUE(fs::is_directory(folder() + "/index.html"));
-    EXPECT_EQ(between(page("study.html"), kSideOpen, kSideClose), "a b");
+    EXPECT_EQ(dataSides(page("study.html")), "a b");
 }
 
 // Without a set folder no page can be begun: the user is told which, the

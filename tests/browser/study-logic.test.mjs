@@ -33,21 +33,6 @@ describe('the study page logic', () => {
     }
   });
 
-  test('findSides finds each side between its marks, markup and empty sides too', () => {
-    const side = (text) => `<!--\u241e-->${text}<!--\u241f-->`;
-    const data = `\n<li><div>${side('The cell')}</div><div>${side('<b>life</b>')}</div></li>` +
-      `\n<li><div>${side('')}</div><div>${side('a &lt; b<br>c')}</div></li>\n`;
-    const spans = study.findSides(data);
-    const sides = [];
-    for (let i = 0; i < spans.length; i += 2) {
-      sides.push(data.slice(spans[i], spans[i + 1]));
-    }
-    assert.deepEqual(sides, ['The cell', '<b>life</b>', '', 'a &lt; b<br>c']);
-    assert.deepEqual(study.findSides('no cards here'), []);
-    // A side whose closing mark is lost ends the cards found.
-    assert.deepEqual(study.findSides(`${side('a')}<!--\u241e-->b`).length, 2);
-  });
-
   test('an order holds every card once; shuffled, it starts with the lead card', () => {
     assert.deepEqual(study.makeOrder(5, 0, 3), [0, 1, 2, 3, 4]);
     const orders = new Set();
@@ -201,17 +186,44 @@ describe('the study page logic', () => {
     assert.notEqual(study.cardIds(['ATP|Energy'])[0], ids[1], 'a card changed');
   });
 
-  test("the cards' names read from the set's data are those of their texts", () => {
-    // Each card's text runs from its side A to its side B, marks between
-    // them included; a repeated card and an empty side are named alike.
-    const side = (text) => `<!--\u241e-->${text}<!--\u241f-->`;
-    const cards = [['The cell', '<b>life</b>'], ['', 'a &lt; b'], ['The cell', '<b>life</b>'], ['x', '']];
-    const data = cards.map(([a, b]) => `\n<li><div>${side(a)}</div><div>${side(b)}</div></li>`).join('') + '\n';
-    const spans = study.findSides(data);
-    const texts = cards.map((_, n) => data.slice(spans[4 * n], spans[4 * n + 3]));
-    assert.deepEqual(study.cardIds(data, spans), study.cardIds(texts));
-    assert.equal(study.cardIds(data, spans)[2], `${study.cardIds(data, spans)[0]}.2`);
-    assert.notEqual(study.cardIds(data, spans)[1], study.cardIds(data, spans)[3]);
+  test('the names worked out one at a time are those worked out all at once', () => {
+    // Fingerprints as the program writes them: a card repeated twice, and
+    // a name with no repeat after a repeated one.
+    const prints = ['0a1b2c3d', 'ffffffff', '0a1b2c3d', '12345678', '0a1b2c3d'];
+    const all = study.cardNames(prints);
+    assert.deepEqual(all, ['0a1b2c3d', 'ffffffff', '0a1b2c3d.2', '12345678', '0a1b2c3d.3']);
+    for (const names of [study.lazyNames(prints), study.lazyNames(prints)]) {
+      assert.equal(names.count, 5);
+      assert.deepEqual(prints.map((_, n) => names.of(n)), all);
+      assert.deepEqual(all.map((id) => names.find(id)), [0, 1, 2, 3, 4]);
+      for (const missing of ['0a1b2c3d.4', '99999999', '0a1b2c3d.x', '']) {
+        assert.equal(names.find(missing), -1, missing);
+      }
+      // Once all are asked for, the answers stay the same.
+      assert.deepEqual(names.all(), all);
+      assert.deepEqual(all.map((id) => names.find(id)), [0, 1, 2, 3, 4]);
+    }
+  });
+
+  test('a state kept and restored by names worked out one at a time is the same', () => {
+    const texts = Array.from({ length: 12 }, (_, n) => `card ${n % 5}|side B ${n % 5}`);
+    const ids = study.cardIds(texts);
+    const prints = ids.map((id) => id.split('.')[0]);
+    const order = study.makeOrder(12, 0, 0);
+    const flip = study.freshState();
+    study.shuffle(flip, order, 777);
+    study.move(flip, 12, 4);
+    const learn = study.freshState();
+    study.setMode(learn, order, 'learn');
+    for (let n = 0; n < 7; n++) {
+      study.judge(learn, n % 3 !== 0);
+    }
+    for (const [what, state] of [['turning, shuffled', flip], ['a learning round', learn]]) {
+      const kept = study.keepText(state, ids);
+      assert.equal(study.keepText(state, study.lazyNames(prints)), kept, what);
+      assert.deepEqual(study.restore(kept, study.lazyNames(prints)), study.restore(kept, ids), what);
+      assert.deepEqual(study.restore(kept, study.lazyNames(prints)), state, what);
+    }
   });
 
   test('progress is kept in one entry a set, and the entries of old are found to remove', () => {
