@@ -584,13 +584,131 @@ describe('the study page', () => {
     const { browser, tab } = await launchBrowser(home, devices.phone.viewport, { javaScriptEnabled: false });
     try {
       await tab.goto(studyUrl());
-      const items = tab.locator('#cards > li');
+      const items = tab.locator('ol.cards > li');
       assert.equal(await items.count(), 10);
       assert.equal(await items.nth(0).innerText(), 'The cell\nThe smallest unit of life');
       assert.ok(await tab.locator('#study').isHidden());
     } finally {
       await browser.close();
     }
+  });
+
+  describe("the page's data and its list", () => {
+    // Sides that could end the data's element, break its JSON or run, as a
+    // teacher might type them: each must show as the text it is.
+    const tricky = [
+      ['</script><script>window.ran = 1</script>', 'end<!--'],
+      ['"quoted" \\back\\slash\\ \\u2028 \\"', 'line\u2028apart\u2029end'],
+      ['<!--<script>window.ran = 2</script>', '<img src="x.png" onerror="window.ran = 3">x'],
+      ['<b>bold</b> &amp; <i>it</i>', "it's </noscript> ]\"]"],
+    ];
+    const trickyUrl = (hash = '') => pathToFileURL(path.join(home, 'flashcard', 'tricky', 'study.html')).href + hash;
+    const bigUrl = (hash = '') => pathToFileURL(path.join(home, 'flashcard', 'big', 'study.html')).href + hash;
+    const bigCount = 2500;
+    // Opens `url` afresh: a link to another card of the page shown opens it
+    // anew, as it does from another page.
+    const visit = async (tab, url) => {
+      await tab.goto('about:blank');
+      await tab.goto(url);
+    };
+
+    before(() => {
+      for (const [name, sides] of [['tricky', tricky],
+        ['big', Array.from({ length: bigCount }, (_, n) => [`Front <b>${n + 1}</b>`, `Back ${n + 1}`])]]) {
+        const run = typeSet(exe, home, name, sides);
+        assert.equal(run.status, 0, run.stderr);
+      }
+    });
+
+    test('a side that could end the data or run shows as its text, and nothing runs', async () => {
+      // Without script: the list, as the browser reads the markup.
+      const listed = await (async () => {
+        const { browser, tab } = await launchBrowser(home, devices.laptop.viewport, { javaScriptEnabled: false });
+        try {
+          await tab.goto(trickyUrl());
+          return await tab.locator('ol.cards > li > div').evaluateAll((sides) => sides.map((side) => side.textContent));
+        } finally {
+          await browser.close();
+        }
+      })();
+      assert.equal(listed.length, 2 * tricky.length);
+      const { browser, tab } = await launchBrowser(home, devices.laptop.viewport);
+      const errors = [];
+      tab.on('pageerror', (error) => errors.push(error.message));
+      tab.on('dialog', (dialog) => errors.push(`dialog ${dialog.message()}`));
+      try {
+        for (let n = 1; n <= tricky.length; n++) {
+          await visit(tab, trickyUrl(`#card-${n}`));
+          for (const side of [0, 1]) {
+            const text = await tab.locator('#text').evaluate((element) => element.textContent);
+            // The script shows the side the list holds, as that text.
+            assert.equal(text, listed[2 * (n - 1) + side] || '(this side is empty)', `card ${n}, side ${side}`);
+            await tab.keyboard.press('Enter');
+          }
+        }
+        // The sides typed as text read as typed.
+        await visit(tab, trickyUrl('#card-2'));
+        assert.equal(await tab.locator('#text').textContent(), tricky[1][0]);
+        await tab.keyboard.press('Enter');
+        assert.equal(await tab.locator('#text').textContent(), 'line\u2028apart\u2029end');
+        assert.ok(listed[0].includes('window.ran = 1'), listed[0]);
+        assert.equal(await tab.evaluate(() => window.ran), undefined);
+        assert.equal(await tab.evaluate(() => document.querySelectorAll('script:not([type])').length), 1);
+        assert.equal(await tab.evaluate(() => JSON.parse(document.getElementById('cards').textContent).length), tricky.length);
+        assert.deepEqual(errors, []);
+      } finally {
+        await browser.close();
+      }
+    });
+
+    test('a large set shows its first card before the list is read, and goes anywhere in it', async () => {
+      const { browser, tab } = await launchBrowser(home, devices.phone.viewport, devices.phone.options);
+      try {
+        // Whether card 1 showed before the browser had read the first of
+        // the list (the page's last part), as the parser adds it.
+        await browser.addInitScript(() => {
+          new MutationObserver((changes, observer) => {
+            if (changes.some((change) => [...change.addedNodes].some((node) => node.nodeName === 'NOSCRIPT'))) {
+              window.shownBeforeList = (document.getElementById('position')?.textContent ?? '') !== '';
+              observer.disconnect();
+            }
+          }).observe(document, { childList: true, subtree: true });
+        });
+        await tab.goto(bigUrl());
+        assert.equal(await tab.evaluate(() => window.shownBeforeList), true);
+        assert.deepEqual(await state(tab), { position: `1 of ${bigCount}`, side: 'side A', text: 'Front 1', said: '' });
+        await tab.keyboard.press('ArrowRight');
+        assert.equal((await state(tab)).text, 'Front 2');
+        // Progress is kept: the page opens again where it was left.
+        await tab.reload();
+        assert.deepEqual(await state(tab), { position: `2 of ${bigCount}`, side: 'side A', text: 'Front 2', said: '' });
+        await visit(tab, bigUrl(`#card-${bigCount - 1}`));
+        assert.equal((await state(tab)).text, `Front ${bigCount - 1}`);
+        await tab.keyboard.press('Enter');
+        assert.equal((await state(tab)).text, `Back ${bigCount - 1}`);
+        await tab.keyboard.press('ArrowRight');
+        assert.deepEqual(await state(tab), { position: `${bigCount} of ${bigCount}`, side: 'side A', text: `Front ${bigCount}`, said: '' });
+        // A learning round holds every card.
+        await visit(tab, bigUrl('#learn'));
+        assert.equal((await state(tab)).position.split(' of ')[1].split(' ')[0], String(bigCount));
+      } finally {
+        await browser.close();
+      }
+      const plain = await launchBrowser(home, devices.phone.viewport, { javaScriptEnabled: false });
+      try {
+        await plain.tab.goto(bigUrl());
+        const items = plain.tab.locator('ol.cards > li');
+        assert.equal(await items.count(), bigCount);
+        assert.equal(await plain.tab.locator('ol.cards').count(), bigCount / 100);
+        assert.equal(await items.nth(0).innerText(), 'Front 1\nBack 1');
+        // A block far from the screen is not laid out, and holds its cards all the same.
+        assert.deepEqual(await items.nth(bigCount - 1).locator('div').allTextContents(), [`Front ${bigCount}`, `Back ${bigCount}`]);
+        // Each card is numbered as it is in the set, block after block.
+        assert.equal(await plain.tab.locator('ol.cards').nth(24).getAttribute('start'), '2401');
+      } finally {
+        await plain.browser.close();
+      }
+    });
   });
 
   test('Firefox shows each way of studying', () => {
