@@ -383,14 +383,15 @@ TEST_F(PicturePaths, OnlyTheSetFolderGoesIntoTheStudyPage) {
     const ProgramRun result = runSheet({"bio.csv"});
     ASSERT_EQ(result.status, 0) << result.out << result.err;
     const std::string study = readFile(set + "study.html");
-    // Each side B's picture is inside: pictures of the set folder are read.
+    // Each side B's picture is inside, in the page's data and in its list
+    // for a browser without script: pictures of the set folder are read.
     const std::string cell = "data:image/png;base64," + inBase64("CELL-PICTURE");
     std::size_t inside = 0;
     for (std::size_t at = study.find(cell); at != std::string::npos;
          at = study.find(cell, at + 1)) {
         ++inside;
     }
-    EXPECT_EQ(inside, std::size(sources));
+    EXPECT_EQ(inside, 2 * std::size(sources));
     EXPECT_EQ(study.find(inBase64("PRIVATE-FILE")), std::string::npos);
     for (const char* page : {"index.html", "study.html", "print.html"}) {
         SCOPED_TRACE(page);

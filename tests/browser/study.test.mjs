@@ -593,6 +593,29 @@ describe('the study page', () => {
     }
   });
 
+  test('a turn shows as the card turning, and not where the device asks for less motion', async () => {
+    for (const [motion, shown] of [['no-preference', ['turn']], ['reduce', []]]) {
+      const { browser, tab } = await launchBrowser(home, devices.laptop.viewport, { reducedMotion: motion });
+      try {
+        await tab.goto(studyUrl('#card-1'));
+        await tab.locator('#card').evaluate((card) => {
+          window.started = [];
+          card.addEventListener('animationstart', (event) => window.started.push(event.animationName));
+        });
+        await tab.locator('#turn').click();
+        assert.equal((await state(tab)).side, 'side B', motion);
+        // The turn takes 0.3 s; whatever was to start has started by then.
+        await tab.waitForTimeout(600);
+        assert.deepEqual(await tab.evaluate(() => window.started), shown, motion);
+        await tab.keyboard.press('Enter');
+        await tab.waitForTimeout(600);
+        assert.deepEqual(await tab.evaluate(() => window.started), [...shown, ...shown], `${motion}, turned back`);
+      } finally {
+        await browser.close();
+      }
+    }
+  });
+
   describe("the page's data and its list", () => {
     // Sides that could end the data's element, break its JSON or run, as a
     // teacher might type them: each must show as the text it is.
