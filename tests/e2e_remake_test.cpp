@@ -7,6 +7,7 @@
 // mebibytes.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 
 #include <algorithm>
@@ -205,6 +206,43 @@ TEST_F(Remake, AFullSmallDiskKeepsTheOldSetAndGivesItsSpaceBack) {
     EXPECT_EQ(fits.status, 0) << fits.err;
     EXPECT_EQ(wholeSet("new", 150), "");
     EXPECT_FALSE(leftHalfDone());
+}
+
+// What only the native program shows: files' numbers and links.
+class NativeOnlyRemake : public Remake {};
+
+// A set made again keeps the teacher's files as the same files (a large one
+// is never copied), in a set folder of its own or behind a link to the
+// teacher's folder, which stays a link to it; nothing stays beside the set
+// folder.
+TEST_F(NativeOnlyRemake, TheTeachersFilesStayTheSameFilesAndALinkStaysALink) {
+    writeFile(work() + "/old.csv", sheetOf("old", 3));
+    writeFile(work() + "/new.csv", sheetOf("new", 2));
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "a link to the teacher's folder" : "a folder of its own");
+        fs::remove_all(drive() + "/flashcard");
+        fs::remove_all(drive() + "/mine");
+        fs::create_directories(drive() + "/flashcard");
+        if (link) {
+            fs::create_directories(drive() + "/mine");
+            fs::create_directory_symlink(drive() + "/mine", set());
+        }
+        ASSERT_EQ(runSheet({"--name", "bio", "old.csv"}).status, 0);
+        writeFile(set() + "/notes.txt", "the teacher's notes");
+        writeFile(set() + "/pictures/cell.png", "the teacher's picture");
+        struct stat before {};
+        ASSERT_EQ(stat((set() + "/pictures/cell.png").c_str(), &before), 0);
+        const ProgramRun again = runSheet({"--name", "bio", "new.csv"});
+        EXPECT_EQ(again.status, 0) << again.err;
+        EXPECT_EQ(wholeSet("new", 2), "");
+        EXPECT_EQ(readFile(set() + "/notes.txt"), "the teacher's notes");
+        struct stat after {};
+        ASSERT_EQ(stat((set() + "/pictures/cell.png").c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(fs::is_symlink(set()), link);
+        EXPECT_EQ(entriesOf(drive() + "/flashcard"), std::set<std::string>{"bio"});
+        EXPECT_FALSE(leftHalfDone());
+    }
 }
 
 // The sheet of the set as it was is kept beside the new one, and makes that
