@@ -56,37 +56,81 @@ static bool noteCount(const std::string& note, int& cardsmade) {
 }
 
 // Moves everything in the folder `from` that the folder `into` (both ending
-// in a separator) lacks into it, and removes the rest, folders merged as they
-// are; then `from` itself. False, with a line for each failure.
-static bool mergeInto(const std::string& from, const std::string& into, std::string& reason) {
+// in a separator) lacks into it, and lets the rest go, folders merged as they
+// are and removed once empty. A file goes by having a file of the program's
+// own, `carrier` (a path it updates), take its name, never by a removal or a
+// move of its own: under Wine both act on what a link leads to, where taking
+// a link's name replaces the link alone. `carrier` ends where `home` names,
+// directly in the folder it began in. False, with a line for each failure.
+static bool mergeInto(const std::string& from, const std::string& into, const std::string& home,
+                      std::string& carrier, std::string& reason) {
     bool whole = true;
     std::string why;
     const bool listed = forEachEntry(
         from,
         [&](const std::string& name, bool isfolder) {
+            if (from + name == home) {
+                return;
+            }
             if (!somethingThere(into + name)) {
                 if (!moveFile(from + name, into + name, why)) {
                     addLine(reason, "Could not move " + from + name + " to " + into + ": " + why);
                     whole = false;
                 }
             } else if (isfolder && folderExists(into + name)) {
-                whole = mergeInto(subfolder(from, name), subfolder(into, name), reason) && whole;
+                const std::string folder = subfolder(from, name);
+                if (!mergeInto(folder, subfolder(into, name), home, carrier, reason)) {
+                    whole = false;
+                } else if (!removeFolder(folder, why)) {
+                    addLine(reason, "Could not remove " + folder + ": " + why);
+                    whole = false;
+                }
             } else if (isfolder) {
                 // A folder whose name a file took while the run wrote stays where it is.
                 addLine(reason, "Could not move " + from + name + " to " + into +
                                     ": a file there has its name");
                 whole = false;
-            } else if (!removeFile(from + name, why)) {
+            } else if (moveFile(carrier, from + name, why)) {
+                carrier = from + name;
+            } else {
                 addLine(reason, "Could not remove " + from + name + ": " + why);
                 whole = false;
             }
         },
         why);
-    if (!listed || (whole && !removeFolder(from, why))) {
-        addLine(reason, "Could not remove " + from + ": " + why);
+    if (!listed) {
+        addLine(reason, "Could not look into " + from + ": " + why);
         return false;
     }
+    // The carrier leaves a folder that is to be removed.
+    if (carrier != home && !moveFile(carrier, home, why)) {
+        addLine(reason, "Could not remove " + carrier + ": " + why);
+        return false;
+    }
+    carrier = home;
     return whole;
+}
+
+// Lets the old set in the folder `old` go into the set folder of `place`, as
+// mergeInto does, then removes `old`. The carrier is a file of the program's
+// own under the name of the stage's note, which the old set's folder does
+// not hold.
+static bool mergeOldSet(const SetPlace& place, const std::string& old, std::string& reason) {
+    const std::string home = old + place.name + kStageNoteEnding;
+    std::string carrier = home;
+    std::string why;
+    if (!saveFile(home, "", false, why)) {
+        addLine(reason, "Could not begin to remove " + old + ": " + why);
+        return false;
+    }
+    if (!mergeInto(old, place.folder, home, carrier, reason)) {
+        return false;
+    }
+    if (!removeFile(home, why) || !removeFolder(old, why)) {
+        addLine(reason, "Could not remove " + old + ": " + why);
+        return false;
+    }
+    return true;
 }
 
 // The line that says the file `path` could not take its new content, and why.
@@ -178,7 +222,7 @@ static bool dropOldSet(const SetPlace& place, int cardsmade, std::string& remove
                                 ? place.stagefolder
                                 : std::string();
     if (!old.empty() && (!removeEarlierCards(old, place.name, cardsmade, removed, reason) ||
-                         !mergeInto(old, place.folder, reason))) {
+                         !mergeOldSet(place, old, reason))) {
         return false;
     }
     std::string why;
