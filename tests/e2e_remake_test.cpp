@@ -132,10 +132,10 @@ TEST_F(Remake, AKillAtAnyPointLeavesTheOldSetOrTheNewWholeAndTheNextRunGoesOn) {
         writeFile(set() + "/notes.txt", "the teacher's notes");
         writeFile(set() + "/pictures/cell.png", "the teacher's picture");
         std::vector<std::string> launcher = killedWhenThere();
-        launcher.insert(launcher.begin(),
-                        {"env", "MARK=" + (point.marker.empty()
-                                               ? ""
-                                               : drive() + "/flashcard/" + point.marker)});
+        launcher.insert(
+            launcher.begin(),
+            {"env",
+             "MARK=" + (point.marker.empty() ? "" : drive() + "/flashcard/" + point.marker)});
         const bool killed =
             runSheet({"--name", "bio", "new.csv"}, "", kTestLocale, launcher).status == kKilled;
         EXPECT_TRUE(killed || !point.mustland);

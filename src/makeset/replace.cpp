@@ -209,7 +209,6 @@ static bool takeNewFiles(const SetPlace& place, int cardsmade, bool stopped, std
     return true;
 }
 
-
 // Removes the old set that a switch to the stage beside the set folder of
 // `place`, for `cardsmade` cards, put aside, as finishSwitch says. False, with
 // a line for each failure.
@@ -217,10 +216,9 @@ static bool dropOldSet(const SetPlace& place, int cardsmade, std::string& remove
                        std::string& reason) {
     // Where the system exchanged the two folders' names the old set is in the
     // stage's place; where it could not, inside the set folder.
-    const std::string old = folderExists(place.innerfolder) ? place.innerfolder
-                            : folderItself(withoutSeparator(place.stagefolder))
-                                ? place.stagefolder
-                                : std::string();
+    const std::string old = folderExists(place.innerfolder)                     ? place.innerfolder
+                            : folderItself(withoutSeparator(place.stagefolder)) ? place.stagefolder
+                                                                                : std::string();
     if (!old.empty() && (!removeEarlierCards(old, place.name, cardsmade, removed, reason) ||
                          !mergeOldSet(place, old, reason))) {
         return false;
@@ -307,9 +305,9 @@ bool finishStoppedSwitch(const SetPlace& place, bool& finished, std::string& rem
             return true;
         }
         std::string why;
-        if (folderExists(place.folder) ? !exchangeWithStage(place, reason)
-                                       : !moveFile(withoutSeparator(place.stagefolder),
-                                                   place.shownfolder, why)) {
+        if (folderExists(place.folder)
+                ? !exchangeWithStage(place, reason)
+                : !moveFile(withoutSeparator(place.stagefolder), place.shownfolder, why)) {
             addLine(reason, why.empty() ? std::string()
                                         : "Could not finish replacing the set in " +
                                               place.shownfolder + ": " + why);
@@ -357,7 +355,8 @@ static bool stageBeside(const SetPlace& place) {
 static void emptyFolder(const std::string& folder) {
     std::string ignored;
     forEachRegularFile(
-        folder, [&folder, &ignored](const std::string& name) { removeFile(folder + name, ignored); },
+        folder,
+        [&folder, &ignored](const std::string& name) { removeFile(folder + name, ignored); },
         ignored);
 }
 
@@ -374,8 +373,8 @@ bool beginStage(SetPlace& place, std::string& reason) {
     }
     std::string why;
     if (!makeFolder(place.innerfolder, why)) {
-        reason = "Could not make the folder " + place.innerfolder + " to write the new set in: " +
-                 why;
+        reason =
+            "Could not make the folder " + place.innerfolder + " to write the new set in: " + why;
         return false;
     }
     place.writefolder = place.innerfolder;

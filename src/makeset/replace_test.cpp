@@ -168,11 +168,10 @@ TEST_F(StoppedSwitch, AStageBesideIsFinishedWhereverItStopped) {
         }
         // A file the teacher put in the set folder while the run wrote is
         // only in the old one.
-        const std::string oldfolder = moment.exchanged ? stage
-                                      : moment.stageinplace
-                                          ? set + "/" + kStageFolder
-                                      : moment.oldinside ? stage + "/" + kStageFolder
-                                                         : set;
+        const std::string oldfolder = moment.exchanged      ? stage
+                                      : moment.stageinplace ? set + "/" + kStageFolder
+                                      : moment.oldinside    ? stage + "/" + kStageFolder
+                                                            : set;
         writeFile(oldfolder + "/late.txt", "put there while the run wrote");
         SetPlace place = placeOf("bio", set);
         bool finished = false;

@@ -201,8 +201,7 @@ bool forEachRegularFile(const std::string& folder,
 // away while it runs. False, with the system's reason, when the folder cannot
 // be read.
 bool forEachEntry(const std::string& folder,
-                  const std::function<void(const std::string&, bool)>& visit,
-                  std::string& reason);
+                  const std::function<void(const std::string&, bool)>& visit, std::string& reason);
 
 // Removes the file `path` (as nativePath gives it); a link, not what it
 // leads to. False, with the system's reason, when it could not.
@@ -225,8 +224,8 @@ bool shareFile(const std::string& from, const std::string& to, std::string& reas
 // `stage`, and no moment passes without either; elsewhere it first moves to
 // `inner` (a name inside `stage`), and so ends inside the new `folder`. False,
 // with the system's reason, when it could not: both are then as they were.
-bool exchangeFolders(const std::string& stage, const std::string& folder,
-                     const std::string& inner, std::string& reason);
+bool exchangeFolders(const std::string& stage, const std::string& folder, const std::string& inner,
+                     std::string& reason);
 
 // Removes the empty folder `path` (as nativePath gives it). False, with the
 // system's reason, when it could not (as when it holds anything).

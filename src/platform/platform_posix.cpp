@@ -374,8 +374,7 @@ bool removeFile(const std::string& path, std::string& reason) {
 }
 
 bool forEachEntry(const std::string& folder,
-                  const std::function<void(const std::string&, bool)>& visit,
-                  std::string& reason) {
+                  const std::function<void(const std::string&, bool)>& visit, std::string& reason) {
     DIR* listing = opendir(folder.c_str());
     if (listing == nullptr) {
         return failWith(reason, errno);
@@ -413,7 +412,8 @@ static int copyRegularFile(const std::string& from, const std::string& to) {
         close(source);
         return looked;
     }
-    const int copy = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, found.st_mode & 07777);
+    const int copy =
+        open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, found.st_mode & 07777);
     if (copy < 0) {
         const int error = errno;
         close(source);
@@ -466,8 +466,8 @@ bool shareFile(const std::string& from, const std::string& to, std::string& reas
     return copied == 0 || failWith(reason, copied);
 }
 
-bool exchangeFolders(const std::string& stage, const std::string& folder,
-                     const std::string& inner, std::string& reason) {
+bool exchangeFolders(const std::string& stage, const std::string& folder, const std::string& inner,
+                     std::string& reason) {
     if (renameat2(AT_FDCWD, stage.c_str(), AT_FDCWD, folder.c_str(), RENAME_EXCHANGE) == 0) {
         return true;
     }

@@ -574,8 +574,7 @@ bool moveFile(const std::string& from, const std::string& to, std::string& reaso
 }
 
 bool forEachEntry(const std::string& folder,
-                  const std::function<void(const std::string&, bool)>& visit,
-                  std::string& reason) {
+                  const std::function<void(const std::string&, bool)>& visit, std::string& reason) {
     const bool separated = !folder.empty() && (folder.back() == '\\' || folder.back() == '/');
     WIN32_FIND_DATAW found;
     const HANDLE listing =
@@ -615,8 +614,8 @@ bool shareFile(const std::string& from, const std::string& to, std::string& reas
     return false;
 }
 
-bool exchangeFolders(const std::string& stage, const std::string& folder,
-                     const std::string& inner, std::string& reason) {
+bool exchangeFolders(const std::string& stage, const std::string& folder, const std::string& inner,
+                     std::string& reason) {
     // Windows cannot exchange two names: the old folder goes into the new
     // one first, and the new one takes its name.
     if (!MoveFileExW(widePath(folder).c_str(), widePath(inner).c_str(), 0)) {
