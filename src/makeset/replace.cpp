@@ -215,10 +215,13 @@ static bool takeNewFiles(const SetPlace& place, int cardsmade, bool stopped, std
 static bool dropOldSet(const SetPlace& place, int cardsmade, std::string& removed,
                        std::string& reason) {
     // Where the system exchanged the two folders' names the old set is in the
-    // stage's place; where it could not, inside the set folder.
-    const std::string old = folderExists(place.innerfolder)                     ? place.innerfolder
-                            : folderItself(withoutSeparator(place.stagefolder)) ? place.stagefolder
-                                                                                : std::string();
+    // stage's place (without the stage's note, which went with the stage);
+    // where it could not, inside the set folder.
+    const bool exchanged =
+        folderItself(withoutSeparator(place.stagefolder)) && !regularFileThere(place.stagenotepath);
+    const std::string old = exchanged                         ? place.stagefolder
+                            : folderExists(place.innerfolder) ? place.innerfolder
+                                                              : std::string();
     if (!old.empty() && (!removeEarlierCards(old, place.name, cardsmade, removed, reason) ||
                          !mergeOldSet(place, old, reason))) {
         return false;
