@@ -18,9 +18,11 @@
  * the English words file, as the program takes them.
  * Beside the pages it writes the set's sheet, SET.csv, as the program does:
  * a buffered file beside its place that takes its name at the end; and the
- * set's workbook, SET.xlsx, whose bytes are the program's own from an
- * earlier run (packing them is a CRC and a few copies, small against the
- * system calls), written beside its place with one write.
+ * set's workbook, SET.xlsx, as the program writes it: its fixed parts, the
+ * head of its sheet and the headings' row are the program's own bytes from an
+ * earlier run, and the floor writes a row for each card through a buffered
+ * file beside its place, taking the CRC-32 of the sheet as it goes (and
+ * checks it against the program's).
  *
  * Usage: floor ANSWERS TEMPLATE WORDS WORKBOOK SETFOLDER
  *   ANSWERS   the answers the program is given: the set name, the card
@@ -75,7 +77,7 @@ static struct span loadFile(const char* path) {
 }
 
 /* Finds `marker` in `text` at or after `from`; exits when it is missing,
- * since the template then is not the page the floor expects. */
+ * since the template (or the workbook) then is not what the floor expects. */
 static size_t findMarker(struct span text, size_t from, const char* marker) {
     const size_t length = strlen(marker);
     for (size_t at = from; at + length <= text.size; ++at) {
@@ -83,7 +85,7 @@ static size_t findMarker(struct span text, size_t from, const char* marker) {
             return at;
         }
     }
-    fprintf(stderr, "floor: the template lacks %s\n", marker);
+    fprintf(stderr, "floor: the template or the workbook lacks %s\n", marker);
     exit(2);
 }
 
@@ -103,6 +105,94 @@ static struct layout cutTemplate(struct span page) {
     cut.fixed[4].at = page.at + from;
     cut.fixed[4].size = page.size - from;
     return cut;
+}
+
+/* The CRC-32 of the zip archive over `size` bytes at `at`, taken on from
+ * `crc` (0 to begin). */
+static unsigned long crcOn(unsigned long crc, const char* at, size_t size) {
+    static unsigned long table[256];
+    if (table[1] == 0) {
+        for (unsigned long n = 0; n < 256; ++n) {
+            unsigned long c = n;
+            for (int k = 0; k < 8; ++k) {
+                c = (c & 1) ? 0xEDB88320UL ^ (c >> 1) : c >> 1;
+            }
+            table[n] = c;
+        }
+    }
+    crc ^= 0xFFFFFFFFUL;
+    for (size_t i = 0; i < size; ++i) {
+        crc = table[(crc ^ (unsigned char)at[i]) & 0xFF] ^ (crc >> 8);
+    }
+    return crc ^ 0xFFFFFFFFUL;
+}
+
+/* The workbook as the floor writes it: the program's bytes cut where the
+ * cards' rows go, and the sheet's CRC-32 as the floor takes it. */
+struct book {
+    FILE* file;
+    struct span before;  /* up to the first card's row */
+    struct span after;   /* from the end of the rows on */
+    size_t sheetend;     /* where the sheet's XML ends, counted from `after` */
+    unsigned long crc;   /* the sheet's CRC-32 in the program's bytes */
+    unsigned long taken; /* the CRC-32 of the sheet written so far */
+};
+
+/* The little-endian number of 4 bytes at `at`. */
+static unsigned long fourBytes(const char* at) {
+    const unsigned char* b = (const unsigned char*)at;
+    return b[0] | (unsigned long)b[1] << 8 | (unsigned long)b[2] << 16 | (unsigned long)b[3] << 24;
+}
+
+/* Cuts the program's workbook `bytes` around its cards' rows. */
+static struct book cutWorkbook(struct span bytes) {
+    static const char kSheetName[] = "xl/worksheets/sheet1.xml";
+    struct book book = {NULL, {NULL, 0}, {NULL, 0}, 0, 0, 0};
+    /* The sheet's local header: its name 30 bytes in, after the CRC at 14
+     * and the lengths of the name and the extra field at 26 and 28. */
+    size_t name = findMarker(bytes, 0, kSheetName);
+    /* The name is in other parts too: the one after a local header's signature. */
+    while (name < 30 || memcmp(bytes.at + name - 30, "PK\3\4", 4) != 0) {
+        name = findMarker(bytes, name + 1, kSheetName);
+    }
+    const char* header = bytes.at + name - 30;
+    const size_t xml = name + (size_t)(unsigned char)header[26] +
+                       ((size_t)(unsigned char)header[27] << 8) + (size_t)(unsigned char)header[28] +
+                       ((size_t)(unsigned char)header[29] << 8);
+    book.crc = fourBytes(header + 14);
+    /* The headings' row is the first; the cards' rows end with the sheet's data. */
+    const size_t rows = findMarker(bytes, xml, "</row>") + strlen("</row>");
+    const size_t end = findMarker(bytes, rows, "</sheetData>");
+    book.before.at = bytes.at;
+    book.before.size = rows;
+    book.after.at = bytes.at + end;
+    book.after.size = bytes.size - end;
+    book.sheetend = findMarker(bytes, end, "</worksheet>") + strlen("</worksheet>") - end;
+    book.taken = crcOn(0, bytes.at + xml, rows - xml);
+    return book;
+}
+
+/* Writes the row of card `card` (`sides`, which need no escaping) into the
+ * workbook, and takes its CRC-32 on. */
+static void putRow(struct book* book, long card, const struct span sides[2]) {
+    char row[128];
+    int length = sprintf(row, "<row r=\"%ld\">", card + 1);
+    fwrite(row, 1, (size_t)length, book->file);
+    book->taken = crcOn(book->taken, row, (size_t)length);
+    for (int column = 0; column < 2; ++column) {
+        length = sprintf(row, "<c r=\"%c%ld\" s=\"1\" t=\"inlineStr\"><is><t xml:space=\"preserve\">",
+                         'A' + column, card + 1);
+        fwrite(row, 1, (size_t)length, book->file);
+        book->taken = crcOn(book->taken, row, (size_t)length);
+        fwrite(sides[column].at, 1, sides[column].size, book->file);
+        book->taken = crcOn(book->taken, sides[column].at, sides[column].size);
+        static const char kCellEnd[] = "</t></is></c>";
+        fputs(kCellEnd, book->file);
+        book->taken = crcOn(book->taken, kCellEnd, sizeof kCellEnd - 1);
+    }
+    static const char kRowEnd[] = "</row>";
+    fputs(kRowEnd, book->file);
+    book->taken = crcOn(book->taken, kRowEnd, sizeof kRowEnd - 1);
 }
 
 /* The next line of `text` from `*pos` on, without its line feed. */
@@ -452,6 +542,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     fputs("\xEF\xBB\xBFSide A,Side B\r\n", sheet);
+    /* The workbook, beside its place until it is whole. */
+    char* bookpath = malloc(strlen(folder) + set.size + 16);
+    char* bookfresh = malloc(strlen(folder) + set.size + 16);
+    sprintf(bookpath, "%s%.*s.xlsx", folder, (int)set.size, set.at);
+    sprintf(bookfresh, "%s.new", bookpath);
+    struct book book = cutWorkbook(workbook);
+    book.file = fopen(bookfresh, "wb");
+    if (book.file == NULL) {
+        perror(bookfresh);
+        return 1;
+    }
+    fwrite(book.before.at, 1, book.before.size, book.file);
 
     for (long card = 1; card <= count; ++card) {
         struct span sides[2];
@@ -477,6 +579,7 @@ int main(int argc, char** argv) {
             *nameend = '\0';
             writePage(path, fresh, page, (size_t)(end - page), FLOOR_AS_IS);
         }
+        putRow(&book, card, sides);
         /* The card opens the study page there; its own page is a second
          * link. */
         if (card > 1 && (card - 1) % QUORVANE_INDEX_BLOCK_CARDS == 0) {
@@ -565,13 +668,13 @@ int main(int argc, char** argv) {
         perror(sheetpath);
         return 1;
     }
-    sprintf(sheetpath, "%s%.*s.xlsx", folder, (int)set.size, set.at);
-    sprintf(sheetfresh, "%s.new", sheetpath);
-    unlink(sheetfresh);
-    const int book = open(sheetfresh, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | FLOOR_AS_IS, 0666);
-    if (book < 0 || write(book, workbook.at, workbook.size) != (ssize_t)workbook.size ||
-        close(book) != 0 || rename(sheetfresh, sheetpath) != 0) {
-        perror(sheetpath);
+    fwrite(book.after.at, 1, book.after.size, book.file);
+    if (crcOn(book.taken, book.after.at, book.sheetend) != book.crc) {
+        fprintf(stderr, "floor: the workbook's sheet is not the program's\n");
+        return 1;
+    }
+    if (fclose(book.file) != 0 || rename(bookfresh, bookpath) != 0) {
+        perror(bookpath);
         return 1;
     }
     return 0;

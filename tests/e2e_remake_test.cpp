@@ -1,12 +1,13 @@
 // A set made again is one run's whole set: a run killed at any point leaves
-// the old set or the new one (or, killed as the new files take their names,
-// the note that the next run finishes that from), and the next run goes on
-// from there; the sheet the set was made from before is kept as the way back.
+// the old set or the new one, and the next run goes on from there; the
+// teacher's own files stay, and the sheet the set was made from before is
+// kept as the way back.
 // And what a set made from a sheet must never lose: its name and folder,
 // whatever the order of the options, and any row of a sheet of many
 // mebibytes.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 
 #include <algorithm>
@@ -74,15 +75,17 @@ protected:
         }
         return "";
     }
-    // Whether the set folder holds a file left half done: written beside its
-    // name or in the stage folder, or the note of a switch.
+    // Whether a file is left half done: one written beside its name in the
+    // set folder, a stage folder beside it or inside it, or a note of a switch.
     bool leftHalfDone() const {
         for (const std::string& name : entriesOf(set())) {
             if (name.size() > 4 && name.compare(name.size() - 4, 4, ".new") == 0) {
                 return true;
             }
         }
-        return fs::exists(set() + "/" + kStageFolder) || fs::exists(set() + "/bio.quorvane-switch");
+        return fs::exists(set() + kStageFolder) || fs::exists(set() + "/" + kStageFolder) ||
+               fs::exists(set() + "/bio.quorvane-switch") ||
+               fs::exists(set() + "/bio.quorvane-stage");
     }
 };
 
@@ -106,40 +109,43 @@ TEST_F(Remake, AKillAtAnyPointLeavesTheOldSetOrTheNewWholeAndTheNextRunGoesOn) {
     writeFile(work() + "/old.csv", sheetOf("old", oldcount));
     writeFile(work() + "/new.csv", sheetOf("new", newcount));
     const std::string late = std::to_string(newcount * 3 / 4);
+    const std::string stage = std::string("bio") + kStageFolder;
     const struct {
         const char* when;
-        std::string marker;  // the file whose making the kill waits for, in the set folder
+        std::string marker;  // the file whose making the kill waits for, in the output folder
         bool amongpages;     // a kill that lands there lands while the new pages are written
         bool mustland;       // the program cannot end before the kill lands, however busy
                              // the machine (a late point may be passed first)
     } points[] = {
         {"as it starts", "", false, false},
-        {"as its first pages are written", std::string(kStageFolder) + "/bio2sidea.html", true,
-         true},
-        {"late among its pages", std::string(kStageFolder) + "/bio" + late + "sideb.html", true,
-         false},
-        {"as the new set takes the old one's place", "bio.quorvane-switch", false, false},
-        {"as the old sheet is kept", "bio.previous.csv", false, false},
+        {"as its first pages are written", stage + "/bio2sidea.html", true, true},
+        {"late among its pages", stage + "/bio" + late + "sideb.html", true, false},
+        {"as the old sheet is kept", stage + "/bio.previous.csv", false, false},
+        {"as the new set has taken the old one's place", "bio/bio.quorvane-stage", false, false},
     };
     for (const auto& point : points) {
         SCOPED_TRACE(point.when);
         fs::remove_all(set());
         ASSERT_EQ(runSheet({"--name", "bio", "old.csv"}).status, 0);
         ASSERT_EQ(wholeSet("old", oldcount), "");
+        // The teacher's own files and folders stay, whatever happens.
+        writeFile(set() + "/notes.txt", "the teacher's notes");
+        writeFile(set() + "/pictures/cell.png", "the teacher's picture");
         std::vector<std::string> launcher = killedWhenThere();
         launcher.insert(
             launcher.begin(),
-            {"env", "MARK=" + (point.marker.empty() ? "" : set() + "/" + point.marker)});
+            {"env",
+             "MARK=" + (point.marker.empty() ? "" : drive() + "/flashcard/" + point.marker)});
         const bool killed =
             runSheet({"--name", "bio", "new.csv"}, "", kTestLocale, launcher).status == kKilled;
         EXPECT_TRUE(killed || !point.mustland);
-        // Whatever the moment, one run's whole set, or a switch stopped half
-        // way that its note names for the next run to finish; files written
-        // beside the old set's may stay until then.
+        // Whatever the moment, one run's whole set. Where the system cannot
+        // exchange two folders' names in one step (Windows), for the moment
+        // between its two steps there is no set folder at all.
         const std::string old = wholeSet("old", oldcount);
         const std::string fresh = wholeSet("new", newcount);
-        const bool switching = fs::exists(set() + "/bio.quorvane-switch");
-        EXPECT_TRUE(old.empty() || fresh.empty() || switching) << old << "; " << fresh;
+        EXPECT_TRUE(old.empty() || fresh.empty() || (underWine() && !fs::exists(set())))
+            << old << "; " << fresh;
         if (point.amongpages && killed) {
             EXPECT_EQ(old, "");
             EXPECT_TRUE(leftHalfDone());
@@ -149,6 +155,8 @@ TEST_F(Remake, AKillAtAnyPointLeavesTheOldSetOrTheNewWholeAndTheNextRunGoesOn) {
         EXPECT_EQ(next.status, 0) << next.err;
         EXPECT_EQ(wholeSet("new", newcount), "");
         EXPECT_FALSE(leftHalfDone());
+        EXPECT_EQ(readFile(set() + "/notes.txt"), "the teacher's notes");
+        EXPECT_EQ(readFile(set() + "/pictures/cell.png"), "the teacher's picture");
     }
 }
 
@@ -198,6 +206,43 @@ TEST_F(Remake, AFullSmallDiskKeepsTheOldSetAndGivesItsSpaceBack) {
     EXPECT_EQ(fits.status, 0) << fits.err;
     EXPECT_EQ(wholeSet("new", 150), "");
     EXPECT_FALSE(leftHalfDone());
+}
+
+// What only the native program shows: files' numbers and links.
+class NativeOnlyRemake : public Remake {};
+
+// A set made again keeps the teacher's files as the same files (a large one
+// is never copied), in a set folder of its own or behind a link to the
+// teacher's folder, which stays a link to it; nothing stays beside the set
+// folder.
+TEST_F(NativeOnlyRemake, TheTeachersFilesStayTheSameFilesAndALinkStaysALink) {
+    writeFile(work() + "/old.csv", sheetOf("old", 3));
+    writeFile(work() + "/new.csv", sheetOf("new", 2));
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "a link to the teacher's folder" : "a folder of its own");
+        fs::remove_all(drive() + "/flashcard");
+        fs::remove_all(drive() + "/mine");
+        fs::create_directories(drive() + "/flashcard");
+        if (link) {
+            fs::create_directories(drive() + "/mine");
+            fs::create_directory_symlink(drive() + "/mine", set());
+        }
+        ASSERT_EQ(runSheet({"--name", "bio", "old.csv"}).status, 0);
+        writeFile(set() + "/notes.txt", "the teacher's notes");
+        writeFile(set() + "/pictures/cell.png", "the teacher's picture");
+        struct stat before {};
+        ASSERT_EQ(stat((set() + "/pictures/cell.png").c_str(), &before), 0);
+        const ProgramRun again = runSheet({"--name", "bio", "new.csv"});
+        EXPECT_EQ(again.status, 0) << again.err;
+        EXPECT_EQ(wholeSet("new", 2), "");
+        EXPECT_EQ(readFile(set() + "/notes.txt"), "the teacher's notes");
+        struct stat after {};
+        ASSERT_EQ(stat((set() + "/pictures/cell.png").c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(fs::is_symlink(set()), link);
+        EXPECT_EQ(entriesOf(drive() + "/flashcard"), std::set<std::string>{"bio"});
+        EXPECT_FALSE(leftHalfDone());
+    }
 }
 
 // The sheet of the set as it was is kept beside the new one, and makes that

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -579,10 +580,16 @@ TEST_F(SheetSet, AThemeImageThatCannotBeMadeWholeEndsEitherProgramWithOne) {
 TEST_F(SheetSet, APageThatCannotBeBegunLeavesNoHalfWrittenPage) {
     writeFile(work() + "/bio.csv", "a1,b1\n");
     const std::string set = drive() + "/flashcard/bio";
-    // The set made again is written in the stage folder first.
+    // Another set's folder has the name of the stage beside the set folder,
+    // and is left alone: the set made again is staged inside its folder.
+    const std::string other = set + kStageFolder;
+    fs::create_directories(other);
+    writeFile(other + "/index.html", "another set's");
     const std::string stage = set + "/" + kStageFolder;
     fs::create_directories(stage + "/study.html.new/in the way");
     const ProgramRun result = runSheet({"bio.csv"});
+    EXPECT_EQ(entriesOf(other), std::set<std::string>{"index.html"});
+    EXPECT_EQ(readFile(other + "/index.html"), "another set's");
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find(
                   "Could not save the page " +

@@ -471,12 +471,36 @@ void FreshMachineTest::SetUp() {
     fs::create_directory(work());
 }
 
+// `text` (a Windows program's output under Wine) without the line Wine's own
+// runtime writes when a client's message to its server fails as the machine
+// is busy ("wine client error:c4: sendmsg: Socket operation on non-socket"):
+// the program wrote no such line, and whatever that failure cost it, the
+// test's own checks of the program's work still see.
+static std::string withoutWineClientErrors(const std::string& text) {
+    static const std::string kStart = "wine client error:";
+    static const std::string kSendFailed = ": sendmsg: Socket operation on non-socket\n";
+    std::string kept;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t end = text.find('\n', from);
+        end = end == std::string::npos ? text.size() : end + 1;
+        const std::string line = text.substr(from, end - from);
+        if (line.compare(0, kStart.size(), kStart) != 0 || line.size() < kSendFailed.size() ||
+            line.compare(line.size() - kSendFailed.size(), kSendFailed.size(), kSendFailed) != 0) {
+            kept += line;
+        }
+        from = end;
+    }
+    return kept;
+}
+
 ProgramRun FreshMachineTest::run(const std::string& input, int seconds, const std::string& locale,
                                  const std::vector<std::string>& launcher) const {
     ProgramRun result = runProgram(input, folder(), work(), seconds, locale, launcher);
     EXPECT_EQ(result.stopped, "");
     if (underWine()) {
         for (std::string* text : {&result.out, &result.err}) {
+            *text = withoutWineClientErrors(*text);
             EXPECT_NE(lineEnds(*text), "LF") << *text;
             EXPECT_NE(lineEnds(*text), "mixed") << *text;
             *text = withLineFeeds(*text);
@@ -492,6 +516,7 @@ ProgramRun FreshMachineTest::runSheet(const std::vector<std::string>& arguments,
     EXPECT_EQ(result.stopped, "");
     if (underWine()) {
         for (std::string* text : {&result.out, &result.err}) {
+            *text = withoutWineClientErrors(*text);
             EXPECT_NE(lineEnds(*text), "LF") << *text;
             EXPECT_NE(lineEnds(*text), "mixed") << *text;
             *text = withLineFeeds(*text);

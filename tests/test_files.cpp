@@ -14,6 +14,8 @@ std::string readFile(const std::string& path) {
 }
 
 void writeFile(const std::string& path, const std::string& content) {
+    std::error_code ec;
+    fs::create_directories(fs::path(path).parent_path(), ec);
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file << content;
 }

@@ -9,7 +9,7 @@
 // The whole content of a file, or empty when it cannot be read.
 std::string readFile(const std::string& path);
 
-// Replaces a file's content.
+// Replaces a file's content, making the folders it is in where they are missing.
 void writeFile(const std::string& path, const std::string& content);
 
 // Every file and folder below `root`, relative to it; folders end in '/'.

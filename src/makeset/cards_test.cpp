@@ -19,6 +19,11 @@ TEST_F(CardWriterTest, ASideTooLongToPrintIsNoted) {
         longside += sentence;
     }
     const std::string fits(kPrintedCardLetters, 'x');
+    // A picture leaves room for three short lines below it, not four.
+    const std::string picture = "<img src=\"cell.png\" alt=\"a cell\">";
+    const std::string threelines = picture + "<br>LINE 1 of 3<br>LINE 2 of 3<br>LINE 3 of 3";
+    const std::string fourlines =
+        picture + "<br>LINE 1 of 4<br>LINE 2 of 4<br>LINE 3 of 4<br>LINE 4 of 4";
     const struct {
         std::string sidea;
         std::string sideb;
@@ -27,7 +32,7 @@ TEST_F(CardWriterTest, ASideTooLongToPrintIsNoted) {
     } cases[] = {
         {"short", fits, false, false},    {"<b>" + fits + "</b>", "short", false, false},
         {longside, "short", true, false}, {"short", longside + "<br>" + longside, false, true},
-        {longside, longside, true, true},
+        {longside, longside, true, true}, {threelines, fourlines, false, true},
     };
     SetPages pages;
     std::string reason;

@@ -118,6 +118,21 @@ int makeSet(const SetRequest& request, std::istream& in, std::ostream& out, std:
         err << reason << std::endl;
         return 1;
     }
+    // A switch that an earlier run was stopped in is finished before anything
+    // else touches the set.
+    bool finished = false;
+    std::string removed;
+    if (!finishStoppedSwitch(place, finished, removed, reason)) {
+        tellLines(err, reason);
+        releaseFile();
+        return 1;
+    }
+    if (finished) {
+        tellLines(out, wordFilled(request.said, "sheet.finishedreplacing",
+                                  {{"folder", place.shownfolder}}));
+        tellLines(out, removed);
+        removed.clear();
+    }
     // A theme folder that is not there yet is made with the built-in theme,
     // so that the copy copies.
     const std::string themefolder = themeFolder(request.theme);
@@ -137,20 +152,8 @@ int makeSet(const SetRequest& request, std::istream& in, std::ostream& out, std:
         releaseFile();
         return 1;
     }
-    // A set made again takes its new files only once all of them are
-    // written; a switch that an earlier run was stopped in is finished first.
-    bool finished = false;
-    std::string removed;
-    if (place.existed && !finishStoppedSwitch(place, finished, removed, reason)) {
-        tellLines(err, reason);
-        releaseFile();
-        return 1;
-    }
-    if (finished) {
-        tellLines(out, wordFilled(request.said, "sheet.finishedreplacing",
-                                  {{"folder", place.shownfolder}}));
-        tellLines(out, removed);
-    }
+    // A set made again is written beside the old one, and takes its place
+    // only once all of it is written.
     if (place.existed && !beginStage(place, reason)) {
         tellLines(err, reason);
         releaseFile();
@@ -192,6 +195,11 @@ int makeSet(const SetRequest& request, std::istream& in, std::ostream& out, std:
         tellLines(err, reason);
         saved = false;
     }
+    // The new set takes the old one's place whole, or not at all.
+    if (saved && place.existed && !switchSet(place, writer.cardsmade, reason)) {
+        tellLines(err, reason);
+        saved = false;
+    }
     if (!saved) {
         discardSet(place, writer.cardsmade, pages, writer);
         tellLines(err, wordFilled(request.said,
@@ -200,7 +208,7 @@ int makeSet(const SetRequest& request, std::istream& in, std::ostream& out, std:
         releaseFile();
         return 1;
     }
-    if (place.existed && !switchSet(place, writer.cardsmade, removed, reason)) {
+    if (place.existed && !finishSwitch(place, writer.cardsmade, removed, reason)) {
         tellLines(err, reason);
         tellLines(
             err, wordFilled(request.said, "sheet.partlyreplaced", {{"folder", place.shownfolder}}));

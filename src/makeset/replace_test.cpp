@@ -106,4 +106,93 @@ TEST_F(StoppedSwitch, WithoutANoteOrWithABrokenOneNothingIsTouched) {
     }
 }
 
+// The files directly in `folder`, by name, with their contents ("/" for a folder).
+std::map<std::string, std::string> filesIn(const std::string& folder) {
+    std::map<std::string, std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        found[name] = entry.is_directory() ? "/" : readFile(folder + "/" + name);
+    }
+    return found;
+}
+
+// A switch from a set of five cards to one of three, staged beside the set
+// folder, stopped at each moment of it: the run that comes next makes the new
+// set whole in the set folder, with the teacher's files, the old sheet as the
+// previous one and the old cards past the new last gone, and nothing beside
+// it; a stage still being written is left for the next stage to replace.
+TEST_F(StoppedSwitch, AStageBesideIsFinishedWhereverItStopped) {
+    const std::map<std::string, std::string> old = setFiles("old", 5);
+    const std::map<std::string, std::string> fresh = setFiles("new", 3);
+    const struct {
+        const char* when;
+        const char* stagenote;  // the stage's note as the run left it
+        bool exchanged;         // the two folders had exchanged their names
+        bool oldinside;         // the old set was put inside the stage (two steps)
+        bool stageinplace;      // and the stage had taken the set folder's name
+        bool finished;          // the next run finds a switch to finish
+    } moments[] = {
+        {"while the stage was written", "", false, false, false, false},
+        {"once the stage was whole", "3\n", false, false, false, true},
+        {"between the two steps of a switch", "3\n", false, true, false, true},
+        {"after a switch in two steps", "3\n", false, true, true, true},
+        {"after the folders exchanged their names", "3\n", true, false, false, true},
+    };
+    for (const auto& moment : moments) {
+        SCOPED_TRACE(moment.when);
+        const std::string root = this->folder() + "/" + moment.when;
+        const std::string set = root + "/bio";
+        const std::string stage = set + kStageFolder;
+        for (const auto& [name, content] : old) {
+            writeFile(set + "/" + name, content);
+        }
+        writeFile(set + "/notes.txt", "the teacher's own");
+        writeFile(set + "/pictures/cell.png", "the teacher's picture");
+        for (const auto& [name, content] : fresh) {
+            writeFile(stage + "/" + name, content);
+        }
+        // What the stage was given of the set folder before its note said whole.
+        writeFile(stage + "/notes.txt", "the teacher's own");
+        writeFile(stage + "/pictures/cell.png", "the teacher's picture");
+        writeFile(stage + "/bio.previous.csv", old.at("bio.csv"));
+        writeFile(stage + "/bio.quorvane-stage", moment.stagenote);
+        if (moment.exchanged) {
+            fs::rename(set, root + "/aside");
+            fs::rename(stage, set);
+            fs::rename(root + "/aside", stage);
+        } else if (moment.oldinside) {
+            fs::rename(set, stage + "/" + kStageFolder);
+            if (moment.stageinplace) {
+                fs::rename(stage, set);
+            }
+        }
+        // A file the teacher put in the set folder while the run wrote is
+        // only in the old one.
+        const std::string oldfolder = moment.exchanged      ? stage
+                                      : moment.stageinplace ? set + "/" + kStageFolder
+                                      : moment.oldinside    ? stage + "/" + kStageFolder
+                                                            : set;
+        writeFile(oldfolder + "/late.txt", "put there while the run wrote");
+        SetPlace place = placeOf("bio", set);
+        bool finished = false;
+        std::string removed;
+        std::string reason;
+        EXPECT_TRUE(finishStoppedSwitch(place, finished, removed, reason)) << reason;
+        EXPECT_EQ(finished, moment.finished);
+        std::map<std::string, std::string> expected = moment.finished ? fresh : old;
+        expected["notes.txt"] = "the teacher's own";
+        expected["pictures"] = "/";
+        expected["late.txt"] = "put there while the run wrote";
+        if (moment.finished) {
+            expected["bio.previous.csv"] = old.at("bio.csv");
+        }
+        EXPECT_EQ(filesIn(set), expected);
+        EXPECT_EQ(readFile(set + "/pictures/cell.png"), "the teacher's picture");
+        EXPECT_EQ(fs::exists(stage), !moment.finished);
+        EXPECT_EQ(removed, moment.finished ? "Removed card(s) 4 to 5 of the earlier set: this set "
+                                             "has 3 card(s)."
+                                           : "");
+    }
+}
+
 }  // namespace

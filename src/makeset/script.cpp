@@ -196,7 +196,12 @@ SetPlace placeOf(const std::string& name, const std::string& typedfolder) {
     place.lockpath = place.shownfolder + kLockEnding;
     place.innerlockpath = place.pathprefix + kLockEnding;
     place.startpage = place.folder + kIndexPage;
-    place.stagefolder = nativePath(folder + kStageFolder + "\\");
+    // The stage is beside the set folder, in the same folder, so that the
+    // two can exchange their names.
+    place.stagefolder = nativePath(place.typedfolder + kStageFolder + "\\");
+    place.stagenotepath = place.stagefolder + name + kStageNoteEnding;
+    place.switchednotepath = place.pathprefix + kStageNoteEnding;
+    place.innerfolder = nativePath(folder + kStageFolder + "\\");
     place.writefolder = place.folder;
     return place;
 }
@@ -352,11 +357,10 @@ static bool holdScript(const std::string& content, const std::function<void()>& 
     return true;
 }
 
-// Notes whether the set folder of `place` was there before this run, and
-// so where the run writes the set.
+// Notes whether the set folder of `place` was there before this run: only
+// then is the set made again.
 static void noteExisted(SetPlace& place) {
     place.existed = folderExists(place.folder);
-    place.writefolder = place.existed ? place.stagefolder : place.folder;
 }
 
 bool prepareSetFolder(SetPlace& place, const std::string& theme,

@@ -114,6 +114,13 @@ static void fillPageText(SetPages& pages) {
     text.indexcards = fillSlots(kIndexBeforeCards, words, languages, 0);
     text.indextext = fillSlots(kIndexCardText, words, languages, 'a');
     text.indexbeside = fillSlots(kIndexCardBeside, words, languages, 'a');
+    // Speed: the words of every card's links are looked up and escaped once.
+    const auto escaped = [&words](const char* key) {
+        const auto found = words.texts.find(key);
+        return markupEscaped(found == words.texts.end() ? std::string() : found->second);
+    };
+    text.indexcard = escaped("index.card");
+    text.indexcardpage = escaped("index.cardpage");
     text.studytitle = fillSlots(kStudyTitle, words, languages, 0);
     text.studycards = fillSlots(kStudyBeforeCards, words, languages, 0);
     text.studycarda = fillSlots(kStudyCardA, words, languages, 'a');
@@ -319,7 +326,7 @@ bool addSetPagesCard(SetPages& pages, int card, const std::string& sidea, const 
         // A link needs a name, and holds no other link: such a side A
         // names the card by its number, and shows beside it.
         put(index, kIndexCardNumber);
-        put(index, wordWithNumber(pages.words, "index.card", card));
+        put(index, numberFilled(pages.text.indexcard, card));
         if (factsa.showsnothing) {
             put(index, kIndexCardEnd);
         } else {
@@ -335,7 +342,7 @@ bool addSetPagesCard(SetPages& pages, int card, const std::string& sidea, const 
     put(index, kIndexCardPage);
     put(index, link);
     put(index, kIndexPageName);
-    put(index, wordWithNumber(pages.words, "index.cardpage", card));
+    put(index, numberFilled(pages.text.indexcardpage, card));
     put(index, kIndexPageEnd);
 
     // The study page travels alone: the pictures go inside it. Speed: a

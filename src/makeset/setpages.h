@@ -17,30 +17,32 @@
 // The fixed text of the set's pages with its slots filled in for one run
 // (fillSlots): the constants of setpages_text.h that hold a slot.
 struct SetPageText {
-    std::string head;          // kSetPageHead
-    std::string indextitle;    // kIndexTitle
-    std::string indexcards;    // kIndexBeforeCards
-    std::string indextext;     // kIndexCardText, with side A's language
-    std::string indexbeside;   // kIndexCardBeside, with side A's language
-    std::string studytitle;    // kStudyTitle
-    std::string studycards;    // kStudyBeforeCards
-    std::string studycarda;    // kStudyCardA, with side A's language
-    std::string studycardb;    // kStudyCardB, with side B's language
-    std::string printtitle;    // kPrintTitle
-    std::string printsheets;   // kPrintBeforeSheets
-    std::string printafter;    // kPrintAfterParts
-    std::string printparts;    // kPrintParts
-    std::string printheading;  // kPrintSheetHeading
-    std::string printfronts;   // kPrintFronts
-    std::string printbacks;    // kPrintBacks
-    std::string printtexta;    // kPrintCardText, with side A's language
-    std::string printtextb;    // kPrintCardText, with side B's language
-    std::string starttitle;    // kStartTitle
-    std::string endtitle;      // kEndTitle
-    std::string startsays;     // kStartSays
-    std::string endsays;       // kEndSays
-    std::string lastlink;      // kEndLastLink
-    std::string afterlinks;    // kEndAfterLinks
+    std::string head;           // kSetPageHead
+    std::string indextitle;     // kIndexTitle
+    std::string indexcards;     // kIndexBeforeCards
+    std::string indextext;      // kIndexCardText, with side A's language
+    std::string indexbeside;    // kIndexCardBeside, with side A's language
+    std::string indexcard;      // the words naming a card by its number, {n} for it
+    std::string indexcardpage;  // the words naming a card's own page, {n} for its number
+    std::string studytitle;     // kStudyTitle
+    std::string studycards;     // kStudyBeforeCards
+    std::string studycarda;     // kStudyCardA, with side A's language
+    std::string studycardb;     // kStudyCardB, with side B's language
+    std::string printtitle;     // kPrintTitle
+    std::string printsheets;    // kPrintBeforeSheets
+    std::string printafter;     // kPrintAfterParts
+    std::string printparts;     // kPrintParts
+    std::string printheading;   // kPrintSheetHeading
+    std::string printfronts;    // kPrintFronts
+    std::string printbacks;     // kPrintBacks
+    std::string printtexta;     // kPrintCardText, with side A's language
+    std::string printtextb;     // kPrintCardText, with side B's language
+    std::string starttitle;     // kStartTitle
+    std::string endtitle;       // kEndTitle
+    std::string startsays;      // kStartSays
+    std::string endsays;        // kEndSays
+    std::string lastlink;       // kEndLastLink
+    std::string afterlinks;     // kEndAfterLinks
 };
 
 // The set's pages while its cards come: the pages that hold every card are

@@ -297,10 +297,9 @@ TEST_F(SetPagesTest, LongListsComeInBlocksAndLongPrintsInParts) {
         const int parts = occurrences(print, "<div class=\"part\"") + 1;
         ASSERT_NE(nav, std::string::npos);
         EXPECT_EQ(between(print.substr(nav), "<li><a href=\"", "\""), c.links);
-        EXPECT_NE(
-            print.find("<li><a href=\"print.html\">Part\u00a01</a></li>\n<li><a "
-                       "href=\"#part-2\">Part\u00a02</a></li>"),
-            std::string::npos);
+        EXPECT_NE(print.find("<li><a href=\"print.html\">Part\u00a01</a></li>\n<li><a "
+                             "href=\"#part-2\">Part\u00a02</a></li>"),
+                  std::string::npos);
         // Told before the sheets, in the room left for it.
         EXPECT_LT(note, print.find("<fieldset>"));
         EXPECT_NE(print.find("(parts: " + std::to_string(parts) +

@@ -25,12 +25,19 @@ struct SetPlace {
     std::string lockpath;           // the file beside the set folder that holds the set for one run
     std::string innerlockpath;  // the file in the set folder that holds it where beside it cannot
     std::string startpage;      // the set's start page, as the file system takes it
-    std::string stagefolder;    // the folder in the set folder that a set made again is written
-                                // into first, as the file system takes it, ending in a separator
+    std::string stagefolder;    // the folder beside the set folder that a set made again is
+                                // written into first, as the file system takes it, ending in a
+                                // separator
+    std::string stagenotepath;  // the stage's note, in the stage folder
+    std::string switchednotepath;  // the stage's note once the stage is the set folder
+    std::string innerfolder;  // the folder of the stage's name inside the set folder, ending in a
+                              // separator: the stage where none can be beside it, or the old set
+                              // after a switch the system could not make in one step
     // The set folder was there before the script: only then can it hold what
     // an earlier run of the set left.
     bool existed = false;
     // Where this run writes the set's files, ending in a separator: the set
-    // folder for a new set, the stage folder for a set made again.
+    // folder for a new set, the stage folder (or the inner one) for a set
+    // made again.
     std::string writefolder;
 };

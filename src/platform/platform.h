@@ -134,6 +134,10 @@ bool staysInFolder(const std::string& name);
 // True when `typed` (after nativePath) names an existing folder.
 bool folderExists(const std::string& typed);
 
+// True when `typed` (after nativePath) names a folder itself, not a link to
+// one (nor, on Windows, a junction).
+bool folderItself(const std::string& typed);
+
 // The name of its own of the folder `typed` (after nativePath), its last
 // part: on Windows its long name, which differs from the last part of
 // `typed` when that is a short (8.3) name for it; elsewhere, or when nothing
@@ -191,14 +195,37 @@ FoundFile openRegularFile(const std::string& path, std::ifstream& file, std::str
 bool forEachRegularFile(const std::string& folder,
                         const std::function<void(const std::string&)>& visit, std::string& reason);
 
-// Removes the file `path` (as nativePath gives it). False, with the system's
-// reason, when it could not.
+// Calls `visit` with the name of each entry directly in `folder` (as
+// nativePath gives it) and whether it is a folder: a link, to a folder or
+// not, is not one, and is never entered. Entries may be removed or moved
+// away while it runs. False, with the system's reason, when the folder cannot
+// be read.
+bool forEachEntry(const std::string& folder,
+                  const std::function<void(const std::string&, bool)>& visit, std::string& reason);
+
+// Removes the file `path` (as nativePath gives it); a link, not what it
+// leads to. False, with the system's reason, when it could not.
 bool removeFile(const std::string& path, std::string& reason);
 
-// Gives the file `from` the name `to` (both as nativePath gives them) in one
-// step, replacing what had it, as it is. False, with the system's reason,
-// when it could not.
+// Gives the file or folder `from` the name `to` (both as nativePath gives
+// them) in one step, replacing a file that had it, as it is. False, with the
+// system's reason, when it could not.
 bool moveFile(const std::string& from, const std::string& to, std::string& reason);
+
+// Gives the file `from` (as nativePath gives it; a link is not followed) a
+// second name, `to`, where nothing has that name: the same file where the
+// file system lets a file have two names, a copy of it where it does not.
+// False, with the system's reason, when neither could be made.
+bool shareFile(const std::string& from, const std::string& to, std::string& reason);
+
+// Gives the folder `stage` the name of the folder `folder` (both as
+// nativePath gives them, in one folder). Where the system exchanges two names
+// in one step, the folder that had the name `folder` then has the name
+// `stage`, and no moment passes without either; elsewhere it first moves to
+// `inner` (a name inside `stage`), and so ends inside the new `folder`. False,
+// with the system's reason, when it could not: both are then as they were.
+bool exchangeFolders(const std::string& stage, const std::string& folder, const std::string& inner,
+                     std::string& reason);
 
 // Removes the empty folder `path` (as nativePath gives it). False, with the
 // system's reason, when it could not (as when it holds anything).
@@ -222,9 +249,9 @@ bool saveFile(const std::string& path, const std::string& content, bool text, st
 bool saveFileFor(const std::string& path, const std::string& place, const std::string& content,
                  bool text, std::string& reason);
 
-// Gives the file `to` (as nativePath gives it) the permission bits of the
-// regular file `from`, when one is there (on POSIX; nothing on Windows). False,
-// with the system's reason, when it could not.
+// Gives the file or folder `to` (as nativePath gives it) the permission bits
+// of the regular file or folder `from`, when one is there (on POSIX; nothing
+// on Windows). False, with the system's reason, when it could not.
 bool copyMode(const std::string& from, const std::string& to, std::string& reason);
 
 // Gives the file beside `path` (under its name and kBesideEnding) the name

@@ -202,6 +202,11 @@ bool folderExists(const std::string& typed) {
     return std::filesystem::is_directory(nativePath(typed), ec);
 }
 
+bool folderItself(const std::string& typed) {
+    struct stat entry;
+    return lstat(nativePath(typed).c_str(), &entry) == 0 && S_ISDIR(entry.st_mode);
+}
+
 std::string folderOwnName(const std::string& typed) {
     // A folder here has one name.
     const std::size_t cut = typed.find_last_of("\\/");
@@ -368,6 +373,119 @@ bool removeFile(const std::string& path, std::string& reason) {
     return unlink(path.c_str()) == 0 || failWith(reason, errno);
 }
 
+bool forEachEntry(const std::string& folder,
+                  const std::function<void(const std::string&, bool)>& visit, std::string& reason) {
+    DIR* listing = opendir(folder.c_str());
+    if (listing == nullptr) {
+        return failWith(reason, errno);
+    }
+    for (errno = 0; const dirent* entry = readdir(listing); errno = 0) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        bool isfolder = entry->d_type == DT_DIR;
+        // Some file systems do not say the kind in the listing.
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat found;
+            isfolder = fstatat(dirfd(listing), entry->d_name, &found, AT_SYMLINK_NOFOLLOW) == 0 &&
+                       S_ISDIR(found.st_mode);
+        }
+        visit(name, isfolder);
+    }
+    const int failure = errno;
+    closedir(listing);
+    return failure == 0 || failWith(reason, failure);
+}
+
+// Copies the regular file `from` to the new file `to`, with its mode. The
+// errno value of the failure; 0 when it is copied. A copy cut short is removed.
+static int copyRegularFile(const std::string& from, const std::string& to) {
+    const int source = open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (source < 0) {
+        return errno;
+    }
+    struct stat found {};
+    // Only a regular file is copied: what else has the name stays where it is.
+    const int looked = fstat(source, &found) != 0 ? errno : (S_ISREG(found.st_mode) ? 0 : EINVAL);
+    if (looked != 0) {
+        close(source);
+        return looked;
+    }
+    const int copy =
+        open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, found.st_mode & 07777);
+    if (copy < 0) {
+        const int error = errno;
+        close(source);
+        return error;
+    }
+    int error = 0;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = read(source, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            error = got < 0 ? errno : 0;
+            break;
+        }
+        for (ssize_t done = 0; done < got && error == 0;) {
+            const ssize_t wrote = write(copy, buffer + done, static_cast<std::size_t>(got - done));
+            if (wrote < 0 && errno == EINTR) {
+                continue;
+            }
+            error = wrote < 0 ? errno : (wrote == 0 ? ENOSPC : 0);
+            done += wrote > 0 ? wrote : 0;
+        }
+        if (error != 0) {
+            break;
+        }
+    }
+    close(source);
+    if (close(copy) != 0 && error == 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        unlink(to.c_str());
+    }
+    return error;
+}
+
+bool shareFile(const std::string& from, const std::string& to, std::string& reason) {
+    if (linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) == 0) {
+        return true;
+    }
+    // A file system without second names (FAT, as on USB sticks) gets a copy.
+    const int error = errno;
+    if (error != EPERM && error != EMLINK && error != EOPNOTSUPP && error != EXDEV &&
+        error != ENOSYS) {
+        return failWith(reason, error);
+    }
+    const int copied = copyRegularFile(from, to);
+    return copied == 0 || failWith(reason, copied);
+}
+
+bool exchangeFolders(const std::string& stage, const std::string& folder, const std::string& inner,
+                     std::string& reason) {
+    if (renameat2(AT_FDCWD, stage.c_str(), AT_FDCWD, folder.c_str(), RENAME_EXCHANGE) == 0) {
+        return true;
+    }
+    // A file system that cannot exchange two names takes two steps.
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+        return failWith(reason, errno);
+    }
+    if (rename(folder.c_str(), inner.c_str()) != 0) {
+        return failWith(reason, errno);
+    }
+    if (rename(stage.c_str(), folder.c_str()) != 0) {
+        const int error = errno;
+        rename(inner.c_str(), folder.c_str());
+        return failWith(reason, error);
+    }
+    return true;
+}
+
 bool removeFolder(const std::string& path, std::string& reason) {
     return rmdir(path.c_str()) == 0 || failWith(reason, errno);
 }
@@ -484,7 +602,7 @@ bool saveFileFor(const std::string& path, const std::string& place, const std::s
 
 bool copyMode(const std::string& from, const std::string& to, std::string& reason) {
     struct stat old;
-    if (lstat(from.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) {
+    if (lstat(from.c_str(), &old) != 0 || !(S_ISREG(old.st_mode) || S_ISDIR(old.st_mode))) {
         return true;
     }
     return chmod(to.c_str(), old.st_mode & 07777) == 0 || failWith(reason, errno);

@@ -478,6 +478,13 @@ bool folderExists(const std::string& typed) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+bool folderItself(const std::string& typed) {
+    const DWORD attributes = GetFileAttributesW(widePath(typed).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ==
+               FILE_ATTRIBUTE_DIRECTORY;
+}
+
 std::string folderOwnName(const std::string& typed) {
     const std::wstring wide = widePath(typed);
     const DWORD size = GetLongPathNameW(wide.c_str(), nullptr, 0);
@@ -561,6 +568,63 @@ bool removeFile(const std::string& path, std::string& reason) {
 bool moveFile(const std::string& from, const std::string& to, std::string& reason) {
     if (!MoveFileExW(widePath(from).c_str(), widePath(to).c_str(), MOVEFILE_REPLACE_EXISTING)) {
         reason = failureReason(GetLastError());
+        return false;
+    }
+    return true;
+}
+
+bool forEachEntry(const std::string& folder,
+                  const std::function<void(const std::string&, bool)>& visit, std::string& reason) {
+    const bool separated = !folder.empty() && (folder.back() == '\\' || folder.back() == '/');
+    WIN32_FIND_DATAW found;
+    const HANDLE listing =
+        FindFirstFileW(widePath(folder + (separated ? "*" : "\\*")).c_str(), &found);
+    if (listing == INVALID_HANDLE_VALUE) {
+        reason = failureReason(GetLastError());
+        return false;
+    }
+    do {
+        const std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..") {
+            // A junction or a link to a folder is never entered.
+            visit(encoded(name, CP_UTF8),
+                  (found.dwFileAttributes &
+                   (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ==
+                      FILE_ATTRIBUTE_DIRECTORY);
+        }
+    } while (FindNextFileW(listing, &found));
+    const DWORD error = GetLastError();
+    FindClose(listing);
+    if (error != ERROR_NO_MORE_FILES) {
+        reason = failureReason(error);
+        return false;
+    }
+    return true;
+}
+
+bool shareFile(const std::string& from, const std::string& to, std::string& reason) {
+    const std::wstring source = widePath(from);
+    const std::wstring target = widePath(to);
+    // FAT, as on USB sticks, has no second names: the file is copied there.
+    if (CreateHardLinkW(target.c_str(), source.c_str(), nullptr) ||
+        CopyFileW(source.c_str(), target.c_str(), TRUE)) {
+        return true;
+    }
+    reason = failureReason(GetLastError());
+    return false;
+}
+
+bool exchangeFolders(const std::string& stage, const std::string& folder, const std::string& inner,
+                     std::string& reason) {
+    // Windows cannot exchange two names: the old folder goes into the new
+    // one first, and the new one takes its name.
+    if (!MoveFileExW(widePath(folder).c_str(), widePath(inner).c_str(), 0)) {
+        reason = failureReason(GetLastError());
+        return false;
+    }
+    if (!MoveFileExW(widePath(stage).c_str(), widePath(folder).c_str(), 0)) {
+        reason = failureReason(GetLastError());
+        MoveFileExW(widePath(inner).c_str(), widePath(folder).c_str(), 0);
         return false;
     }
     return true;

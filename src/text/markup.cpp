@@ -877,6 +877,7 @@ static const std::string_view kKeptAttributes[] = {
 static void putStartTag(std::string_view element, const Tag& tag, std::string& out) {
     out.append("<").append(element);
     std::vector<std::string> seen;
+    std::string given;
     std::string value;
     for (const Attribute& attribute : tag.attributes) {
         const std::string name = lowered(attribute.name);
@@ -889,7 +890,15 @@ static void putStartTag(std::string_view element, const Tag& tag, std::string& o
             continue;
         }
         seen.push_back(name);
-        if (!keepAttribute(element, name, attribute.value, value)) {
+        // A NUL is left out of what is written, so it is left out before the
+        // value is judged: "/\0/host" must be judged as the "//host" it becomes.
+        given.clear();
+        for (const char c : attribute.value) {
+            if (c != '\0') {
+                given += c;
+            }
+        }
+        if (!keepAttribute(element, name, given, value)) {
             continue;
         }
         out.append(" ").append(name).append("=\"");
@@ -903,8 +912,6 @@ static void putStartTag(std::string_view element, const Tag& tag, std::string& o
                     break;
                 case '>':
                     out += "&gt;";
-                    break;
-                case '\0':
                     break;
                 default:
                     out += c;

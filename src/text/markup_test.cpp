@@ -164,6 +164,8 @@ TEST(SafeMarkup, KeepsTheSafeSetAndClosesIt) {
         {"<img src=\"https://example.invalid/x.png\">", "<img>", false, false},
         {"<img src=\"//example.invalid/x.png\">", "<img>", false, false},
         {"<img src=\"/\\example.invalid/x.png\">", "<img>", false, false},
+        // The NULs, which are not written, hide no "//" from the judging.
+        {std::string("<img src=\"/\0\0//example.invalid/x.png\">", 38), "<img>", false, false},
         {"<img src=\"/%5Cexample.invalid/x.png\">", "<img src=\"/%5Cexample.invalid/x.png\">",
          false, false},
         {"<img src=\"\\\\example.invalid\\x.png\">", "<img>", false, false},

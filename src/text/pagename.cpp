@@ -13,6 +13,7 @@ const char kWorkbookEnding[] = ".xlsx";
 const char kPreviousSheetEnding[] = ".previous.csv";
 const char kLockEnding[] = ".quorvane-lock";
 const char kSwitchEnding[] = ".quorvane-switch";
+const char kStageNoteEnding[] = ".quorvane-stage";
 const char kStageFolder[] = ".qv";
 
 // The endings of a card's two sides, as long as each other.
@@ -23,14 +24,17 @@ static const std::size_t kMostDigits = 10;
 
 const std::size_t kLongestPageEnd = kMostDigits + kSideEnding + sizeof kBesideEnding - 1;
 
-// A page of a set made again is written in the stage folder inside the set
-// folder: its path is no longer than a page's beside its name.
+// A page of a set made again is written in the stage folder beside the set
+// folder, and the old set's lies in a folder of that name inside it for a
+// moment: neither path is longer than a page's beside its name.
 static_assert(sizeof kStageFolder <= sizeof kBesideEnding - 1,
               "the stage folder's name is too long");
 
 // The names of the set's other files must fit wherever the longest page name fits.
 static_assert(sizeof kLockEnding - 1 <= kMostDigits + kSideEnding, "the lock's name is too long");
 static_assert(sizeof kSwitchEnding - 1 <= kMostDigits + kSideEnding, "the note's name is too long");
+static_assert(sizeof kStageNoteEnding - 1 <= kMostDigits + kSideEnding,
+              "the stage's note's name is too long");
 static_assert(sizeof kPreviousSheetEnding - 1 + sizeof kBesideEnding - 1 <=
                   kMostDigits + kSideEnding + sizeof kBesideEnding - 1,
               "the previous sheet's name is too long");

@@ -27,11 +27,20 @@ extern const char kPreviousSheetEnding[];
 extern const char kLockEnding[];
 
 // What follows the set name in the name of the note that says the set is
-// being switched to the files a run wrote beside its old ones.
+// being switched, file by file, to the files a run staged inside its folder.
 extern const char kSwitchEnding[];
 
-// The folder inside a set folder that a run making the set again writes the
-// new set into, until the new files take the old ones' places.
+// What follows the set name in the name of the note in a stage folder beside
+// the set folder: empty while the new set is written there, its number of
+// cards once it is whole. Once the stage takes the set folder's name, the
+// note says that the old set put aside is still to go.
+extern const char kStageNoteEnding[];
+
+// What follows the set folder's name in the name of the folder beside it
+// that a run making the set again writes the new set into, until the two
+// exchange their names. Inside the set folder, the folder of that name is
+// the stage where none can be made beside it, or where the old set lies for
+// a moment where the system cannot exchange two names in one step.
 extern const char kStageFolder[];
 
 // What follows the set name in the longest file name of a set, a page

@@ -31,6 +31,10 @@ static bool holdsSeparator(const std::string& cell) {
 // What a line break in a card is, as its pages and the reading of a sheet hold it.
 static const char kBreak[] = "<br>";
 
+bool holdsLineBreak(const std::string& cell) {
+    return cell.find(kBreak) != std::string::npos;
+}
+
 std::string withLineBreaks(const std::string& cell) {
     std::string text;
     std::size_t from = 0;
@@ -50,7 +54,7 @@ std::string withLineBreaks(const std::string& cell) {
 void appendSheetCell(std::string& row, const std::string& cell, bool quoteempty) {
     // Speed: a cell without a line break, most of them, is written from its
     // own storage, and a quoted one in runs between its quotes.
-    const bool breaks = cell.find(kBreak) != std::string::npos;
+    const bool breaks = holdsLineBreak(cell);
     const std::string text = breaks ? withLineBreaks(cell) : std::string();
     const std::string& shown = breaks ? text : cell;
     // A guarded cell starts with the apostrophe, so it is neither empty nor

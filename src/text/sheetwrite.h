@@ -10,6 +10,9 @@
 // a cell so written is guarded by one apostrophe more, which its reading drops.
 std::size_t apostrophesBeforeFormula(const std::string& cell);
 
+// True when `cell` holds a line break as <br>.
+bool holdsLineBreak(const std::string& cell);
+
 // `cell` (a card's side) with each <br> as a line break, but one after a
 // carriage return, which a reader would take with it for a line end.
 std::string withLineBreaks(const std::string& cell);

@@ -9,9 +9,11 @@
 
 // What a line of its own (a line break, a paragraph, an item of a list, a
 // row) and a picture count as on a printed card: at the smallest size a
-// card holds 13 lines of 54 letters.
+// card holds 13 lines of 54 letters. A picture is kept to 40 mm of the 48 mm
+// a side has: below it, at the smallest size, the card holds three short
+// lines, and a fourth is cut off.
 static const int kLineLetters = 54;
-static const int kPictureLetters = 300;
+static const int kPictureLetters = 500;
 
 // Whether `word` (lower case) stands in `text` at `at`, whatever its case.
 static bool standsAt(const std::string& text, std::size_t at, const char* word) {

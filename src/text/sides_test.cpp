@@ -108,7 +108,7 @@ TEST_F(SidesTest, PrintedLettersCountWhatShows) {
         {"caf&#233; &amp; tea", 10},
         {"caf\xc3\xa9", 4},
         {"a<br>b", 2 + 54},
-        {"<img src=\"cell.png\">", 300},
+        {"<img src=\"cell.png\">", 500},
         {"a < b", 5},
         {std::string(700, 'x'), 700},
         {"<ol><li>a<li>b</ol>", 2 + 108},

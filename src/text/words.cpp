@@ -162,12 +162,19 @@ std::string pageWordsFile(const std::string& code) {
 }
 
 PageWords pageWords(const std::string& language) {
+    // Speed: each language's words are read from its file once a run.
+    static std::map<std::string, PageWords> read;
+    const auto found = read.find(language);
+    if (found != read.end()) {
+        return found->second;
+    }
     PageWords words;
     int badline = 0;
     readWordsFile(pageWordsFile(kEnglish), words.texts, badline);
     const std::string file = pageWordsFile(language);
     words.language = file.empty() ? kEnglish : language;
     readWordsFile(file, words.texts, badline);
+    read.emplace(language, words);
     return words;
 }
 
@@ -206,15 +213,20 @@ const char* pluralCategory(const std::string& language, long long n) {
     return n == 1 ? "one" : "other";
 }
 
-std::string wordWithNumber(const PageWords& words, const std::string& key, long long n) {
-    const auto found = words.texts.find(key);
-    std::string text = found == words.texts.end() ? "" : found->second;
+std::string numberFilled(const std::string& text, long long n) {
+    std::string filled = text;
     const std::string number = std::to_string(n);
-    for (std::size_t at = text.find("{n}"); at != std::string::npos;
-         at = text.find("{n}", at + number.size())) {
-        text.replace(at, 3, number);
+    for (std::size_t at = filled.find("{n}"); at != std::string::npos;
+         at = filled.find("{n}", at + number.size())) {
+        filled.replace(at, 3, number);
     }
-    return markupEscaped(text);
+    return filled;
+}
+
+std::string wordWithNumber(const PageWords& words, const std::string& key, long long n) {
+    // A number needs no escaping, nor does its slot.
+    const auto found = words.texts.find(key);
+    return numberFilled(markupEscaped(found == words.texts.end() ? "" : found->second), n);
 }
 
 std::string cardCount(const PageWords& words, long long n) {

@@ -62,6 +62,9 @@ const char* pluralCategory(const std::string& language, long long n);
 // The text of `key` with each {n} as `n`, as markup holds it.
 std::string wordWithNumber(const PageWords& words, const std::string& key, long long n);
 
+// `text` with each {n} as `n`.
+std::string numberFilled(const std::string& text, long long n);
+
 // "N cards" in the page language: count.none for none, otherwise the form
 // (count.one, count.few, ...) of n's plural category, count.other where the
 // file has no such form.

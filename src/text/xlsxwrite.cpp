@@ -111,13 +111,26 @@ static std::string sheetHead(const std::size_t widths[2]) {
     return head + "</cols><sheetData>";
 }
 
+// True when the character `c` of a text is written as more than itself in
+// XML text (appendXmlText says how).
+static bool xmlSpecial(unsigned char c) {
+    return c == '&' || c == '<' || c == '>' || c == '_' || (c < 0x20 && c != '\t' && c != '\n');
+}
+
 // Appends `text` to `xml` as an XML text: the characters XML reserves as
 // references, a carriage return kept as one, and a control character no XML
 // may hold written as a spreadsheet writes it, _xHHHH_ (and a text that
 // looks so with its underscore so written).
 static void appendXmlText(std::string& xml, const std::string& text) {
+    // Speed: the characters written as themselves go in runs.
+    std::size_t run = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (!xmlSpecial(c)) {
+            continue;
+        }
+        xml.append(text, run, i - run);
+        run = i + 1;
         if (c == '&') {
             xml += "&amp;";
         } else if (c == '<') {
@@ -126,16 +139,16 @@ static void appendXmlText(std::string& xml, const std::string& text) {
             xml += "&gt;";
         } else if (c == '\r') {
             xml += "&#13;";
-        } else if ((c < 0x20 && c != '\t' && c != '\n') ||
-                   (c == '_' && i + 6 < text.size() && text[i + 1] == 'x' && text[i + 6] == '_' &&
-                    text.find_first_not_of("0123456789abcdefABCDEF", i + 2) == i + 6)) {
+        } else if (c != '_' || (i + 6 < text.size() && text[i + 1] == 'x' && text[i + 6] == '_' &&
+                                text.find_first_not_of("0123456789abcdefABCDEF", i + 2) == i + 6)) {
             char escaped[16];
             std::snprintf(escaped, sizeof escaped, "_x%04X_", c);
             xml += escaped;
         } else {
-            xml += static_cast<char>(c);
+            xml += '_';
         }
     }
+    xml.append(text, run, std::string::npos);
 }
 
 // The number of characters of the longest line of `text`.
@@ -155,21 +168,30 @@ static std::size_t longestLine(const std::string& text) {
 // Appends the row of two cells to the sheet, in style `style`.
 static void addRow(XlsxBook& book, const std::string& first, const std::string& second,
                    char style) {
+    // Speed: written straight into the bytes to hand on, with no row of its own.
+    std::string& xml = book.bytes;
+    const std::size_t start = xml.size();
     const std::string row = std::to_string(++book.rows);
-    std::string xml = "<row r=\"" + row + "\">";
+    xml.append("<row r=\"").append(row).append("\">");
     const std::string* cells[2] = {&first, &second};
+    std::string broken;
     for (int column = 0; column < 2; ++column) {
-        const std::string text = withLineBreaks(*cells[column]);
+        // A cell without a line break, most of them, is written from its own storage.
+        const bool breaks = holdsLineBreak(*cells[column]);
+        if (breaks) {
+            broken = withLineBreaks(*cells[column]);
+        }
+        const std::string& text = breaks ? broken : *cells[column];
         book.widths[column] = std::max(book.widths[column], longestLine(text));
-        xml += std::string("<c r=\"") + static_cast<char>('A' + column) + row + "\" s=\"" + style +
-               "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">";
+        xml.append("<c r=\"").append(1, static_cast<char>('A' + column)).append(row);
+        xml.append("\" s=\"").append(1, style).append(
+            "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">");
         appendXmlText(xml, text);
-        xml += "</t></is></c>";
+        xml.append("</t></is></c>");
     }
-    xml += "</row>";
-    book.restcrc = zipCrc(book.restcrc, xml.data(), xml.size());
-    book.restsize += xml.size();
-    book.bytes += xml;
+    xml.append("</row>");
+    book.restcrc = zipCrc(book.restcrc, xml.data() + start, xml.size() - start);
+    book.restsize += xml.size() - start;
 }
 
 // The sheet's part's name.

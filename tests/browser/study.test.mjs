@@ -99,7 +99,7 @@ async function assertControlsOnScreen(page, viewport, what) {
 
 // A swipe across the card, from `from` to `to` pixels across, by touch.
 async function swipe(page, cdp, from, to) {
-  const box = await page.locator('#card').boundingBox();
+  const box = await page.locator('#cardplace').boundingBox();
   const y = box.y + box.height / 2;
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: from, y }] });
   for (let step = 1; step <= 6; step++) {
@@ -174,12 +174,20 @@ describe('the study page', () => {
         const hints = await page.evaluate(() => [...document.querySelectorAll('.hint')].filter((e) => e.offsetParent).map((e) => e.className));
         assert.deepEqual(hints, [device === 'phone' ? 'hint touch' : 'hint keys']);
         await assertControlsOnScreen(page, viewport, 'card 1');
+        const cdp = device === 'phone' ? await context.newCDPSession(page) : null;
+        if (cdp) {
+          // The turn stops where it starts, with the card edge on.
+          await cdp.send('Animation.enable');
+          await cdp.send('Animation.setPlaybackRate', { playbackRate: 0 });
+        }
         await turn();
         assert.equal((await state(page)).text, 'The smallest unit of life');
         assert.equal(await page.locator('#text').getAttribute('aria-label'), 'Card\u00a01, side\u00a0B. Select it to turn it over.');
-        if (device === 'phone') {
-          const cdp = await context.newCDPSession(page);
+        if (cdp) {
+          // A swipe made while the card turns, edge on, still moves.
+          assert.ok(await page.locator('#card').evaluate((c) => c.getBoundingClientRect().width < 5), 'the card is edge on');
           await swipe(page, cdp, 300, 60);
+          await cdp.send('Animation.setPlaybackRate', { playbackRate: 1 });
           assert.deepEqual(await state(page), { position: '2 of 10', side: 'side A', text: 'Mitochondria make?', said: '' });
           await swipe(page, cdp, 60, 300);
           assert.equal((await state(page)).position, '1 of 10');

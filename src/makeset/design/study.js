@@ -767,17 +767,20 @@
       (state.mode === 'type' ? answer : text).focus();
     }
 
-    card.addEventListener('click', function (event) {
+    // Taps and swipes are taken on the card's place, which does not turn, so
+    // that one made while the card turns (edge on at first) is not lost.
+    var place = $('cardplace');
+    place.addEventListener('click', function (event) {
       // A link on the card leads where it leads.
       if (!event.target.closest('a')) {
         turn();
       }
     });
     var touch = null;
-    card.addEventListener('touchstart', function (event) {
+    place.addEventListener('touchstart', function (event) {
       touch = event.touches.length === 1 ? event.touches[0] : null;
     }, { passive: true });
-    card.addEventListener('touchend', function (event) {
+    place.addEventListener('touchend', function (event) {
       var end = event.changedTouches[0];
       if (touch && end) {
         var dx = end.clientX - touch.clientX, dy = end.clientY - touch.clientY;
