@@ -383,15 +383,19 @@ TEST_F(PicturePaths, OnlyTheSetFolderGoesIntoTheStudyPage) {
     const ProgramRun result = runSheet({"bio.csv"});
     ASSERT_EQ(result.status, 0) << result.out << result.err;
     const std::string study = readFile(set + "study.html");
-    // Each side B's picture is inside, in the page's data and in its list
-    // for a browser without script: pictures of the set folder are read.
-    const std::string cell = "data:image/png;base64," + inBase64("CELL-PICTURE");
-    std::size_t inside = 0;
-    for (std::size_t at = study.find(cell); at != std::string::npos;
-         at = study.find(cell, at + 1)) {
-        ++inside;
-    }
-    EXPECT_EQ(inside, 2 * std::size(sources));
+    // Each side B's picture is inside the page's data (pictures of the set
+    // folder are read), and its list for a browser without script names it
+    // by its file.
+    const auto times = [&study](const std::string& text) {
+        std::size_t found = 0;
+        for (std::size_t at = study.find(text); at != std::string::npos;
+             at = study.find(text, at + 1)) {
+            ++found;
+        }
+        return found;
+    };
+    EXPECT_EQ(times("data:image/png;base64," + inBase64("CELL-PICTURE")), std::size(sources));
+    EXPECT_EQ(times("<img src=\"cell.png\""), std::size(sources));
     EXPECT_EQ(study.find(inBase64("PRIVATE-FILE")), std::string::npos);
     for (const char* page : {"index.html", "study.html", "print.html"}) {
         SCOPED_TRACE(page);

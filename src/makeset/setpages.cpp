@@ -368,10 +368,12 @@ bool addSetPagesCard(SetPages& pages, int card, const std::string& sidea, const 
         put(list, number);
         put(list, kStudyBlockStart);
     }
+    // The list names the pictures by their files: only the data carries
+    // them inside, so that the page does not hold each one twice.
     put(list, pages.text.studycarda);
-    put(list, studya);
+    put(list, showna);
     put(list, pages.text.studycardb);
-    put(list, studyb);
+    put(list, shownb);
     put(list, kStudyCardEnd);
 
     GrowingFile& print = pages.print;

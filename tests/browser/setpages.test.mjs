@@ -476,8 +476,10 @@ describe('a set too long to print at once', () => {
     await card.scrollIntoViewIfNeeded();
     assert.ok(await card.isVisible());
     await card.click();
-    await page.waitForURL(/study\.html#card-1501$/);
-    assert.match(await page.locator('#position').innerText(), /1501/);
+    // A study page of so many cards stops loading once it has read its
+    // data: there is no load event to wait for, only the card.
+    await page.waitForURL(/study\.html#card-1501$/, { waitUntil: 'commit' });
+    await page.waitForFunction(() => /1501/.test(document.getElementById('position')?.textContent ?? ''));
   });
 
   test('axe-core and the Nu HTML checker find nothing wrong in a long start and print page', async () => {

@@ -642,6 +642,13 @@ describe('the study page', () => {
       await tab.goto('about:blank');
       await tab.goto(url);
     };
+    // Opens the large set's page: its loading stops once its data is read,
+    // so there is no load event to wait for, only the card.
+    const visitLarge = async (tab, url) => {
+      await tab.goto('about:blank');
+      await tab.goto(url, { waitUntil: 'commit' });
+      await tab.waitForFunction(() => (document.getElementById('position')?.textContent ?? '') !== '');
+    };
 
     before(() => {
       for (const [name, sides] of [['tricky', tricky],
@@ -692,35 +699,27 @@ describe('the study page', () => {
       }
     });
 
-    test('a large set shows its first card before the list is read, and goes anywhere in it', async () => {
+    test('a large set shows its first card without reading its list for a browser without script, and goes anywhere in it', async () => {
       const { browser, tab } = await launchBrowser(home, devices.phone.viewport, devices.phone.options);
       try {
-        // Whether card 1 showed before the browser had read the first of
-        // the list (the page's last part), as the parser adds it.
-        await browser.addInitScript(() => {
-          new MutationObserver((changes, observer) => {
-            if (changes.some((change) => [...change.addedNodes].some((node) => node.nodeName === 'NOSCRIPT'))) {
-              window.shownBeforeList = (document.getElementById('position')?.textContent ?? '') !== '';
-              observer.disconnect();
-            }
-          }).observe(document, { childList: true, subtree: true });
-        });
-        await tab.goto(bigUrl());
-        assert.equal(await tab.evaluate(() => window.shownBeforeList), true);
+        await visitLarge(tab, bigUrl());
+        // The list for a browser without script (the page's last part) is
+        // not read at all.
+        assert.equal(await tab.evaluate(() => document.getElementsByTagName('noscript').length), 0);
         assert.deepEqual(await state(tab), { position: `1 of ${bigCount}`, side: 'side A', text: 'Front 1', said: '' });
         await tab.keyboard.press('ArrowRight');
         assert.equal((await state(tab)).text, 'Front 2');
         // Progress is kept: the page opens again where it was left.
-        await tab.reload();
+        await visitLarge(tab, bigUrl());
         assert.deepEqual(await state(tab), { position: `2 of ${bigCount}`, side: 'side A', text: 'Front 2', said: '' });
-        await visit(tab, bigUrl(`#card-${bigCount - 1}`));
+        await visitLarge(tab, bigUrl(`#card-${bigCount - 1}`));
         assert.equal((await state(tab)).text, `Front ${bigCount - 1}`);
         await tab.keyboard.press('Enter');
         assert.equal((await state(tab)).text, `Back ${bigCount - 1}`);
         await tab.keyboard.press('ArrowRight');
         assert.deepEqual(await state(tab), { position: `${bigCount} of ${bigCount}`, side: 'side A', text: `Front ${bigCount}`, said: '' });
         // A learning round holds every card.
-        await visit(tab, bigUrl('#learn'));
+        await visitLarge(tab, bigUrl('#learn'));
         assert.equal((await state(tab)).position.split(' of ')[1].split(' ')[0], String(bigCount));
       } finally {
         await browser.close();

@@ -7,6 +7,11 @@
 
   // A swipe: this far sideways, and more sideways than up or down.
   var kSwipe = 50;
+  // A set of more cards than this stops the page's loading once its data is
+  // read: the list for a browser without script, after the script, would
+  // take the browser longer to read than the data, and before the first card
+  // shows. A smaller set's page loads whole (and has its load event).
+  var kReadListUpTo = 1000;
   // A side longer than this (in letters) is set as text to read, left aligned.
   var kLong = 160;
   // The summary names this many of the cards not known the first time.
@@ -454,6 +459,9 @@
     if (count === 0) {
       return;
     }
+    if (count > kReadListUpTo) {
+      window.stop();
+    }
     var words = JSON.parse($('words').textContent);
     var setname = document.querySelector('h1').textContent;
     var key = progressKey(setname);
@@ -672,7 +680,6 @@
         }
         text.replaceChildren(content);
         text.className = text.textContent.length > kLong ? 'long' : '';
-        text.scrollTop = 0;
         text.setAttribute('aria-label', fill(words.region[side], { card: n + 1 }));
         card.className = side === 0 ? 'front' : 'back';
         var place = { n: state.at + 1, total: cards.length, card: n + 1, round: state.round };
@@ -714,6 +721,9 @@
       if (state.done) {
         summarize();
       }
+      // A side starts at its top. Last, once the page is as it will be
+      // drawn, so that this lays it out once.
+      text.scrollTop = 0;
       // A control that can no longer be used gives the focus to the card.
       var focused = document.activeElement;
       if (focused && focused !== document.body && (focused.disabled || focused.offsetParent === null)) {
