@@ -201,7 +201,7 @@ TEST_F(Remake, AFullSmallDiskKeepsTheOldSetAndGivesItsSpaceBack) {
     EXPECT_NE(full.err.find("Nothing of this run was kept"), std::string::npos) << full.err;
     EXPECT_EQ(wholeSet("old", 100), "");
     EXPECT_EQ(entriesOf(set()), files);
-    EXPECT_EQ(freeBlocks(disk.folder), free);
+    EXPECT_EQ(freeBlocks(disk.folder), free) << testing::PrintToString(entriesOf(disk.folder));
     const ProgramRun fits = runSheet({"--name", "bio", "fits.csv"});
     EXPECT_EQ(fits.status, 0) << fits.err;
     EXPECT_EQ(wholeSet("new", 150), "");

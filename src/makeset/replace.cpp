@@ -31,8 +31,8 @@ static bool removeTree(const std::string& folder, std::string& reason) {
     std::string why;
     const bool listed = forEachEntry(
         folder,
-        [&](const std::string& name, bool isfolder) {
-            if (isfolder) {
+        [&](const std::string& name, EntryKind kind) {
+            if (kind == EntryKind::folder) {
                 whole = removeTree(subfolder(folder, name), reason) && whole;
             } else if (!removeFile(folder + name, why)) {
                 addLine(reason, "Could not remove " + folder + name + ": " + why);
@@ -68,7 +68,8 @@ static bool mergeInto(const std::string& from, const std::string& into, const st
     std::string why;
     const bool listed = forEachEntry(
         from,
-        [&](const std::string& name, bool isfolder) {
+        [&](const std::string& name, EntryKind kind) {
+            const bool isfolder = kind == EntryKind::folder;
             if (from + name == home) {
                 return;
             }
@@ -326,7 +327,7 @@ static bool folderEmpty(const std::string& folder) {
     bool empty = true;
     std::string ignored;
     return forEachEntry(
-               folder, [&empty](const std::string&, bool) { empty = false; }, ignored) &&
+               folder, [&empty](const std::string&, EntryKind) { empty = false; }, ignored) &&
            empty;
 }
 
@@ -357,9 +358,13 @@ static bool stageBeside(const SetPlace& place) {
 // Removes every file in the folder `folder`.
 static void emptyFolder(const std::string& folder) {
     std::string ignored;
-    forEachRegularFile(
+    forEachEntry(
         folder,
-        [&folder, &ignored](const std::string& name) { removeFile(folder + name, ignored); },
+        [&folder, &ignored](const std::string& name, EntryKind kind) {
+            if (kind == EntryKind::regular) {
+                removeFile(folder + name, ignored);
+            }
+        },
         ignored);
 }
 
@@ -395,11 +400,11 @@ static void carryInto(const std::string& from, const std::string& into,
     const auto none = [](const std::string&) { return false; };
     forEachEntry(
         from,
-        [&](const std::string& name, bool isfolder) {
+        [&](const std::string& name, EntryKind kind) {
             if (skip(name) || somethingThere(into + name)) {
                 return;
             }
-            if (!isfolder) {
+            if (kind != EntryKind::folder) {
                 shareFile(from + name, into + name, ignored);
             } else if (makeFolder(into + name, ignored)) {
                 carryInto(subfolder(from, name), subfolder(into, name), none);
@@ -454,8 +459,8 @@ bool switchSet(const SetPlace& place, int cardsmade, std::string& reason) {
 }
 
 void discardSet(const SetPlace& place, int cardsmade, SetPages& pages, CardWriter& writer) {
-    for (GrowingFile* file :
-         {&pages.index, &pages.study, &pages.print, &writer.sheet, &writer.workbook}) {
+    dropSetPages(pages);
+    for (GrowingFile* file : {&writer.sheet, &writer.workbook}) {
         dropGrowing(*file);
     }
     std::string ignored;

@@ -62,8 +62,7 @@ static bool openPage(GrowingFile& page, const SetPages& pages, const std::string
     return true;
 }
 
-// Closes the three growing pages and removes their half-written files.
-static void giveUp(SetPages& pages) {
+void dropSetPages(SetPages& pages) {
     for (GrowingFile* page : {&pages.index, &pages.study, &pages.print, &pages.studylist}) {
         dropGrowing(*page);
     }
@@ -78,7 +77,7 @@ static bool pagesWritten(SetPages& pages, std::string& reason) {
         if (!page->failure.empty()) {
             const std::string& path = page == &pages.studylist ? pages.study.path : page->path;
             reason = pageLost(pages.said, path, page->failure);
-            giveUp(pages);
+            dropSetPages(pages);
             return false;
         }
     }
@@ -184,7 +183,8 @@ std::string cardName(const std::string& sidea, const std::string& sideb,
 
 std::string cardNameBetween(const std::string& langb) {
     // The marks are U+241F and U+241E.
-    return "<!--\xe2\x90\x9f--></div><div" + (langb.empty() ? std::string() : " lang=\"" + langb + "\"") +
+    return "<!--\xe2\x90\x9f--></div><div" +
+           (langb.empty() ? std::string() : " lang=\"" + langb + "\"") +
            " dir=\"auto\"><!--\xe2\x90\x9e-->";
 }
 
@@ -206,7 +206,7 @@ bool beginSetPages(SetPages& pages, const SetPlace& place, const SetLanguages& l
         !openPage(pages.study, pages, setfolder, kStudyPage, reason) ||
         !openPage(pages.print, pages, setfolder, kPrintPage, reason) ||
         !openPage(pages.studylist, pages, setfolder, kStudyList, reason)) {
-        giveUp(pages);
+        dropSetPages(pages);
         return false;
     }
     pages.open = true;
@@ -274,8 +274,8 @@ static void putJsonText(GrowingFile& page, const std::string& text) {
     std::size_t from = 0;
     for (std::size_t at = 0; at < text.size(); ++at) {
         const unsigned char letter = static_cast<unsigned char>(text[at]);
-        const bool tag = letter == '<' && at + 1 < text.size() &&
-                         (text[at + 1] == '/' || text[at + 1] == '!');
+        const bool tag =
+            letter == '<' && at + 1 < text.size() && (text[at + 1] == '/' || text[at + 1] == '!');
         if (letter != '"' && letter != '\\' && letter >= 0x20 && !tag) {
             continue;
         }
@@ -347,10 +347,12 @@ bool addSetPagesCard(SetPages& pages, int card, const std::string& sidea, const 
 
     // The study page travels alone: the pictures go inside it. Speed: a
     // side without markup names none.
-    const std::string studya =
-        showna.find('<') == std::string::npos ? showna : withPicturesInside(pages.setfolder, showna);
-    const std::string studyb =
-        shownb.find('<') == std::string::npos ? shownb : withPicturesInside(pages.setfolder, shownb);
+    const std::string studya = showna.find('<') == std::string::npos
+                                   ? showna
+                                   : withPicturesInside(pages.setfolder, showna);
+    const std::string studyb = shownb.find('<') == std::string::npos
+                                   ? shownb
+                                   : withPicturesInside(pages.setfolder, shownb);
     GrowingFile& study = pages.study;
     if (card > 1) {
         put(study, kStudyDataNext);

@@ -65,17 +65,17 @@ struct SetPages {
     GrowingFile print;
     GrowingFile studylist;  // the study page's list of cards, which follows its data and
                             // script: it grows beside the page and goes into it at the end
-    long countat = 0;  // where in the start page the number of cards goes
-    long partsat = 0;  // where in the print page the note of its parts goes
+    long countat = 0;       // where in the start page the number of cards goes
+    long partsat = 0;       // where in the print page the note of its parts goes
     // The backs of the print page's sheet being filled, to follow its fronts.
     std::array<std::string, QUORVANE_CARDS_PER_SHEET> backs;
     std::string namebetween;  // what a card's name is taken over between its sides (cardName)
-    std::string safesidea;  // side A of the card being added, when its markup was filtered
-    std::string safesideb;  // side B so
-    int sheetcards = 0;     // how many cards the sheet being filled holds
-    int sheets = 0;         // how many sheets of fronts are begun
-    bool open = false;      // the growing pages are being written
-    bool whole = true;      // no page of the set was lost
+    std::string safesidea;    // side A of the card being added, when its markup was filtered
+    std::string safesideb;    // side B so
+    int sheetcards = 0;       // how many cards the sheet being filled holds
+    int sheets = 0;           // how many sheets of fronts are begun
+    bool open = false;        // the growing pages are being written
+    bool whole = true;        // no page of the set was lost
 };
 
 // The line that tells in `said`'s words that the page `path` could not be
@@ -112,6 +112,10 @@ bool beginSetPages(SetPages& pages, const SetPlace& place, const SetLanguages& l
 // go into none.
 bool addSetPagesCard(SetPages& pages, int card, const std::string& sidea, const std::string& sideb,
                      std::string& reason);
+
+// Closes the set's growing pages and removes their half-written files; the
+// pages that already took their names stay.
+void dropSetPages(SetPages& pages);
 
 // Ends the set's pages after its last card, `cards` being how many were
 // added: the growing pages take their names, and the pages past either end
