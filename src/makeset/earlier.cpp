@@ -50,9 +50,12 @@ bool removeEarlierCards(const std::string& folder, const std::string& prefix, in
     // Each page past the set's end by name, with its number (negative for a side A).
     std::map<std::string, int> pages;
     std::string why;
-    const bool listed = forEachRegularFile(
+    const bool listed = forEachEntry(
         folder,
-        [&](const std::string& name) {
+        [&](const std::string& name, EntryKind kind) {
+            if (kind != EntryKind::regular) {
+                return;
+            }
             std::string base;
             char side = 'a';
             if (besideName(name, base)) {

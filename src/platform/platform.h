@@ -189,19 +189,17 @@ FoundFile readRegularFile(const std::string& path, std::string& content, std::st
 // The reason is given with `missing` and `unreadable`.
 FoundFile openRegularFile(const std::string& path, std::ifstream& file, std::string& reason);
 
-// Calls `visit` with the name of each regular file directly in `folder` (as
-// nativePath gives it), links left out. False, with the system's reason, when
-// the folder cannot be read.
-bool forEachRegularFile(const std::string& folder,
-                        const std::function<void(const std::string&)>& visit, std::string& reason);
+// What an entry of a folder is: a regular file, a folder, or anything else
+// (a link, to a folder or not, a device).
+enum class EntryKind { regular, folder, other };
 
 // Calls `visit` with the name of each entry directly in `folder` (as
-// nativePath gives it) and whether it is a folder: a link, to a folder or
-// not, is not one, and is never entered. Entries may be removed or moved
-// away while it runs. False, with the system's reason, when the folder cannot
-// be read.
+// nativePath gives it) and what it is; a link is never entered. Entries may
+// be removed or moved away while it runs. False, with the system's reason,
+// when the folder cannot be read.
 bool forEachEntry(const std::string& folder,
-                  const std::function<void(const std::string&, bool)>& visit, std::string& reason);
+                  const std::function<void(const std::string&, EntryKind)>& visit,
+                  std::string& reason);
 
 // Removes the file `path` (as nativePath gives it); a link, not what it
 // leads to. False, with the system's reason, when it could not.

@@ -343,55 +343,38 @@ FoundFile openRegularFile(const std::string& path, std::ifstream& file, std::str
     return FoundFile::regular;
 }
 
-bool forEachRegularFile(const std::string& folder,
-                        const std::function<void(const std::string&)>& visit, std::string& reason) {
-    DIR* listing = opendir(folder.c_str());
-    if (listing == nullptr) {
-        return failWith(reason, errno);
-    }
-    for (errno = 0; const dirent* entry = readdir(listing); errno = 0) {
-        bool regular = entry->d_type == DT_REG;
-        // Some file systems do not say the kind in the listing.
-        if (entry->d_type == DT_UNKNOWN) {
-            struct stat found;
-            regular = fstatat(dirfd(listing), entry->d_name, &found, AT_SYMLINK_NOFOLLOW) == 0 &&
-                      S_ISREG(found.st_mode);
-        }
-        if (regular) {
-            visit(entry->d_name);
-        }
-    }
-    const int failure = errno;
-    closedir(listing);
-    if (failure != 0) {
-        return failWith(reason, failure);
-    }
-    return true;
-}
-
 bool removeFile(const std::string& path, std::string& reason) {
     return unlink(path.c_str()) == 0 || failWith(reason, errno);
 }
 
+// What the listing's `entry` in `listing` is. Some file systems do not say
+// the kind in the listing: the entry itself is looked at then.
+static EntryKind entryKind(DIR* listing, const dirent& entry) {
+    unsigned char type = entry.d_type;
+    if (type == DT_UNKNOWN) {
+        struct stat found;
+        if (fstatat(dirfd(listing), entry.d_name, &found, AT_SYMLINK_NOFOLLOW) != 0) {
+            return EntryKind::other;
+        }
+        type = S_ISREG(found.st_mode) ? DT_REG : S_ISDIR(found.st_mode) ? DT_DIR : DT_UNKNOWN;
+    }
+    return type == DT_REG   ? EntryKind::regular
+           : type == DT_DIR ? EntryKind::folder
+                            : EntryKind::other;
+}
+
 bool forEachEntry(const std::string& folder,
-                  const std::function<void(const std::string&, bool)>& visit, std::string& reason) {
+                  const std::function<void(const std::string&, EntryKind)>& visit,
+                  std::string& reason) {
     DIR* listing = opendir(folder.c_str());
     if (listing == nullptr) {
         return failWith(reason, errno);
     }
     for (errno = 0; const dirent* entry = readdir(listing); errno = 0) {
         const std::string name = entry->d_name;
-        if (name == "." || name == "..") {
-            continue;
+        if (name != "." && name != "..") {
+            visit(name, entryKind(listing, *entry));
         }
-        bool isfolder = entry->d_type == DT_DIR;
-        // Some file systems do not say the kind in the listing.
-        if (entry->d_type == DT_UNKNOWN) {
-            struct stat found;
-            isfolder = fstatat(dirfd(listing), entry->d_name, &found, AT_SYMLINK_NOFOLLOW) == 0 &&
-                       S_ISDIR(found.st_mode);
-        }
-        visit(name, isfolder);
     }
     const int failure = errno;
     closedir(listing);

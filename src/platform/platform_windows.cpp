@@ -380,30 +380,6 @@ FoundFile openRegularFile(const std::string& path, std::ifstream& file, std::str
     return FoundFile::regular;
 }
 
-bool forEachRegularFile(const std::string& folder,
-                        const std::function<void(const std::string&)>& visit, std::string& reason) {
-    const bool separated = !folder.empty() && (folder.back() == '\\' || folder.back() == '/');
-    WIN32_FIND_DATAW found;
-    const HANDLE listing =
-        FindFirstFileW(widePath(folder + (separated ? "*" : "\\*")).c_str(), &found);
-    if (listing == INVALID_HANDLE_VALUE) {
-        reason = failureReason(GetLastError());
-        return false;
-    }
-    do {
-        if (regularAttributes(found.dwFileAttributes)) {
-            visit(encoded(found.cFileName, CP_UTF8));
-        }
-    } while (FindNextFileW(listing, &found));
-    const DWORD error = GetLastError();
-    FindClose(listing);
-    if (error != ERROR_NO_MORE_FILES) {
-        reason = failureReason(error);
-        return false;
-    }
-    return true;
-}
-
 std::string workingFolder() {
     const DWORD size = GetCurrentDirectoryW(0, nullptr);
     std::wstring wide(size, L'\0');
@@ -574,7 +550,8 @@ bool moveFile(const std::string& from, const std::string& to, std::string& reaso
 }
 
 bool forEachEntry(const std::string& folder,
-                  const std::function<void(const std::string&, bool)>& visit, std::string& reason) {
+                  const std::function<void(const std::string&, EntryKind)>& visit,
+                  std::string& reason) {
     const bool separated = !folder.empty() && (folder.back() == '\\' || folder.back() == '/');
     WIN32_FIND_DATAW found;
     const HANDLE listing =
@@ -586,11 +563,14 @@ bool forEachEntry(const std::string& folder,
     do {
         const std::wstring name = found.cFileName;
         if (name != L"." && name != L"..") {
+            const DWORD attributes = found.dwFileAttributes;
             // A junction or a link to a folder is never entered.
             visit(encoded(name, CP_UTF8),
-                  (found.dwFileAttributes &
-                   (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ==
-                      FILE_ATTRIBUTE_DIRECTORY);
+                  regularAttributes(attributes) ? EntryKind::regular
+                  : (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ==
+                          FILE_ATTRIBUTE_DIRECTORY
+                      ? EntryKind::folder
+                      : EntryKind::other);
         }
     } while (FindNextFileW(listing, &found));
     const DWORD error = GetLastError();
