@@ -173,9 +173,9 @@ bool writeCard(CardWriter& writer, int card, const std::string& sidea, const std
     }
     // Speed: a side without markup shows no more letters than its bytes.
     const auto cutshort = [](const std::string& side) {
-        return (side.size() > static_cast<std::size_t>(kPrintedCardLetters) ||
+        return (side.size() > static_cast<std::size_t>(kPrintedCardLines * kPrintedLineLetters) ||
                 side.find('<') != std::string::npos) &&
-               printedLetters(side) > kPrintedCardLetters;
+               printedLines(side) > kPrintedCardLines;
     };
     writer.cutshorta = cutshort(pagea);
     writer.cutshortb = cutshort(pageb);

@@ -15,10 +15,16 @@ class CardWriterTest : public TempFolderTest {};
 TEST_F(CardWriterTest, ASideTooLongToPrintIsNoted) {
     const std::string sentence = "The cell is the smallest unit of life. ";
     std::string longside;
-    while (static_cast<int>(longside.size()) <= kPrintedCardLetters) {
+    while (static_cast<int>(longside.size()) <= kPrintedCardLines * kPrintedLineLetters) {
         longside += sentence;
     }
-    const std::string fits(kPrintedCardLetters, 'x');
+    const std::string fits(kPrintedCardLines * kPrintedLineLetters, 'x');
+    // Thirteen short lines fit, fourteen do not.
+    std::string thirteen = "LINE 1";
+    for (int line = 2; line <= 13; ++line) {
+        thirteen += "<br>LINE " + std::to_string(line);
+    }
+    const std::string fourteen = thirteen + "<br>LINE 14";
     // A picture leaves room for three short lines below it, not four.
     const std::string picture = "<img src=\"cell.png\" alt=\"a cell\">";
     const std::string threelines = picture + "<br>LINE 1 of 3<br>LINE 2 of 3<br>LINE 3 of 3";
@@ -30,9 +36,10 @@ TEST_F(CardWriterTest, ASideTooLongToPrintIsNoted) {
         bool cutshorta;
         bool cutshortb;
     } cases[] = {
-        {"short", fits, false, false},    {"<b>" + fits + "</b>", "short", false, false},
-        {longside, "short", true, false}, {"short", longside + "<br>" + longside, false, true},
-        {longside, longside, true, true}, {threelines, fourlines, false, true},
+        {"short", fits, false, false},     {"<b>" + fits + "</b>", "short", false, false},
+        {longside, "short", true, false},  {"short", longside + "<br>" + longside, false, true},
+        {longside, longside, true, true},  {threelines, fourlines, false, true},
+        {thirteen, fourteen, false, true},
     };
     SetPages pages;
     std::string reason;

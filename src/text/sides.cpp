@@ -7,13 +7,10 @@
 
 #include "platform/platform.h"
 
-// What a line of its own (a line break, a paragraph, an item of a list, a
-// row) and a picture count as on a printed card: at the smallest size a
-// card holds 13 lines of 54 letters. A picture is kept to 40 mm of the 48 mm
-// a side has: below it, at the smallest size, the card holds three short
-// lines, and a fourth is cut off.
-static const int kLineLetters = 54;
-static const int kPictureLetters = 500;
+// What a picture counts as on a printed card: it is kept to 40 mm of the
+// 48 mm a side has, and below it, at the smallest size, the card holds
+// three short lines, and a fourth is cut off.
+static const int kPictureLines = 10;
 
 // Whether `word` (lower case) stands in `text` at `at`, whatever its case.
 static bool standsAt(const std::string& text, std::size_t at, const char* word) {
@@ -166,8 +163,21 @@ std::string withPicturesInside(const std::string& setfolder, const std::string& 
     return out;
 }
 
-int printedLetters(const std::string& side) {
+int printedLines(const std::string& side) {
+    int lines = 0;
+    // The line being counted: its letters, and whether it holds a picture.
     int letters = 0;
+    bool picture = false;
+    const auto endLine = [&](bool empty) {
+        const int need = (letters + kPrintedLineLetters - 1) / kPrintedLineLetters;
+        if (picture) {
+            lines += kPictureLines + std::max(0, need - 1);
+        } else if (letters > 0 || empty) {
+            lines += std::max(1, need);
+        }
+        letters = 0;
+        picture = false;
+    };
     // Speed: each search stops where it must, so that the count is one
     // pass over the side: a '>' missing once is missing for every later '<',
     // and a reference's ';' is looked for only as far as a reference reaches.
@@ -178,12 +188,17 @@ int printedLetters(const std::string& side) {
             const std::size_t end = side.find('>', at);
             closes = end != std::string::npos;
             if (closes) {
-                if (standsAt(side, at, "<br") || standsAt(side, at, "<p") ||
-                    standsAt(side, at, "<li") || standsAt(side, at, "<div") ||
-                    standsAt(side, at, "<tr")) {
-                    letters += kLineLetters;
+                if (standsAt(side, at, "<br")) {
+                    endLine(true);
+                } else if (standsAt(side, at, "<p") || standsAt(side, at, "<li") ||
+                           standsAt(side, at, "<div") || standsAt(side, at, "<tr")) {
+                    endLine(false);
                 } else if (standsAt(side, at, "<img")) {
-                    letters += kPictureLetters;
+                    // A second picture on a line is counted below the first.
+                    if (picture) {
+                        lines += kPictureLines;
+                    }
+                    picture = true;
                 }
                 at = end;
                 continue;
@@ -201,5 +216,6 @@ int printedLetters(const std::string& side) {
             ++letters;
         }
     }
-    return letters;
+    endLine(false);
+    return lines;
 }

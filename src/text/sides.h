@@ -5,9 +5,10 @@
 
 #include <string>
 
-// How many letters a printed card (90 x 60 mm) holds at the smallest size
-// the print page shrinks a side to.
-constexpr int kPrintedCardLetters = 700;
+// What a printed card (90 x 60 mm) holds at the smallest size the print
+// page shrinks a side to: this many lines, of at least this many letters.
+constexpr int kPrintedCardLines = 13;
+constexpr int kPrintedLineLetters = 54;
 
 // `side` with the source of each picture it names (<img src="file">) that
 // is a file in `setfolder` (ending in a separator, as the file system takes
@@ -15,7 +16,8 @@ constexpr int kPrintedCardLetters = 700;
 // site or a file of a kind a page cannot show stays as it is.
 std::string withPicturesInside(const std::string& setfolder, const std::string& side);
 
-// How many letters `side` shows, its markup aside: a character reference is
-// one letter, a line of its own (<br>, <p>, <li>, <div>, <tr>) a line's
-// worth and a picture many lines' worth.
-int printedLetters(const std::string& side);
+// How many lines `side` takes on a printed card at the smallest size, its
+// markup aside: each line of its own (ended by <br>, or begun by <p>, <li>,
+// <div> or <tr> after text) as many as its letters need, a character
+// reference being one letter; a line with a picture the picture's height.
+int printedLines(const std::string& side);

@@ -90,35 +90,56 @@ TEST_F(SidesTest, ReadsAMegabyteOfPicturesInLinearTime) {
             side += piece;
         }
         EXPECT_EQ(withPicturesInside(folder() + "/", side), side) << piece;
-        EXPECT_GT(printedLetters(side), 0) << piece;
+        EXPECT_GT(printedLines(side), 0) << piece;
     }
     const auto seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_LT(seconds, 40.0);
 }
 
-// What a printed card holds is counted in letters, markup aside.
-TEST_F(SidesTest, PrintedLettersCountWhatShows) {
+// What a printed card holds is counted in lines at the smallest size, each
+// line of its own as many as its letters need, markup aside.
+TEST_F(SidesTest, PrintedLinesCountWhatShows) {
+    const auto joined = [](int count, const std::string& line) {
+        std::string side = line;
+        for (int n = 1; n < count; ++n) {
+            side += "<br>" + line;
+        }
+        return side;
+    };
     const struct {
         std::string side;
-        int letters;
+        int lines;
     } cases[] = {
-        {"The cell", 8},
-        {"<b>The</b> cell", 8},
-        {"caf&#233; &amp; tea", 10},
-        {"caf\xc3\xa9", 4},
-        {"a<br>b", 2 + 54},
-        {"<img src=\"cell.png\">", 500},
-        {"a < b", 5},
-        {std::string(700, 'x'), 700},
-        {"<ol><li>a<li>b</ol>", 2 + 108},
-        {"<p>a</p><P>b</p>", 2 + 108},
-        {"<div>a</div>", 1 + 54},
-        {"<table><tr><td>a</table>", 1 + 54},
-        {"<b>a</b><i>b</i>", 2},
+        {"", 0},
+        {"The cell", 1},
+        {"<b>The</b> cell", 1},
+        {"caf&#233; &amp; tea", 1},
+        {"caf\xc3\xa9", 1},
+        {"a < b", 1},
+        {"a<br>b", 2},
+        {"a<br><br>b", 3},
+        {"<ol><li>a<li>b</ol>", 2},
+        {"<p>a</p><P>b</p>", 2},
+        {"<div><p>a</p></div>", 1},
+        {"<table><tr><td>a</table>", 1},
+        // Letters wrap: a line of its own takes as many lines as they need.
+        {std::string(54, 'x'), 1},
+        {std::string(55, 'x'), 2},
+        {std::string(13 * 54, 'x'), 13},
+        {"<b>" + std::string(13 * 54 + 1, 'x') + "</b>", 14},
+        {joined(13, "line"), 13},
+        {joined(14, "line"), 14},
+        {joined(4, std::string(120, 'x')), 12},
+        {joined(5, std::string(120, 'x')), 15},
+        // A picture is the height of its line, text beside it included.
+        {"<img src=\"cell.png\">", 10},
+        {"Pic <img src=\"cell.png\"> beside", 10},
+        {"<img src=\"cell.png\"><br>one<br>two<br>three", 13},
+        {"<img src=\"a.png\"><img src=\"b.png\">", 20},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(printedLetters(c.side), c.letters) << c.side;
+        EXPECT_EQ(printedLines(c.side), c.lines) << c.side;
     }
 }
 
