@@ -196,7 +196,7 @@ describe('the study page', () => {
           // A short move is a tap, not a swipe.
           await swipe(page, cdp, 150, 170);
           assert.equal((await state(page)).position, '1 of 10');
-          await page.screenshot({ path: path.join(artifacts, 'screenshot-study-phone.png') });
+          await page.screenshot({ path: path.join(artifacts, 'screenshot-study-phone.png'), animations: 'disabled' });
         } else {
           await page.keyboard.press('Space');
           assert.equal((await state(page)).side, 'side A');
@@ -283,7 +283,7 @@ describe('the study page', () => {
           if (n === 1) {
             assert.deepEqual(await axeViolations(page), [], 'a learning round, turned');
             if (device === 'phone') {
-              await page.screenshot({ path: path.join(artifacts, 'screenshot-study-phone-learning.png') });
+              await page.screenshot({ path: path.join(artifacts, 'screenshot-study-phone-learning.png'), animations: 'disabled' });
             }
           }
           await page.locator(notKnown.has(n) ? '#notyet' : '#knew').click();
@@ -306,7 +306,7 @@ describe('the study page', () => {
         assert.ok(await page.locator('#card').isHidden());
         assert.deepEqual(await axeViolations(page), [], 'the summary');
         if (device === 'phone') {
-          await page.screenshot({ path: path.join(artifacts, 'screenshot-study-phone-summary.png') });
+          await page.screenshot({ path: path.join(artifacts, 'screenshot-study-phone-summary.png'), animations: 'disabled' });
         }
         await page.reload();
         assert.equal(await page.locator('#summary').innerText(), summary);
@@ -328,7 +328,7 @@ describe('the study page', () => {
           said: 'Right: The smallest unit of life',
         });
         if (device === 'phone') {
-          await page.screenshot({ path: path.join(artifacts, 'screenshot-study-phone-typing.png') });
+          await page.screenshot({ path: path.join(artifacts, 'screenshot-study-phone-typing.png'), animations: 'disabled' });
         }
         assert.deepEqual(await axeViolations(page), [], 'typing, checked');
         await page.locator('#onward').click();
