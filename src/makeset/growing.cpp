@@ -1,8 +1,6 @@
 #include "makeset/growing.h"
 
-#include <cerrno>
 #include <fstream>
-#include <vector>
 
 #include "platform/platform.h"
 
@@ -59,28 +57,14 @@ static bool closeGrowing(GrowingFile& file, std::string& reason) {
 
 void growFrom(GrowingFile& file, GrowingFile& part) {
     std::string reason;
-    if (!closeGrowing(part, reason)) {
-        if (file.failure.empty()) {
-            file.failure = reason;
-        }
-        return;
-    }
     std::ifstream in;
-    if (openRegularFile(part.fresh, in, reason) == FoundFile::regular) {
-        // Memory: the part comes back a piece at a time, however large.
-        std::vector<char> piece(1 << 16);
-        while (file.failure.empty() &&
-               (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) ||
-                in.gcount() > 0)) {
-            grow(file, piece.data(), static_cast<std::size_t>(in.gcount()));
-        }
-        if (in.bad() && file.failure.empty()) {
-            file.failure = systemWords(errno);
-        }
-        in.close();
-    } else if (file.failure.empty()) {
+    const bool written = closeGrowing(part, reason) &&
+                         openRegularFile(part.fresh, in, reason) == FoundFile::regular &&
+                         (!file.failure.empty() || writeRest(in, file.file, reason));
+    if (!written && file.failure.empty()) {
         file.failure = reason;
     }
+    in.close();
     std::string ignored;
     removeFile(part.fresh, ignored);
 }

@@ -273,6 +273,11 @@ bool replaceFile(const std::string& from, const std::string& to, std::string& re
 // when not all of them were written.
 bool writeBytes(std::FILE* file, const char* data, std::size_t size, std::string& reason);
 
+// Writes what is left to read of `from` to `file`, a piece at a time,
+// however large. False, with the system's reason, when a read or a write
+// failed.
+bool writeRest(std::istream& from, std::FILE* file, std::string& reason);
+
 // Closes `file`, writing what it still buffers. False, with the system's
 // reason, when that failed; the file is closed all the same.
 bool closeFile(std::FILE* file, std::string& reason);

@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <istream>
 #include <ostream>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -20,6 +22,18 @@ static bool failWith(std::string& reason, int error) {
 
 bool writeBytes(std::FILE* file, const char* data, std::size_t size, std::string& reason) {
     return std::fwrite(data, 1, size, file) == size || failWith(reason, errno);
+}
+
+bool writeRest(std::istream& from, std::FILE* file, std::string& reason) {
+    std::vector<char> piece(1 << 16);
+    errno = 0;
+    while (from.read(piece.data(), static_cast<std::streamsize>(piece.size())) ||
+           from.gcount() > 0) {
+        if (!writeBytes(file, piece.data(), static_cast<std::size_t>(from.gcount()), reason)) {
+            return false;
+        }
+    }
+    return !from.bad() || failWith(reason, errno != 0 ? errno : EIO);
 }
 
 bool closeFile(std::FILE* file, std::string& reason) {
